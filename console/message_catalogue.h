@@ -1,0 +1,37 @@
+// The message catalogue: every user-visible text of runqx, prompts and qxinst is message N of
+// a plain-text file, with the yes/no letters on line 1.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/host.h"
+
+namespace console {
+
+constexpr int kRunqxMessageLimit = 100;
+constexpr int kPromptsMessageLimit = 100;
+constexpr int kQxinstMessageLimit = 20;
+constexpr size_t kRunqxFileCheckKept = 255;
+constexpr size_t kPromptsFileCheckKept = 132;
+
+struct MessageCatalogue {
+  std::vector<std::string> texts;  // texts[0] unused; slots 1..limit
+  int limit = 0;
+  char YesLetter = 'Y';
+  char NoLetter = 'N';
+};
+
+/// Loads the catalogue file (looked for in the current directory, then the installed data
+/// directory) or ends the program with "Missing file ..." / "Too many messages." (exit code 0).
+void LoadMessages(host::Host& h, MessageCatalogue& cat, std::string_view file_name, int limit);
+/// Message n (the text for missing messages when n is beyond the last line or out of range).
+const std::string& Msg(const MessageCatalogue& cat, int n);
+/// Reads keys without echo until one is YesLetter or NoLetter (a..z taken in upper case).
+char AskYesNo(host::Console& con, const MessageCatalogue& cat);
+/// Takes the pending I/O result; when it is an error writes the first `kept` characters of text
+/// and a line end and returns true.
+bool FileCheck(host::Host& h, std::string_view text, size_t kept);
+
+}  // namespace console

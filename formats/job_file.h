@@ -1,0 +1,37 @@
+// The job file: a DOS text file tying a label file to the operator prompts of its fields.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "host/dos.h"
+
+namespace formats {
+
+constexpr int kPromptTableSize = 121;  // entry 0 LaunchOptions, 1..120 field prompts
+constexpr size_t kJobNameMax = 66;
+constexpr size_t kPromptMax = 65;
+
+struct JobFile {
+  std::string LabelFileName;
+  int16_t FieldCount = 0;
+  char AskDoubleBar = 'N';   // line 3 letter as read (26 at the end of the file)
+  char AskIncrements = 'N';  // line 4 letter
+  std::array<std::string, kPromptTableSize> PromptTable;
+};
+
+/// Reads an open job file step by step (line 1, the count, the two letters, the reserved lines,
+/// the prompt lines), stopping at the first read error with the I/O result pending and the job
+/// holding what was read so far. Counts above 120 read entries 0..120 only.
+bool ReadJobFile(host::Dos& dos, host::File& f, JobFile& job);
+
+enum class JobWriteResult { kOk, kCreateFailed, kWriteFailed };
+
+/// Writes the 13 + FieldCount lines to a new file beside `name` and renames it over `name` only
+/// when every line was written; on failure the old file is intact, the partial new one removed,
+/// and the I/O result pending.
+JobWriteResult WriteJobFile(host::Dos& dos, std::string_view name, const JobFile& job);
+
+}  // namespace formats

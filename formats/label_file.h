@@ -1,0 +1,71 @@
+// The label file written by the label program: a 221-byte header and 120 field entries of 162
+// bytes. The suite reads a few fields and carries every other byte through unchanged.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "formats/real48.h"
+#include "host/dos.h"
+
+namespace formats {
+
+constexpr size_t kLabelRecordSize = 19661;
+constexpr size_t kLabelHeaderSize = 221;
+constexpr size_t kLabelFieldSize = 162;
+constexpr int kMaxLabelFields = 120;
+
+// Offsets in the record.
+constexpr size_t kDataFileNameOffset = 9;  // string[66]
+constexpr size_t kFieldCountOffset = 76;   // signed 16-bit
+// Offsets in a field entry.
+constexpr size_t kMeasure1Offset = 0;
+constexpr size_t kMeasure2Offset = 6;
+constexpr size_t kObjectCodeOffset = 12;  // three characters, no length byte
+constexpr size_t kOptionsOffset = 21;     // string[7]
+constexpr size_t kDataTextOffset = 29;    // string[132]
+
+struct LabelRecord {
+  std::array<uint8_t, kLabelRecordSize> image{};
+};
+
+/// Offset of field entry i (1..120) in the record.
+constexpr size_t FieldOffset(int i) { return kLabelHeaderSize + kLabelFieldSize * (i - 1); }
+
+std::string DataFileName(const LabelRecord& rec);
+void SetDataFileName(LabelRecord& rec, std::string_view name);
+int16_t FieldCount(const LabelRecord& rec);
+/// FieldCount limited to 0..120, for walking the entries.
+int FieldsInUse(const LabelRecord& rec);
+std::string ObjectCode(const LabelRecord& rec, int i);
+std::string Options(const LabelRecord& rec, int i);
+std::string DataText(const LabelRecord& rec, int i);
+/// The stored length byte of DataText (the field size), not limited.
+uint8_t DataTextLength(const LabelRecord& rec, int i);
+void SetDataText(LabelRecord& rec, int i, std::string_view text);
+Real48 Measure1(const LabelRecord& rec, int i);
+Real48 Measure2(const LabelRecord& rec, int i);
+
+enum class LabelReadResult { kOk, kOpenFailed, kReadFailed };
+
+/// Opens the existing file for reading and writing (a read-only file fails to open), reads one
+/// block of at most 19661 bytes into a zero-filled record. The I/O result stays pending for the
+/// caller's report on failure.
+LabelReadResult ReadLabelFile(host::Dos& dos, std::string_view name, LabelRecord& rec,
+                              size_t& bytes_read);
+/// Replaces the file with the first bytes_read bytes of the record, atomically: the old file
+/// stays whole until the new one is complete. False (I/O result pending) on failure.
+bool WriteLabelFile(host::Dos& dos, std::string_view name, const LabelRecord& rec,
+                    size_t bytes_read);
+
+/// The object kind 0..62 of a three-character code ("NEW" is 62 too; unknown codes are 0).
+int ObjectKindOf(std::string_view code);
+/// The table of the 63 codes in kind order.
+extern const std::array<const char*, 63> kObjectCodeTable;
+/// The serial number of a field text: between the first "!" and the next (empty when none).
+std::string SerialOf(std::string_view text);
+
+}  // namespace formats

@@ -1,0 +1,22 @@
+// The six-byte real of the label program's files: byte 0 the exponent (bias 129, 0 means 0),
+// bytes 1..5 a 39-bit fraction, least significant byte first, and the sign in bit 7 of byte 5.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace formats {
+
+using Real48 = std::array<uint8_t, 6>;
+
+double Real48ToDouble(const Real48& r);
+Real48 DoubleToReal48(double value);  // nearest representable; 0 for values too small
+Real48 Real48At(const uint8_t* image, size_t offset);
+
+/// To the nearest integer, halves away from zero; nullopt when it does not fit 32 bits.
+std::optional<int32_t> RoundReal48(const Real48& r);
+/// Toward zero; nullopt when it does not fit 32 bits.
+std::optional<int32_t> TruncReal48(const Real48& r);
+
+}  // namespace formats

@@ -1,0 +1,46 @@
+// The 80 x 25 text screen of the PC as data: character/attribute cells, the cursor and the
+// current text attribute, with the DOS console's rules for writing at the cursor.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace host {
+
+constexpr int kScreenCols = 80;
+constexpr int kScreenRows = 25;
+
+struct Cell {
+  uint8_t ch = ' ';
+  uint8_t attr = 0x07;
+  bool operator==(const Cell&) const = default;
+};
+
+struct CellScreen {
+  std::array<Cell, kScreenCols * kScreenRows> cells{};
+  int cursor_col = 1;  // 1..80
+  int cursor_row = 1;  // 1..25
+  uint8_t text_attr = 0x07;
+  bool cursor_visible = true;
+  bool operator==(const CellScreen&) const = default;
+};
+
+/// The cell at column col, row row (both from 1).
+Cell& CellAt(CellScreen& s, int col, int row);
+const Cell& CellAt(const CellScreen& s, int col, int row);
+
+/// Writes PC characters at the cursor as the DOS console does: BS moves left (not past column 1),
+/// CR to column 1, LF one row down, BEL rings (returns true through *bell), every other code is a
+/// glyph; wraps at column 80 and scrolls at row 25.
+void ConsoleWrite(CellScreen& s, std::string_view pc_chars, bool* bell = nullptr);
+void ClearScreen(CellScreen& s);                    // blanks in the text attribute, cursor 1,1
+void ClearToEndOfLine(CellScreen& s);
+void GotoXY(CellScreen& s, int col, int row);       // out-of-range positions are ignored
+void ScrollUp(CellScreen& s);
+/// Direct write into video memory: offset in bytes from the start of the screen, bytes as
+/// character/attribute pairs (an odd offset starts on an attribute byte). Bytes beyond the
+/// screen are dropped.
+void PokeVideo(CellScreen& s, int offset, const uint8_t* bytes, int count);
+
+}  // namespace host

@@ -1,0 +1,157 @@
+// The DOS machine's file services, drives and program start, on the host file system.
+//
+// Every operation leaves a pending I/O result (a DOS error number, 0 for success) that the
+// program takes with IoResult(); a failed operation does nothing further until the result is
+// taken (as under {$I-}). Operations the programs treat as fatal are followed by CheckFatal.
+//
+// Names: a name typed by a user or stored in a file may be a DOS path (C:\LABELS\SHIP1.LBL,
+// ..\JOB1, SHIP1) or a host path (labels/ship1.lbl); both separators work, and where the exact
+// name does not exist, one that differs only in letter case is used. QX_DRIVE_A .. QX_DRIVE_Z map
+// drive letters to host directories. With no mapping for it, drive C: is the host's root
+// directory, and C: is the current drive; a name without a drive is relative to the current
+// directory, so plain host paths simply work.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/dos_errors.h"
+
+namespace host {
+
+class Console;
+
+enum class Access { kRead, kWrite, kReadWrite };
+
+/// An open file: binary (blocks and records) or text (DOS line rules).
+struct File {
+  int fd = -1;
+  bool text = false;
+  bool writable = false;
+  std::string name;        // as given by the program
+  std::string host_path;   // what it resolved to
+  // Text reading: a buffer over the file; `at_end` once Ctrl-Z or the physical end is reached.
+  std::string buffer;
+  size_t pos = 0;
+  bool at_end = false;
+  // A replacement file: written beside `replace_target` and renamed over it by Commit.
+  std::string replace_target;
+};
+
+/// Fault injection: the file operation numbered fail_at (counting from 1 over the run) fails
+/// with `error`, and so does every later one when `persistent`.
+struct FaultPlan {
+  long fail_at = -1;
+  int error = kErrDiskFull;
+  bool persistent = false;
+  bool short_write = false;  // a failing write writes half of its bytes first
+};
+
+class Dos {
+ public:
+  Dos();  // reads QX_DRIVE_x from the environment
+  ~Dos();
+  Dos(const Dos&) = delete;
+  Dos& operator=(const Dos&) = delete;
+
+  /// Takes the pending I/O result (taking it clears it).
+  int IoResult();
+  int PeekIoResult() const { return io_result_; }
+  /// Sets the pending result by hand (for the run-time's own errors, such as 106).
+  void SetIoResult(int error) { io_result_ = error; }
+
+  // Opening and closing.
+  bool OpenText(File& f, std::string_view name);                 // existing file, reading
+  bool CreateText(File& f, std::string_view name);               // create or empty, writing
+  bool OpenBinary(File& f, std::string_view name, Access access = Access::kReadWrite);
+  bool CreateBinary(File& f, std::string_view name);             // create or empty, read/write
+  /// Opens a new file beside `name` that Commit renames over it (keeping the old file's mode),
+  /// or Abandon removes; until then the old file is untouched.
+  bool CreateReplacement(File& f, std::string_view name, bool text);
+  bool CommitReplacement(File& f);  // flush, close, rename over the target; false on failure
+  void AbandonReplacement(File& f); // close and remove the new file; the old one stays
+  bool Close(File& f);
+
+  // Text files. Reading follows the DOS rules: a line ends at CR (an LF right after it belongs
+  // to it; a lone LF is an ordinary character); Ctrl-Z or the physical end ends the file; past
+  // the end texts read empty, characters as 26 and numbers as 0, without error.
+  /// Reads at most max_len characters of the current line (stops before the line end).
+  std::string ReadText(File& f, size_t max_len);
+  /// Skips the rest of the current line and its line end.
+  void SkipLine(File& f);
+  /// ReadText then SkipLine.
+  std::string ReadLine(File& f, size_t max_len);
+  /// One character (26 at the end).
+  int ReadChar(File& f);
+  /// A number: skips every code up to 32 (line ends too), then an optional sign and digits up
+  /// to the next code up to 32. Error 106 when the word is not a number; 0 at the end.
+  long ReadInteger(File& f);
+  bool AtEof(File& f);
+  bool WriteText(File& f, std::string_view text);
+  bool WriteLine(File& f, std::string_view text);  // the text, then CR LF
+  /// Pushes written data to the disk (fsync), so that a crash keeps it.
+  bool Sync(File& f);
+
+  // Binary files.
+  /// Reads up to count bytes; returns the number read (a short read is no error).
+  size_t BlockRead(File& f, void* data, size_t count);
+  /// Reads exactly count bytes (a record); error 100 when the file ends first.
+  bool ReadRecord(File& f, void* data, size_t count);
+  bool BlockWrite(File& f, const void* data, size_t count);
+  bool Seek(File& f, long offset);
+  long FileSize(File& f);
+
+  // Names and directories.
+  bool Erase(std::string_view name);
+  /// The file-exists test: opens for reading and writing and closes at once (that close is
+  /// fatal on failure); a read-only file or a drive that is not ready counts as absent.
+  bool FileExists(Console& con, std::string_view name);
+  bool MkDir(std::string_view name);
+  bool ChDir(std::string_view name);  // may name a drive: changes the current drive too
+  /// Makes a drive current (letter A..Z, either case); error 15 for a drive that does not exist.
+  bool SetCurrentDrive(char letter);
+  char CurrentDrive() const;
+  /// The current directory of a drive as a full DOS path ("C:\APPS"); drive 0 means current.
+  bool GetDir(char letter, std::string& out);
+  /// The host path a DOS or host name stands for (case-blind where the exact name is absent).
+  bool Resolve(std::string_view name, std::string& host_path);
+
+  /// Starts a program by file name with a DOS command tail (at most 126 characters reach it),
+  /// the caller's environment and the current directory, and waits for it. Never through a
+  /// shell: the tail is split at blanks into arguments. A host executable runs directly; a DOS
+  /// program file (MZ header) through QX_DOS_RUNNER; a pkunzip.exe through the suite's own
+  /// extractor. Returns 0 when it ran (exit status in *exit_status) or the DOS error
+  /// (2, 5, 8, 11) when it could not be started.
+  int StartProgram(Console& con, std::string_view program, std::string_view tail,
+                   int* exit_status = nullptr);
+
+  // Fault injection for tests.
+  void SetFaultPlan(const FaultPlan& plan) { fault_ = plan; }
+  long FileOperationCount() const { return op_count_; }
+
+  struct DriveState;  // per-drive mapping and current directory
+
+ private:
+  bool Fail(int error);     // sets the pending result; returns false
+  bool InjectFault();       // counts one file operation; true when it must fail
+  int io_result_ = 0;
+  long op_count_ = 0;
+  FaultPlan fault_;
+  std::vector<DriveState>* drives_ = nullptr;
+  char current_drive_ = 'C';
+};
+
+/// Ends the program with the fatal failure report when an I/O result is pending:
+/// "Runtime error N at PLACE." and exit code N (the result is taken).
+void CheckFatal(Console& con, Dos& dos, std::string_view place);
+/// The fatal failure report itself, for a known error number.
+[[noreturn]] void FatalError(Console& con, int error, std::string_view place);
+
+/// Where a shipped data file (catalogue, window file) is: the current directory first, then the
+/// installed data directory. Returns the name to open (the bare name when found in neither).
+std::string FindDataFile(Dos& dos, std::string_view bare_name);
+
+}  // namespace host

@@ -1,0 +1,26 @@
+// What a program is given by the machine: console, DOS services and its command line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/console.h"
+#include "host/dos.h"
+#include "host/program_exit.h"
+
+namespace host {
+
+struct Host {
+  Console& console;
+  Dos& dos;
+  std::vector<std::string> args;  // the command-line arguments, without the program name
+};
+
+using ProgramMain = int (*)(Host&);
+
+/// Runs a program's main flow on the real console: sets up signals and the terminal, calls
+/// program_main, and on every way out (return, ProgramExit, fatal report, Ctrl-Break) restores
+/// the terminal and returns the exit code.
+int RunProgram(int argc, char** argv, ProgramMain program_main);
+
+}  // namespace host

@@ -1,0 +1,1 @@
+// Replaced by the DOS side of the host layer.

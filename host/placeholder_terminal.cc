@@ -1,0 +1,1 @@
+// Replaced by the terminal side of the host layer.

@@ -1,0 +1,1 @@
+target_sources(qxhost PRIVATE placeholder_terminal.cc)

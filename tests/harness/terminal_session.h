@@ -1,0 +1,111 @@
+// End-to-end harness: runs a built program in an 80 x 25 pseudo-terminal in front of a real
+// terminal emulator (libvterm), types keys as a terminal sends them and reads the emulator's
+// screen cells. Also a stream-mode runner for piped sessions.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace harness {
+
+/// Path of a built program or tool (build/bin/NAME), from QX_BIN_DIR.
+std::string BinPath(std::string_view name);
+/// Path in the source tree, from QX_SOURCE_DIR.
+std::string SourcePath(std::string_view relative);
+
+/// A fresh empty directory for one test, removed at destruction.
+struct TempDir {
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::string path;
+  std::string File(std::string_view name) const { return path + "/" + std::string(name); }
+  void Write(std::string_view name, std::string_view bytes) const;
+  std::string Read(std::string_view name) const;  // "" when missing
+  bool Exists(std::string_view name) const;
+};
+
+struct ScreenCell {
+  std::string text;    // UTF-8 of the glyph ("" for an erased cell)
+  int fg = -1;         // ANSI palette index 0..15, -1 for the terminal's default
+  int bg = -1;
+  bool bold = false;
+  bool blink = false;
+  bool reverse = false;
+};
+
+struct SessionOptions {
+  std::vector<std::string> args;
+  std::string cwd;                            // default: the current directory
+  std::map<std::string, std::string> env;     // added to (or replacing in) the environment
+  std::string term = "xterm-256color";
+  int rows = 25;
+  int cols = 80;
+};
+
+/// Keys as a terminal sends them.
+namespace key {
+extern const std::string kEnter, kEsc, kBackspace, kTab;
+extern const std::string kUp, kDown, kLeft, kRight, kHome, kEnd, kPgUp, kPgDn, kIns, kDel;
+extern const std::string kCtrlLeft, kCtrlRight, kCtrlHome, kCtrlEnd;
+extern const std::string kF1, kCtrlC;
+std::string Ctrl(char letter);  // Ctrl('P') is code 16
+}  // namespace key
+
+class TerminalSession {
+ public:
+  explicit TerminalSession(const std::string& program, SessionOptions options = {});
+  ~TerminalSession();  // kills the program if it still runs
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  /// Sends one key's sequence in one write (a lone Esc is followed by a pause so that it
+  /// stays a lone Esc), then lets the program's output reach the emulator.
+  void Type(std::string_view key_sequence);
+  /// Types each character of text as its own key.
+  void TypeText(std::string_view text);
+  /// Sends a signal to the program (SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT).
+  void Signal(int signo);
+
+  /// Waits until text appears anywhere on the screen; false on time-out.
+  bool WaitForText(std::string_view text, std::chrono::milliseconds timeout =
+                                              std::chrono::milliseconds(5000));
+  /// Waits until the program has been quiet (no output) for `quiet`.
+  void Settle(std::chrono::milliseconds quiet = std::chrono::milliseconds(150));
+  /// Waits for the program to end; returns its exit code (128 + signal when killed), or -1 on
+  /// time-out.
+  int WaitForExit(std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+
+  std::string RowText(int row) const;        // row from 1, trailing blanks removed
+  std::string ScreenText() const;            // all rows joined with '\n'
+  ScreenCell Cell(int col, int row) const;   // both from 1
+  int CursorCol() const;                     // from 1
+  int CursorRow() const;
+  /// Every byte the program wrote to the terminal so far, and a mark to count from.
+  const std::string& Output() const;
+  size_t OutputMark() const { return Output().size(); }
+  /// The terminal modes of the pseudo-terminal as `stty -g` prints them.
+  std::string TerminalModes() const;
+
+ private:
+  struct Impl;
+  Impl* impl_;
+};
+
+struct StreamResult {
+  int exit_code = -1;
+  std::string output;  // stdout and stderr as written
+};
+
+/// Runs a program with its standard input from `input` and its output into a pipe (stream
+/// mode), in cwd, and waits for it.
+StreamResult RunStream(const std::string& program, const std::vector<std::string>& args,
+                       std::string_view input, const std::string& cwd = "",
+                       const std::map<std::string, std::string>& env = {});
+
+}  // namespace harness
