@@ -106,9 +106,6 @@ class Dos {
 
   // Names and directories.
   bool Erase(std::string_view name);
-  /// The file-exists test: opens for reading and writing and closes at once (that close is
-  /// fatal on failure); a read-only file or a drive that is not ready counts as absent.
-  bool FileExists(Console& con, std::string_view name);
   bool MkDir(std::string_view name);
   bool ChDir(std::string_view name);  // may name a drive: changes the current drive too
   /// Makes a drive current (letter A..Z, either case); error 15 for a drive that does not exist.
