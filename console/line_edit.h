@@ -27,6 +27,9 @@ CharSet LineChars127();
 /// Codes 0..255 without CR, LF and Ctrl-Z.
 CharSet LineChars255();
 
+/// The control key that an extended key's scan-code character stands for (0 when none).
+int ExtendedKeyMap(int scan_char);
+
 /// Edits one line: writes the prompt, returns the entered text (at most max_len characters).
 std::string LineEdit(host::Console& con, EditorState& ed, std::string_view prompt,
                      std::string_view default_text, const CharSet& allowed, int max_len);

@@ -25,7 +25,15 @@ struct MessageCatalogue {
 
 /// Loads the catalogue file (looked for in the current directory, then the installed data
 /// directory) or ends the program with "Missing file ..." / "Too many messages." (exit code 0).
+/// A catalogue with no line, or whose first line is shorter than two characters, is refused
+/// with "Unusable file ...  Job terminated." (exit code 0).
 void LoadMessages(host::Host& h, MessageCatalogue& cat, std::string_view file_name, int limit);
+/// Turns one line of a catalogue, as read (at most 255 characters), into its message: a final
+/// "_" becomes a blank, every "|" becomes CR LF, and at most 255 characters are kept.
+std::string MessageFromLine(std::string_view line);
+/// Fills the slots 1..limit from the messages of lines 1..n (n >= 1): the letters come from
+/// message 1, and slot 1 and the slots beyond n hold the last message.
+void SetMessages(MessageCatalogue& cat, const std::vector<std::string>& messages, int limit);
 /// Message n (the text for missing messages when n is beyond the last line or out of range).
 const std::string& Msg(const MessageCatalogue& cat, int n);
 /// Reads keys without echo until one is YesLetter or NoLetter (a..z taken in upper case).

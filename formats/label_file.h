@@ -48,6 +48,13 @@ uint8_t DataTextLength(const LabelRecord& rec, int i);
 void SetDataText(LabelRecord& rec, int i, std::string_view text);
 Real48 Measure1(const LabelRecord& rec, int i);
 Real48 Measure2(const LabelRecord& rec, int i);
+// Setters for tools and tests that build a label (the programs change only DataFileName).
+void SetFieldCount(LabelRecord& rec, int16_t count);
+/// Stores the first three characters of code, blank-padded.
+void SetObjectCode(LabelRecord& rec, int i, std::string_view code);
+void SetOptions(LabelRecord& rec, int i, std::string_view options);
+void SetMeasure1(LabelRecord& rec, int i, const Real48& value);
+void SetMeasure2(LabelRecord& rec, int i, const Real48& value);
 
 enum class LabelReadResult { kOk, kOpenFailed, kReadFailed };
 

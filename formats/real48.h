@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -10,9 +11,15 @@ namespace formats {
 
 using Real48 = std::array<uint8_t, 6>;
 
+/// The exact value (a 39-bit fraction always fits a double).
 double Real48ToDouble(const Real48& r);
-Real48 DoubleToReal48(double value);  // nearest representable; 0 for values too small
+/// The nearest representable value; 0 for values too small, the largest magnitude for values
+/// too large.
+Real48 DoubleToReal48(double value);
+/// The six bytes at offset of a byte image.
 Real48 Real48At(const uint8_t* image, size_t offset);
+/// Stores the six bytes at offset of a byte image.
+void PutReal48(uint8_t* image, size_t offset, const Real48& r);
 
 /// To the nearest integer, halves away from zero; nullopt when it does not fit 32 bits.
 std::optional<int32_t> RoundReal48(const Real48& r);
