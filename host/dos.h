@@ -5,13 +5,27 @@
 // taken (as under {$I-}). Operations the programs treat as fatal are followed by CheckFatal.
 //
 // Names: a name typed by a user or stored in a file may be a DOS path (C:\LABELS\SHIP1.LBL,
-// ..\JOB1, SHIP1) or a host path (labels/ship1.lbl); both separators work, and where the exact
-// name does not exist, one that differs only in letter case is used. QX_DRIVE_A .. QX_DRIVE_Z map
-// drive letters to host directories. With no mapping for it, drive C: is the host's root
-// directory, and C: is the current drive; a name without a drive is relative to the current
-// directory, so plain host paths simply work.
+// ..\JOB1, SHIP1, A:QXFONTS) or a host path (labels/ship1.lbl); both separators work, and where
+// the exact name does not exist, one that differs only in letter case is used, component by
+// component (the first in sorted order when several do). A name to be created keeps its last
+// component as typed. A name starting with "/" is a host path from the host's root; one starting
+// with "\" starts at the root of the current drive. ".." never climbs above a drive's root.
+//
+// Drives: QX_DRIVE_A .. QX_DRIVE_Z map drive letters to host directories; with no mapping for
+// it, drive C: is the host's root directory "/" (so C:\tmp\x is /tmp/x). A drive mapped to a
+// directory that does not exist is a drive that is not ready (152).
+// At start, the current drive is the drive whose directory holds the process's working
+// directory (the deepest mapping wins, ties go to the earlier letter), and its current directory
+// is the working directory: with nothing mapped that is C: and the working directory, so plain
+// host paths simply work. When no drive holds the working directory (C: mapped elsewhere), C: is
+// current, names without a drive still resolve against the working directory, and GetDir reports
+// C:'s root. The current directory of the current drive is always the process's working
+// directory. Every other drive starts at its root, or at QX_DIR_x (QX_DIR_A=\FONTS) when that
+// names an existing directory; a child started by StartProgram gets QX_DIR_x for every drive, so
+// that a child of ours sees the same machine.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,8 +45,8 @@ struct File {
   int fd = -1;
   bool text = false;
   bool writable = false;
-  std::string name;        // as given by the program
-  std::string host_path;   // what it resolved to
+  std::string name;       // as given by the program
+  std::string host_path;  // what it resolved to
   // Text reading: a buffer over the file; `at_end` once Ctrl-Z or the physical end is reached.
   std::string buffer;
   size_t pos = 0;
@@ -52,7 +66,9 @@ struct FaultPlan {
 
 class Dos {
  public:
-  Dos();  // reads QX_DRIVE_x from the environment
+  Dos();  // reads QX_DRIVE_x and QX_DIR_x from the environment
+  /// The same from a given environment (NAME=value entries, null-terminated), for tests.
+  explicit Dos(const char* const* envp);
   ~Dos();
   Dos(const Dos&) = delete;
   Dos& operator=(const Dos&) = delete;
@@ -64,15 +80,16 @@ class Dos {
   void SetIoResult(int error) { io_result_ = error; }
 
   // Opening and closing.
-  bool OpenText(File& f, std::string_view name);                 // existing file, reading
-  bool CreateText(File& f, std::string_view name);               // create or empty, writing
+  bool OpenText(File& f, std::string_view name);    // existing file, reading
+  bool CreateText(File& f, std::string_view name);  // create or empty, writing
   bool OpenBinary(File& f, std::string_view name, Access access = Access::kReadWrite);
-  bool CreateBinary(File& f, std::string_view name);             // create or empty, read/write
+  bool CreateBinary(File& f, std::string_view name);  // create or empty, read/write
   /// Opens a new file beside `name` that Commit renames over it (keeping the old file's mode),
   /// or Abandon removes; until then the old file is untouched.
   bool CreateReplacement(File& f, std::string_view name, bool text);
-  bool CommitReplacement(File& f);  // flush, close, rename over the target; false on failure
-  void AbandonReplacement(File& f); // close and remove the new file; the old one stays
+  bool CommitReplacement(File& f);   // flush, close, rename over the target; false on failure
+  void AbandonReplacement(File& f);  // close and remove the new file; the old one stays
+  /// Closes the file (a replacement file is committed).
   bool Close(File& f);
 
   // Text files. Reading follows the DOS rules: a line ends at CR (an LF right after it belongs
@@ -114,7 +131,11 @@ class Dos {
   /// The current directory of a drive as a full DOS path ("C:\APPS"); drive 0 means current.
   bool GetDir(char letter, std::string& out);
   /// The host path a DOS or host name stands for (case-blind where the exact name is absent).
+  /// False when its drive does not exist or is not ready, or a directory part is missing; the
+  /// pending result is left alone.
   bool Resolve(std::string_view name, std::string& host_path);
+  /// Resolve, also telling whether the name exists and, on failure, the DOS error (3, 15, 152).
+  bool Resolve(std::string_view name, std::string& host_path, bool* exists, int* error);
 
   /// Starts a program by file name with a DOS command tail (at most 126 characters reach it),
   /// the caller's environment and the current directory, and waits for it. Never through a
@@ -129,16 +150,35 @@ class Dos {
   void SetFaultPlan(const FaultPlan& plan) { fault_ = plan; }
   long FileOperationCount() const { return op_count_; }
 
-  struct DriveState;  // per-drive mapping and current directory
+  /// Per-drive mapping and current directory.
+  struct DriveState {
+    bool exists = false;  // mapped, or C:
+    std::string root;     // absolute host directory
+    std::string cwd;      // absolute host directory; for the current drive, see getcwd
+  };
+
+  /// The environment for a child: ours with QX_DIR_x set to every drive's current directory.
+  std::vector<std::string> ChildEnvironment() const;
 
  private:
-  bool Fail(int error);     // sets the pending result; returns false
-  bool InjectFault();       // counts one file operation; true when it must fail
+  bool Fail(int error);  // sets the pending result; returns false
+  bool FailErrno(int err, bool writing = false);
+  bool InjectFault();  // counts one file operation; true when it must fail
+  bool Busy() const { return io_result_ != 0; }
+  bool OpenFile(File& f, std::string_view name, int flags, bool text, bool writable);
+  bool FillText(File& f);  // refills a text file's buffer; false at the end
+  int PeekText(File& f);   // the next character, or -1 at the end
+  bool CheckReadable(File& f, bool text);
+  bool CheckWritable(File& f, bool text);
+  bool WriteAll(File& f, const char* data, size_t count);
+  std::string DriveCwd(char letter) const;  // a drive's current directory (host path)
+  bool ReadyDrive(DriveState& d) const;
   int io_result_ = 0;
   long op_count_ = 0;
   FaultPlan fault_;
-  std::vector<DriveState>* drives_ = nullptr;
+  std::array<DriveState, 26> drives_;
   char current_drive_ = 'C';
+  long replace_serial_ = 0;
 };
 
 /// Ends the program with the fatal failure report when an I/O result is pending:
@@ -148,7 +188,8 @@ void CheckFatal(Console& con, Dos& dos, std::string_view place);
 [[noreturn]] void FatalError(Console& con, int error, std::string_view place);
 
 /// Where a shipped data file (catalogue, window file) is: the current directory first, then the
-/// installed data directory. Returns the name to open (the bare name when found in neither).
+/// data directory beside the running program (<bin>/../share/qx), then the installed data
+/// directory. Returns the name to open (the bare name when found in none).
 std::string FindDataFile(Dos& dos, std::string_view bare_name);
 
 }  // namespace host

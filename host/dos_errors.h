@@ -9,7 +9,7 @@ constexpr int kErrPathNotFound = 3;
 constexpr int kErrTooManyOpenFiles = 4;
 constexpr int kErrAccessDenied = 5;
 constexpr int kErrNotEnoughMemory = 8;
-constexpr int kErrBadFormat = 11;       // program file that cannot be run
+constexpr int kErrBadFormat = 11;  // program file that cannot be run
 constexpr int kErrInvalidDrive = 15;
 constexpr int kErrReadPastEnd = 100;
 constexpr int kErrDiskFull = 101;
@@ -26,7 +26,10 @@ constexpr int kErrWriteFault = 160;
 constexpr int kErrReadFault = 161;
 constexpr int kErrHardwareFailure = 162;
 
+/// Which way data moved when a host call failed (an I/O error is a read or a write fault).
+enum class IoDirection { kRead, kWrite };
+
 /// The DOS error number for an errno value of a failed host call.
-int DosErrorFromErrno(int err);
+int DosErrorFromErrno(int err, IoDirection direction = IoDirection::kRead);
 
 }  // namespace host

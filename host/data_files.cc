@@ -1,0 +1,42 @@
+#include <unistd.h>
+
+#include <climits>
+
+#include "host/dos.h"
+#include "host/self_path.h"
+
+#ifndef QX_INSTALL_DATA_DIR
+#define QX_INSTALL_DATA_DIR "/usr/local/share/qx"
+#endif
+
+namespace host {
+
+std::string ExecutableDirectory() {
+  char buf[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return {};
+  std::string path(buf, static_cast<size_t>(n));
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string FindDataFile(Dos& dos, std::string_view bare_name) {
+  std::string path;
+  bool exists = false;
+  int error = 0;
+  if (dos.Resolve(bare_name, path, &exists, &error) && exists) return std::string(bare_name);
+  std::vector<std::string> dirs;
+  std::string exe_dir = ExecutableDirectory();
+  if (!exe_dir.empty()) dirs.push_back(exe_dir + "/../share/qx");
+  dirs.push_back(QX_INSTALL_DATA_DIR);
+  for (const std::string& dir : dirs) {
+    if (dir.empty() || dir[0] != '/') continue;
+    if (dos.Resolve(dir + "/" + std::string(bare_name), path, &exists, &error) && exists) {
+      return path;
+    }
+  }
+  return std::string(bare_name);
+}
+
+}  // namespace host

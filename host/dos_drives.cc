@@ -1,0 +1,267 @@
+// Drives, current directories and the resolution of names.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/dos.h"
+#include "host/dos_names.h"
+
+extern char** environ;
+
+namespace host {
+
+namespace {
+
+using names::ParsedName;
+
+std::string WorkingDirectory() {
+  char buf[PATH_MAX];
+  if (getcwd(buf, sizeof buf) == nullptr) return {};
+  return buf;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// An absolute, lexically clean form of a mapping; the physical one when it exists, so that it
+// compares with getcwd().
+std::string MappingRoot(std::string_view value) {
+  std::string path(value);
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  if (char* real = realpath(path.c_str(), nullptr)) {
+    std::string r = real;
+    free(real);
+    return r;
+  }
+  if (path.empty() || path[0] != '/') path = names::JoinPath(WorkingDirectory(), path);
+  std::vector<std::string> parts;
+  names::PartsBelow("/", path, parts);
+  return names::Walk("/", parts, true).path;
+}
+
+const char* EnvValue(const char* const* envp, const std::string& key) {
+  if (envp == nullptr) return nullptr;
+  for (const char* const* e = envp; *e != nullptr; ++e) {
+    if (strncmp(*e, key.c_str(), key.size()) == 0 && (*e)[key.size()] == '=') {
+      return *e + key.size() + 1;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Dos::Dos() : Dos(environ) {}
+
+Dos::Dos(const char* const* envp) {
+  for (int i = 0; i < 26; ++i) {
+    char letter = static_cast<char>('A' + i);
+    const char* map = EnvValue(envp, std::string("QX_DRIVE_") + letter);
+    DriveState& d = drives_[i];
+    if (map != nullptr && *map != '\0') {
+      d.exists = true;
+      d.root = MappingRoot(map);
+    } else if (letter == 'C') {
+      d.exists = true;
+      d.root.assign(1, '/');  // (assigning the literal trips a GCC 12 -Wrestrict false alarm)
+    }
+    d.cwd = d.root;
+  }
+  // The current drive: the deepest one holding the working directory.
+  std::string wd = WorkingDirectory();
+  size_t best_depth = 0;
+  int best = -1;
+  for (int i = 0; i < 26; ++i) {
+    std::vector<std::string> parts;
+    const DriveState& d = drives_[i];
+    if (!d.exists || wd.empty() || !names::PartsBelow(d.root, wd, parts)) continue;
+    size_t depth = d.root == "/" ? 0 : d.root.size();
+    if (best < 0 || depth > best_depth) {
+      best = i;
+      best_depth = depth;
+    }
+  }
+  current_drive_ = best < 0 ? 'C' : static_cast<char>('A' + best);
+  // Every other drive starts at QX_DIR_x when that is a directory on it.
+  for (int i = 0; i < 26; ++i) {
+    char letter = static_cast<char>('A' + i);
+    DriveState& d = drives_[i];
+    if (!d.exists || letter == current_drive_) continue;
+    const char* dir = EnvValue(envp, std::string("QX_DIR_") + letter);
+    if (dir == nullptr || *dir == '\0') continue;
+    ParsedName p = names::ParseName(dir);
+    names::Walked w = names::Walk(d.root, p.parts, true);
+    if (w.exists && IsDirectory(w.path)) d.cwd = w.path;
+  }
+}
+
+Dos::~Dos() = default;
+
+bool Dos::ReadyDrive(DriveState& d) const { return d.exists && IsDirectory(d.root); }
+
+std::string Dos::DriveCwd(char letter) const {
+  if (letter == current_drive_) return WorkingDirectory();
+  return drives_[letter - 'A'].cwd;
+}
+
+char Dos::CurrentDrive() const { return current_drive_; }
+
+bool Dos::Resolve(std::string_view name, std::string& host_path) {
+  return Resolve(name, host_path, nullptr, nullptr);
+}
+
+bool Dos::Resolve(std::string_view name, std::string& host_path, bool* exists, int* error) {
+  auto fail = [&](int e) {
+    if (error != nullptr) *error = e;
+    if (exists != nullptr) *exists = false;
+    return false;
+  };
+  ParsedName p = names::ParseName(name);
+  names::Walked w;
+  if (p.start == ParsedName::Start::kHostRoot) {
+    w = names::Walk("/", p.parts, true);
+  } else {
+    char letter = p.drive != 0 ? p.drive : current_drive_;
+    DriveState& d = drives_[letter - 'A'];
+    if (!d.exists) return fail(kErrInvalidDrive);
+    if (!ReadyDrive(d)) return fail(kErrDriveNotReady);
+    if (p.start == ParsedName::Start::kDriveRoot) {
+      w = names::Walk(d.root, p.parts, true);
+    } else {
+      std::string cwd = DriveCwd(letter);
+      std::vector<std::string> parts;
+      if (!cwd.empty() && names::PartsBelow(d.root, cwd, parts)) {
+        parts.insert(parts.end(), p.parts.begin(), p.parts.end());
+        w = names::Walk(d.root, parts, true);
+      } else {
+        // A working directory outside every drive: names are relative to it.
+        w = names::Walk(letter == current_drive_ || cwd.empty() ? "." : cwd, p.parts, false);
+      }
+    }
+  }
+  host_path = w.path;
+  if (w.dir_missing) return fail(kErrPathNotFound);
+  if (exists != nullptr) *exists = w.exists;
+  if (error != nullptr) *error = 0;
+  return true;
+}
+
+bool Dos::GetDir(char letter, std::string& out) {
+  if (Busy()) return false;
+  if (letter == 0) letter = current_drive_;
+  letter = static_cast<char>(letter & ~0x20);
+  if (letter < 'A' || letter > 'Z' || !drives_[letter - 'A'].exists) {
+    return Fail(kErrInvalidDrive);
+  }
+  DriveState& d = drives_[letter - 'A'];
+  if (!ReadyDrive(d)) return Fail(kErrDriveNotReady);
+  out = std::string(1, letter) + ":\\";
+  std::vector<std::string> parts;
+  if (names::PartsBelow(d.root, DriveCwd(letter), parts)) {
+    for (size_t i = 0; i < parts.size(); ++i) {
+      if (i > 0) out += '\\';
+      out += parts[i];
+    }
+  }
+  return true;
+}
+
+bool Dos::SetCurrentDrive(char letter) {
+  if (Busy()) return false;
+  letter = static_cast<char>(letter & ~0x20);
+  if (letter < 'A' || letter > 'Z' || !drives_[letter - 'A'].exists) {
+    return Fail(kErrInvalidDrive);
+  }
+  if (letter == current_drive_) return true;
+  DriveState& d = drives_[letter - 'A'];
+  if (!ReadyDrive(d)) return Fail(kErrDriveNotReady);
+  if (InjectFault()) return false;
+  std::string target = IsDirectory(d.cwd) ? d.cwd : d.root;
+  std::string here = WorkingDirectory();
+  if (chdir(target.c_str()) != 0) return FailErrno(errno);
+  drives_[current_drive_ - 'A'].cwd = here;
+  current_drive_ = letter;
+  return true;
+}
+
+bool Dos::ChDir(std::string_view name) {
+  if (Busy()) return false;
+  ParsedName p = names::ParseName(name);
+  char letter = p.start == ParsedName::Start::kHostRoot || p.drive == 0 ? current_drive_ : p.drive;
+  if (!drives_[letter - 'A'].exists) return Fail(kErrInvalidDrive);
+  if (name.empty()) return Fail(kErrPathNotFound);
+  std::string path;
+  bool exists = false;
+  int error = 0;
+  if (!Resolve(name, path, &exists, &error)) return Fail(error);
+  if (!exists || !IsDirectory(path)) return Fail(kErrPathNotFound);
+  if (InjectFault()) return false;
+  std::string here = WorkingDirectory();
+  if (chdir(path.c_str()) != 0) return FailErrno(errno == ENOENT ? ENOTDIR : errno);
+  if (letter != current_drive_) {
+    drives_[current_drive_ - 'A'].cwd = here;
+    current_drive_ = letter;
+  }
+  return true;
+}
+
+bool Dos::MkDir(std::string_view name) {
+  if (Busy()) return false;
+  std::string path;
+  bool exists = false;
+  int error = 0;
+  if (name.empty()) return Fail(kErrPathNotFound);
+  if (!Resolve(name, path, &exists, &error)) {
+    return Fail(error == kErrInvalidDrive ? kErrPathNotFound : error);
+  }
+  if (exists) return Fail(kErrAccessDenied);
+  if (InjectFault()) return false;
+  if (mkdir(path.c_str(), 0777) != 0) return FailErrno(errno == ENOENT ? ENOTDIR : errno);
+  return true;
+}
+
+bool Dos::Erase(std::string_view name) {
+  if (Busy()) return false;
+  std::string path;
+  bool exists = false;
+  int error = 0;
+  if (!Resolve(name, path, &exists, &error)) {
+    return Fail(error == kErrInvalidDrive ? kErrPathNotFound : error);
+  }
+  if (!exists) return Fail(kErrFileNotFound);
+  if (InjectFault()) return false;
+  if (unlink(path.c_str()) != 0) return FailErrno(errno);
+  return true;
+}
+
+std::vector<std::string> Dos::ChildEnvironment() const {
+  std::vector<std::string> env;
+  for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
+    if (strncmp(*e, "QX_DIR_", 7) == 0 && (*e)[7] != '\0' && (*e)[8] == '=') continue;
+    env.emplace_back(*e);
+  }
+  for (int i = 0; i < 26; ++i) {
+    char letter = static_cast<char>('A' + i);
+    const DriveState& d = drives_[i];
+    if (!d.exists) continue;
+    std::vector<std::string> parts;
+    if (!names::PartsBelow(d.root, DriveCwd(letter), parts)) continue;
+    std::string dir = "\\";
+    for (size_t j = 0; j < parts.size(); ++j) {
+      if (j > 0) dir += '\\';
+      dir += parts[j];
+    }
+    env.push_back(std::string("QX_DIR_") + letter + "=" + dir);
+  }
+  return env;
+}
+
+}  // namespace host

@@ -1,0 +1,215 @@
+// Opening, closing, binary access and the fault seam of the DOS file services.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "host/dos.h"
+
+namespace host {
+
+int Dos::IoResult() {
+  int r = io_result_;
+  io_result_ = 0;
+  return r;
+}
+
+bool Dos::Fail(int error) {
+  io_result_ = error;
+  return false;
+}
+
+bool Dos::FailErrno(int err, bool writing) {
+  return Fail(DosErrorFromErrno(err, writing ? IoDirection::kWrite : IoDirection::kRead));
+}
+
+bool Dos::InjectFault() {
+  ++op_count_;
+  if (fault_.fail_at <= 0) return false;
+  if (op_count_ == fault_.fail_at || (fault_.persistent && op_count_ > fault_.fail_at)) {
+    Fail(fault_.error);
+    return true;
+  }
+  return false;
+}
+
+namespace {
+
+// A file that the DOS machine would show with the read-only attribute: nobody may write it.
+bool ReadOnlyFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+void CloseQuietly(File& f) {
+  if (f.fd >= 0) close(f.fd);
+  f.fd = -1;
+}
+
+}  // namespace
+
+bool Dos::OpenFile(File& f, std::string_view name, int flags, bool text, bool writable) {
+  if (Busy()) return false;
+  CloseQuietly(f);
+  f = File{};
+  f.name = std::string(name);
+  f.text = text;
+  f.writable = writable;
+  if (name.empty()) return Fail(kErrFileNotFound);
+  bool exists = false;
+  int error = 0;
+  if (!Resolve(name, f.host_path, &exists, &error)) {
+    return Fail(error == kErrInvalidDrive ? kErrPathNotFound : error);
+  }
+  bool creating = (flags & O_CREAT) != 0;
+  if (!exists && !creating) return Fail(kErrFileNotFound);
+  if (writable && exists && ReadOnlyFile(f.host_path)) return Fail(kErrAccessDenied);
+  if (InjectFault()) return false;
+  int fd = open(f.host_path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return FailErrno(errno == ENOENT && exists ? ENOENT : errno);
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    close(fd);
+    return Fail(kErrAccessDenied);
+  }
+  f.fd = fd;
+  return true;
+}
+
+bool Dos::OpenText(File& f, std::string_view name) {
+  return OpenFile(f, name, O_RDONLY, true, false);
+}
+
+bool Dos::CreateText(File& f, std::string_view name) {
+  return OpenFile(f, name, O_WRONLY | O_CREAT | O_TRUNC, true, true);
+}
+
+bool Dos::OpenBinary(File& f, std::string_view name, Access access) {
+  int flags = access == Access::kRead ? O_RDONLY : access == Access::kWrite ? O_WRONLY : O_RDWR;
+  return OpenFile(f, name, flags, false, access != Access::kRead);
+}
+
+bool Dos::CreateBinary(File& f, std::string_view name) {
+  return OpenFile(f, name, O_RDWR | O_CREAT | O_TRUNC, false, true);
+}
+
+bool Dos::Close(File& f) {
+  if (Busy()) return false;
+  if (!f.replace_target.empty()) return CommitReplacement(f);
+  if (f.fd < 0) return Fail(kErrFileNotOpen);
+  if (InjectFault()) return false;
+  int fd = f.fd;
+  f.fd = -1;
+  f.buffer.clear();
+  f.pos = 0;
+  if (close(fd) != 0 && errno != EINTR) return FailErrno(errno, f.writable);
+  return true;
+}
+
+bool Dos::CheckReadable(File& f, bool text) {
+  if (Busy()) return false;
+  if (f.fd < 0) return Fail(kErrFileNotOpen);
+  if (text && (!f.text || f.writable)) return Fail(kErrNotOpenForInput);
+  if (!text && f.text) return Fail(kErrFileNotOpen);
+  return true;
+}
+
+bool Dos::CheckWritable(File& f, bool text) {
+  if (Busy()) return false;
+  if (f.fd < 0) return Fail(kErrFileNotOpen);
+  if (!f.writable) return Fail(kErrNotOpenForOutput);
+  if (text != f.text) return Fail(kErrFileNotOpen);
+  return true;
+}
+
+bool Dos::WriteAll(File& f, const char* data, size_t count) {
+  if (InjectFault()) {
+    if (fault_.short_write && count > 1) {
+      size_t half = count / 2;
+      while (half > 0) {
+        ssize_t n = write(f.fd, data, half);
+        if (n <= 0) break;
+        data += n;
+        half -= static_cast<size_t>(n);
+      }
+    }
+    return false;
+  }
+  while (count > 0) {
+    ssize_t n = write(f.fd, data, count);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return FailErrno(errno, true);
+    }
+    if (n == 0) return Fail(kErrDiskFull);
+    data += n;
+    count -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool Dos::Sync(File& f) {
+  if (Busy()) return false;
+  if (f.fd < 0) return Fail(kErrFileNotOpen);
+  if (InjectFault()) return false;
+  if (fsync(f.fd) != 0 && errno != EINVAL && errno != EROFS) return FailErrno(errno, true);
+  return true;
+}
+
+size_t Dos::BlockRead(File& f, void* data, size_t count) {
+  if (!CheckReadable(f, false)) return 0;
+  if (InjectFault()) return 0;
+  char* p = static_cast<char*>(data);
+  size_t got = 0;
+  while (got < count) {
+    ssize_t n = read(f.fd, p + got, count - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      FailErrno(errno);
+      return got;
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return got;
+}
+
+bool Dos::ReadRecord(File& f, void* data, size_t count) {
+  size_t got = BlockRead(f, data, count);
+  if (Busy()) return false;
+  if (got < count) return Fail(kErrReadPastEnd);
+  return true;
+}
+
+bool Dos::BlockWrite(File& f, const void* data, size_t count) {
+  if (!CheckWritable(f, false)) return false;
+  return WriteAll(f, static_cast<const char*>(data), count);
+}
+
+bool Dos::Seek(File& f, long offset) {
+  if (Busy()) return false;
+  if (f.fd < 0) return Fail(kErrFileNotOpen);
+  if (f.text) return Fail(kErrFileNotOpen);
+  if (InjectFault()) return false;
+  if (offset < 0) return Fail(kErrReadPastEnd);
+  if (lseek(f.fd, static_cast<off_t>(offset), SEEK_SET) < 0) return FailErrno(errno);
+  return true;
+}
+
+long Dos::FileSize(File& f) {
+  if (Busy()) return -1;
+  if (f.fd < 0) {
+    Fail(kErrFileNotOpen);
+    return -1;
+  }
+  struct stat st;
+  if (fstat(f.fd, &st) != 0) {
+    FailErrno(errno);
+    return -1;
+  }
+  return static_cast<long>(st.st_size);
+}
+
+}  // namespace host

@@ -1,0 +1,19 @@
+#include <string>
+
+#include "host/console.h"
+#include "host/dos.h"
+#include "host/program_exit.h"
+
+namespace host {
+
+void FatalError(Console& con, int error, std::string_view place) {
+  con.WriteLine("Runtime error " + std::to_string(error) + " at " + std::string(place) + ".");
+  throw ProgramExit{error};
+}
+
+void CheckFatal(Console& con, Dos& dos, std::string_view place) {
+  int error = dos.IoResult();
+  if (error != 0) FatalError(con, error, place);
+}
+
+}  // namespace host

@@ -1,1 +1,0 @@
-// Replaced by the DOS side of the host layer.

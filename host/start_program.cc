@@ -1,0 +1,183 @@
+// Starting a child program the way DOS's exec did: by file name and command tail, no shell.
+#include "host/start_program.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "host/console.h"
+#include "host/dos.h"
+#include "host/dos_names.h"
+#include "host/self_path.h"
+
+#ifndef QX_INSTALL_BIN_DIR
+#define QX_INSTALL_BIN_DIR "/usr/local/bin"
+#endif
+
+namespace host {
+
+namespace {
+
+constexpr size_t kMaxTail = 126;
+
+bool Executable(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+std::string BaseName(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FindExtractor() {
+  std::string beside = ExecutableDirectory();
+  if (!beside.empty() && Executable(beside + "/qxunzip")) return beside + "/qxunzip";
+  std::string installed = std::string(QX_INSTALL_BIN_DIR) + "/qxunzip";
+  if (Executable(installed)) return installed;
+  return {};
+}
+
+}  // namespace
+
+std::vector<std::string> SplitAtBlanks(std::string_view text) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    size_t j = i;
+    while (j < text.size() && text[j] != ' ' && text[j] != '\t') ++j;
+    if (j > i) words.emplace_back(text.substr(i, j - i));
+    i = j;
+  }
+  return words;
+}
+
+std::vector<std::string> SplitCommandTail(std::string_view tail) {
+  return SplitAtBlanks(tail.substr(0, kMaxTail));
+}
+
+ProgramKind KindOfProgram(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return ProgramKind::kUnreadable;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return ProgramKind::kUnreadable;
+  }
+  unsigned char head[4] = {};
+  ssize_t n = read(fd, head, sizeof head);
+  close(fd);
+  if (n >= 2 && head[0] == 'M' && head[1] == 'Z') return ProgramKind::kDos;
+  if (n >= 2 && head[0] == '#' && head[1] == '!') return ProgramKind::kHost;
+  if (n >= 4 && head[0] == 0x7f && head[1] == 'E' && head[2] == 'L' && head[3] == 'F') {
+    return ProgramKind::kHost;
+  }
+  return ProgramKind::kUnknown;
+}
+
+int PlanProgram(Dos& dos, std::string_view program, std::string_view tail,
+                std::vector<std::string>& argv) {
+  argv.clear();
+  std::string path;
+  bool exists = false;
+  int error = 0;
+  if (program.empty()) return kErrFileNotFound;
+  if (!dos.Resolve(program, path, &exists, &error)) {
+    return error == kErrInvalidDrive ? kErrPathNotFound : error;
+  }
+  if (!exists) return kErrFileNotFound;
+  std::vector<std::string> args = SplitCommandTail(tail);
+  if (names::SameIgnoringCase(BaseName(path), "pkunzip.exe")) {
+    std::string extractor = FindExtractor();
+    if (extractor.empty()) return kErrFileNotFound;
+    argv.push_back(extractor);
+  } else {
+    switch (KindOfProgram(path)) {
+      case ProgramKind::kUnreadable:
+        return kErrAccessDenied;
+      case ProgramKind::kUnknown:
+        return kErrBadFormat;
+      case ProgramKind::kHost:
+        if (!Executable(path)) return kErrAccessDenied;
+        // A relative path would be looked up by the child's exec as a file name: keep it a path.
+        argv.push_back(path.find('/') == std::string::npos ? "./" + path : path);
+        break;
+      case ProgramKind::kDos: {
+        const char* runner = getenv("QX_DOS_RUNNER");
+        std::vector<std::string> words = SplitAtBlanks(runner == nullptr ? "" : runner);
+        if (words.empty()) return kErrBadFormat;
+        argv = words;
+        argv.push_back(path);
+        break;
+      }
+    }
+  }
+  argv.insert(argv.end(), args.begin(), args.end());
+  return kErrNone;
+}
+
+int Dos::StartProgram(Console& con, std::string_view program, std::string_view tail,
+                      int* exit_status) {
+  std::vector<std::string> argv;
+  int error = PlanProgram(*this, program, tail, argv);
+  if (error != kErrNone) return error;
+  std::vector<std::string> env = ChildEnvironment();
+  std::vector<char*> cargv;
+  for (std::string& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  std::vector<char*> cenv;
+  for (std::string& e : env) cenv.push_back(e.data());
+  cenv.push_back(nullptr);
+
+  // The child starts with every signal at its default and none blocked, whatever we set up.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t all, none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  con.Suspend();
+  pid_t pid = -1;
+  // The runner of DOS programs is a command looked up on PATH; every other program is a path.
+  bool search = argv[0].find('/') == std::string::npos;
+  int rc = search ? posix_spawnp(&pid, cargv[0], nullptr, &attr, cargv.data(), cenv.data())
+                  : posix_spawn(&pid, cargv[0], nullptr, &attr, cargv.data(), cenv.data());
+  posix_spawnattr_destroy(&attr);
+  int status = 0;
+  if (rc == 0) {
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  con.Resume();
+  if (rc != 0) {
+    switch (rc) {
+      case ENOENT:
+      case ENOTDIR:
+        return kErrFileNotFound;
+      case ENOMEM:
+      case EAGAIN:
+      case E2BIG:
+        return kErrNotEnoughMemory;
+      case ENOEXEC:
+        return kErrBadFormat;
+      default:
+        return kErrAccessDenied;
+    }
+  }
+  if (exit_status != nullptr) {
+    *exit_status = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+  }
+  return kErrNone;
+}
+
+}  // namespace host
