@@ -23,6 +23,11 @@ struct CellScreen {
   int cursor_row = 1;  // 1..25
   uint8_t text_attr = 0x07;
   bool cursor_visible = true;
+  /// Cells the program has written, cleared or poked; the others show whatever the terminal
+  /// held before the program started, and are never painted.
+  std::array<bool, kScreenCols * kScreenRows> touched{};
+  /// How many times the screen has scrolled up, so that a renderer can scroll the terminal too.
+  uint32_t scrolls = 0;
   bool operator==(const CellScreen&) const = default;
 };
 
@@ -34,9 +39,9 @@ const Cell& CellAt(const CellScreen& s, int col, int row);
 /// CR to column 1, LF one row down, BEL rings (returns true through *bell), every other code is a
 /// glyph; wraps at column 80 and scrolls at row 25.
 void ConsoleWrite(CellScreen& s, std::string_view pc_chars, bool* bell = nullptr);
-void ClearScreen(CellScreen& s);                    // blanks in the text attribute, cursor 1,1
+void ClearScreen(CellScreen& s);  // blanks in the text attribute, cursor 1,1
 void ClearToEndOfLine(CellScreen& s);
-void GotoXY(CellScreen& s, int col, int row);       // out-of-range positions are ignored
+void GotoXY(CellScreen& s, int col, int row);  // out-of-range positions are ignored
 void ScrollUp(CellScreen& s);
 /// Direct write into video memory: offset in bytes from the start of the screen, bytes as
 /// character/attribute pairs (an odd offset starts on an attribute byte). Bytes beyond the

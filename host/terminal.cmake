@@ -1,1 +1,9 @@
-target_sources(qxhost PRIVATE placeholder_terminal.cc)
+target_sources(qxhost PRIVATE
+  cell_screen.cc
+  console.cc
+  console_open.cc
+  cp437.cc
+  key_decoder.cc
+  run_program.cc
+  terminal_output.cc
+  tty.cc)

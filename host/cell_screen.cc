@@ -1,0 +1,97 @@
+#include "host/cell_screen.h"
+
+#include <algorithm>
+
+namespace host {
+namespace {
+
+int IndexOf(int col, int row) { return (row - 1) * kScreenCols + (col - 1); }
+
+void Put(CellScreen& s, int col, int row, uint8_t ch, uint8_t attr) {
+  const int i = IndexOf(col, row);
+  s.cells[i] = Cell{ch, attr};
+  s.touched[i] = true;
+}
+
+void LineFeed(CellScreen& s) {
+  if (s.cursor_row < kScreenRows) {
+    ++s.cursor_row;
+  } else {
+    ScrollUp(s);
+  }
+}
+
+}  // namespace
+
+Cell& CellAt(CellScreen& s, int col, int row) { return s.cells[IndexOf(col, row)]; }
+const Cell& CellAt(const CellScreen& s, int col, int row) { return s.cells[IndexOf(col, row)]; }
+
+void ConsoleWrite(CellScreen& s, std::string_view pc_chars, bool* bell) {
+  for (char c : pc_chars) {
+    const auto ch = static_cast<uint8_t>(c);
+    switch (ch) {
+      case 7:
+        if (bell) *bell = true;
+        break;
+      case 8:
+        if (s.cursor_col > 1) --s.cursor_col;
+        break;
+      case 10:
+        LineFeed(s);
+        break;
+      case 13:
+        s.cursor_col = 1;
+        break;
+      default:
+        Put(s, s.cursor_col, s.cursor_row, ch, s.text_attr);
+        if (++s.cursor_col > kScreenCols) {
+          s.cursor_col = 1;
+          LineFeed(s);
+        }
+    }
+  }
+}
+
+void ClearScreen(CellScreen& s) {
+  s.cells.fill(Cell{' ', s.text_attr});
+  s.touched.fill(true);
+  s.cursor_col = 1;
+  s.cursor_row = 1;
+}
+
+void ClearToEndOfLine(CellScreen& s) {
+  for (int col = s.cursor_col; col <= kScreenCols; ++col) {
+    Put(s, col, s.cursor_row, ' ', s.text_attr);
+  }
+}
+
+void GotoXY(CellScreen& s, int col, int row) {
+  if (col < 1 || col > kScreenCols || row < 1 || row > kScreenRows) return;
+  s.cursor_col = col;
+  s.cursor_row = row;
+}
+
+void ScrollUp(CellScreen& s) {
+  std::copy(s.cells.begin() + kScreenCols, s.cells.end(), s.cells.begin());
+  std::copy(s.touched.begin() + kScreenCols, s.touched.end(), s.touched.begin());
+  for (int col = 1; col <= kScreenCols; ++col) Put(s, col, kScreenRows, ' ', s.text_attr);
+  ++s.scrolls;
+}
+
+void PokeVideo(CellScreen& s, int offset, const uint8_t* bytes, int count) {
+  constexpr int kBytes = kScreenCols * kScreenRows * 2;
+  for (int k = 0; k < count; ++k) {
+    const int at = offset + k;
+    if (at < 0) continue;
+    if (at >= kBytes) break;
+    const int i = at / 2;
+    if (at % 2 == 0) {
+      s.cells[i].ch = bytes[k];
+    } else {
+      s.cells[i].attr = bytes[k];
+    }
+    s.touched[i] = true;
+  }
+}
+
+}  // namespace host

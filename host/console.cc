@@ -1,0 +1,242 @@
+#include "host/console.h"
+
+#include <cstdlib>
+
+#include "host/console_impl.h"
+#include "host/cp437.h"
+#include "host/keys.h"
+#include "host/program_exit.h"
+#include "host/tty.h"
+
+namespace host {
+
+void CheckBreak(Console::Impl& c) {
+  if (c.kind == ConsoleKind::kTerminal && tty::TakeResumeSignal() && c.taken) TakeTerminal(c);
+  if (c.kind == ConsoleKind::kTerminal && tty::TakeResizeSignal()) {
+    tty::WindowSize(c.out_fd, c.view.term_cols, c.view.term_rows);
+    c.screen_fits = c.view.term_cols >= kScreenCols && c.view.term_rows >= kScreenRows;
+  }
+  const bool signalled = c.kind != ConsoleKind::kScripted && tty::TakeBreakSignal();
+  if (!signalled && !c.break_raised) return;
+  c.break_raised = false;
+  c.keys.clear();
+  ResetKeys(c.decoder);
+  WriteRaw(c, "^C\r\n");
+  FlushOutput(c);
+  throw ProgramExit{255};
+}
+
+void WriteRaw(Console::Impl& c, std::string_view pc_chars) {
+  if (c.kind == ConsoleKind::kScripted) c.transcript += pc_chars;
+  bool bell = false;
+  ConsoleWrite(c.screen, pc_chars, &bell);
+  if (bell) c.bell = true;
+  if (c.kind != ConsoleKind::kStream) return;
+  for (char ch : pc_chars) {
+    const auto b = static_cast<uint8_t>(ch);
+    if (b == 7 || b == 8 || b == 10 || b == 13) {
+      c.out += ch;
+    } else if (c.utf8) {
+      AppendUtf8(c.out, Cp437ToUnicode(b));
+    } else {
+      c.out += ch;  // the PC character itself
+    }
+  }
+}
+
+void FlushOutput(Console::Impl& c) {
+  if (c.kind == ConsoleKind::kScripted) {
+    c.bell = false;
+    return;
+  }
+  if (c.kind == ConsoleKind::kTerminal && c.taken) {
+    c.out += RenderFrame(c.shown, c.screen, c.caps, c.view);
+    c.shown = c.screen;
+    if (c.bell) c.out += '\a';
+  }
+  c.bell = false;
+  if (c.out.empty()) return;
+  tty::WriteAll(c.out_fd, c.out);
+  c.out.clear();
+}
+
+void PumpInput(Console::Impl& c, int timeout_ms) {
+  if (c.kind == ConsoleKind::kScripted || c.input_ended) return;
+  std::vector<int> got;
+  if (!c.typeahead.empty()) {
+    FeedKeys(c.decoder, c.typeahead, tty::NowMs(), got);
+    c.typeahead.clear();
+  }
+  if (got.empty()) {
+    const int64_t now = tty::NowMs();
+    const int esc_wait = KeyWaitMs(c.decoder, now);
+    int wait = timeout_ms;
+    if (esc_wait >= 0 && (wait < 0 || esc_wait < wait)) wait = esc_wait;
+    std::string bytes;
+    const int n = tty::ReadSome(c.in_fd, bytes, wait);
+    if (n < 0) {
+      c.input_ended = true;
+      FinishKeys(c.decoder, got);
+    } else if (n > 0) {
+      FeedKeys(c.decoder, bytes, tty::NowMs(), got);
+    }
+    PollKeys(c.decoder, tty::NowMs(), got);
+  }
+  for (int k : got) {
+    if (k == kBreakCode) {
+      c.break_raised = true;
+    } else {
+      c.keys.push_back(k);
+    }
+  }
+}
+
+Console::Console(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Console::~Console() {
+  if (impl_) Restore();
+}
+
+int Console::ReadKey() {
+  Impl& c = *impl_;
+  CheckBreak(c);
+  FlushOutput(c);
+  while (c.keys.empty()) {
+    if (c.kind == ConsoleKind::kScripted || c.input_ended) c.break_raised = true;
+    CheckBreak(c);
+    PumpInput(c, -1);
+    CheckBreak(c);
+  }
+  const int k = c.keys.front();
+  c.keys.pop_front();
+  return k;
+}
+
+bool Console::KeyPressed() {
+  Impl& c = *impl_;
+  CheckBreak(c);
+  FlushOutput(c);
+  if (c.keys.empty()) PumpInput(c, 0);
+  CheckBreak(c);
+  return !c.keys.empty();
+}
+
+void Console::FlushKeys() {
+  Impl& c = *impl_;
+  CheckBreak(c);
+  while (!c.input_ended && c.kind == ConsoleKind::kTerminal) {
+    const size_t before = c.keys.size();
+    PumpInput(c, 0);
+    if (c.keys.size() == before) break;
+  }
+  c.keys.clear();
+  CheckBreak(c);
+}
+
+std::string Console::ReadLine(int max_len) {
+  std::string line;
+  for (;;) {
+    const int k = ReadKey();
+    if (k == kExtendedKey) {
+      ReadKey();  // scan codes take no part in line input
+    } else if (k == kKeyEnter) {
+      Write("\r\n");
+      return line;
+    } else if (k == kKeyBackspace) {
+      if (!line.empty()) {
+        line.pop_back();
+        Write("\b \b");
+      }
+    } else if (k >= 32 && k <= 255 && static_cast<int>(line.size()) < max_len) {
+      line += static_cast<char>(k);
+      Write(std::string(1, static_cast<char>(k)));
+    }
+  }
+}
+
+void Console::Write(std::string_view pc_chars) {
+  CheckBreak(*impl_);
+  WriteRaw(*impl_, pc_chars);
+}
+
+void Console::WriteLine(std::string_view pc_chars) {
+  Write(pc_chars);
+  Write("\r\n");
+}
+
+void Console::ClearScreen() {
+  CheckBreak(*impl_);
+  host::ClearScreen(impl_->screen);
+}
+
+void Console::GotoXY(int col, int row) {
+  CheckBreak(*impl_);
+  host::GotoXY(impl_->screen, col, row);
+}
+
+int Console::WhereX() const { return impl_->screen.cursor_col; }
+int Console::WhereY() const { return impl_->screen.cursor_row; }
+
+void Console::ClrEol() {
+  CheckBreak(*impl_);
+  ClearToEndOfLine(impl_->screen);
+}
+
+void Console::SetTextAttr(uint8_t attr) { impl_->screen.text_attr = attr; }
+uint8_t Console::TextAttr() const { return impl_->screen.text_attr; }
+
+void Console::PokeVideo(int offset, const uint8_t* bytes, int count) {
+  CheckBreak(*impl_);
+  host::PokeVideo(impl_->screen, offset, bytes, count);
+}
+
+int Console::VideoMode() const { return impl_->video_mode; }
+bool Console::ScreenFits() const { return impl_->screen_fits; }
+
+void Console::Delay(int ms) {
+  Impl& c = *impl_;
+  CheckBreak(c);
+  FlushOutput(c);
+  if (ms <= 0) return;
+  c.delayed_ms += ms;
+  if (c.kind == ConsoleKind::kScripted) return;
+  tty::SleepMs(static_cast<int>(static_cast<long long>(ms) * c.delay_scale / 100));
+}
+
+void Console::Flush() { FlushOutput(*impl_); }
+
+void Console::Suspend() {
+  Impl& c = *impl_;
+  FlushOutput(c);
+  if (c.kind == ConsoleKind::kTerminal && c.taken) ReleaseTerminal(c);
+}
+
+void Console::Resume() {
+  Impl& c = *impl_;
+  if (c.kind == ConsoleKind::kTerminal && !c.taken && !c.restored) TakeTerminal(c);
+}
+
+void Console::Restore() {
+  Impl& c = *impl_;
+  if (c.restored) return;
+  FlushOutput(c);
+  if (c.kind == ConsoleKind::kTerminal && c.taken) ReleaseTerminal(c);
+  c.restored = true;
+}
+
+const CellScreen& Console::Screen() const { return impl_->screen; }
+const std::string& Console::Transcript() const { return impl_->transcript; }
+void Console::ClearTranscript() { impl_->transcript.clear(); }
+
+void Console::PushKeys(const std::vector<int>& codes) {
+  impl_->keys.insert(impl_->keys.end(), codes.begin(), codes.end());
+}
+
+void Console::PushText(std::string_view typed) {
+  for (char ch : typed) impl_->keys.push_back(static_cast<uint8_t>(ch));
+}
+
+void Console::RaiseBreak() { impl_->break_raised = true; }
+long Console::DelayedMs() const { return impl_->delayed_ms; }
+
+}  // namespace host

@@ -1,0 +1,63 @@
+// The state behind a Console: one struct for the three kinds (terminal, stream, scripted).
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "host/cell_screen.h"
+#include "host/console.h"
+#include "host/key_decoder.h"
+#include "host/terminal_output.h"
+
+namespace host {
+
+enum class ConsoleKind { kTerminal, kStream, kScripted };
+
+struct Console::Impl {
+  ConsoleKind kind = ConsoleKind::kScripted;
+  CellScreen screen;
+  std::deque<int> keys;  // the keyboard buffer
+  bool break_raised = false;
+  bool input_ended = false;
+  int video_mode = 3;
+  bool screen_fits = true;
+  int delay_scale = 100;  // percent
+  long delayed_ms = 0;
+  std::string transcript;  // scripted console only
+
+  // Stream and terminal.
+  int in_fd = 0;
+  int out_fd = 1;
+  KeyDecoder decoder;
+  std::string typeahead;  // bytes read before the decoder was ready
+  std::string out;        // output not yet written
+  bool utf8 = false;
+  bool bell = false;
+
+  // Terminal.
+  CellScreen shown;  // what the terminal shows
+  TermCaps caps;
+  TermView view;
+  std::string keypad_on;
+  std::string keypad_off;
+  bool taken = false;  // the terminal is in our modes
+  bool restored = false;
+};
+
+/// Ctrl-Break when one is pending: empties the keyboard buffer, writes "^C" CR LF and throws
+/// ProgramExit{255}. Also takes back the terminal after Ctrl-Z.
+void CheckBreak(Console::Impl& c);
+/// Writes at the cursor without looking for Ctrl-Break.
+void WriteRaw(Console::Impl& c, std::string_view pc_chars);
+/// Sends what is waiting to the terminal or the output stream.
+void FlushOutput(Console::Impl& c);
+/// Reads whatever input is there (waiting at most timeout_ms, -1 for ever) into the keyboard
+/// buffer; returns at once when a signal arrives.
+void PumpInput(Console::Impl& c, int timeout_ms);
+/// Takes the terminal (again) and draws the whole screen anew.
+void TakeTerminal(Console::Impl& c);
+/// Gives the terminal back as it was found.
+void ReleaseTerminal(Console::Impl& c);
+
+}  // namespace host

@@ -1,0 +1,103 @@
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/console.h"
+#include "host/console_impl.h"
+#include "host/tty.h"
+
+namespace host {
+namespace {
+
+constexpr int kCursorQueryMs = 200;
+
+int DelayScaleFromEnv() {
+  const char* s = std::getenv("QX_DELAY_SCALE");
+  if (s == nullptr || *s == '\0') return 100;
+  char* end = nullptr;
+  const long v = std::strtol(s, &end, 10);
+  if (*end != '\0' || v < 0 || v > 100000) return 100;
+  return static_cast<int>(v);
+}
+
+bool MonoFromEnv() {
+  const char* s = std::getenv("QX_MONO");
+  return s != nullptr && std::strcmp(s, "1") == 0;
+}
+
+std::string ResetSequence(const Console::Impl& c) { return "\x1b[m" + c.caps.show_cursor; }
+
+void OpenTerminal(Console::Impl& c) {
+  tty::TerminalInfo info = tty::LoadTerminalInfo(c.out_fd);
+  c.caps = info.caps;
+  c.caps.utf8 = c.utf8;
+  c.decoder = MakeKeyDecoder(false, c.utf8);
+  for (const auto& [seq, scan] : info.keys) AddKeySequence(c.decoder, seq, scan);
+  c.video_mode = (MonoFromEnv() || c.caps.colors < 8) ? 7 : 3;
+  tty::WindowSize(c.out_fd, c.view.term_cols, c.view.term_rows);
+  c.screen_fits = c.view.term_cols >= kScreenCols && c.view.term_rows >= kScreenRows;
+  tty::SetResetSequence(ResetSequence(c));
+  tty::EnterRawMode(c.in_fd);
+  c.taken = true;
+
+  // The program starts where the shell left the cursor: the screen is laid over the terminal
+  // so that its cursor is the terminal's, and nothing is drawn until the program writes.
+  int col = 1, row = c.view.term_rows;
+  tty::QueryCursor(c.in_fd, c.out_fd, kCursorQueryMs, col, row, c.typeahead);
+  row = std::clamp(row, 1, c.view.term_rows);
+  col = std::clamp(col, 1, c.view.term_cols);
+  c.view.origin_row = OriginForCursor(row, c.view.term_rows);
+  c.view.cursor_col = col;
+  c.view.cursor_row = row;
+  c.screen.cursor_col = std::min(col, kScreenCols);
+  c.screen.cursor_row = row - c.view.origin_row + 1;
+  c.shown = c.screen;
+}
+
+}  // namespace
+
+void TakeTerminal(Console::Impl& c) {
+  tty::EnterRawMode(c.in_fd);
+  c.taken = true;
+  // The terminal's content is unknown now: paint every cell the program has touched.
+  c.shown = CellScreen{};
+  c.shown.scrolls = c.screen.scrolls;
+  c.view.pen = -1;
+  c.view.cursor_col = 0;
+  c.view.cursor_visible = true;
+  FlushOutput(c);
+}
+
+void ReleaseTerminal(Console::Impl& c) {
+  tty::WriteAll(c.out_fd, ResetSequence(c));
+  c.view.pen = -1;
+  c.view.cursor_visible = true;
+  tty::RestoreModes();
+  c.taken = false;
+}
+
+std::unique_ptr<Console> OpenConsole() {
+  auto c = std::make_unique<Console::Impl>();
+  c->delay_scale = DelayScaleFromEnv();
+  c->utf8 = tty::LocaleIsUtf8();
+  tty::InstallSignalHandlers();
+  if (isatty(c->in_fd) && isatty(c->out_fd)) {
+    c->kind = ConsoleKind::kTerminal;
+    OpenTerminal(*c);
+  } else {
+    c->kind = ConsoleKind::kStream;
+    c->decoder = MakeKeyDecoder(true, c->utf8);
+  }
+  return std::make_unique<Console>(std::move(c));
+}
+
+std::unique_ptr<Console> MakeScriptedConsole(int video_mode) {
+  auto c = std::make_unique<Console::Impl>();
+  c->kind = ConsoleKind::kScripted;
+  c->video_mode = video_mode;
+  return std::make_unique<Console>(std::move(c));
+}
+
+}  // namespace host

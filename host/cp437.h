@@ -1,0 +1,20 @@
+// The PC character set (code page 437) against Unicode, for drawing and for typed characters.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace host {
+
+/// The Unicode glyph of a PC character, control codes 0-31 and 127 included (0 is a blank).
+char32_t Cp437ToUnicode(uint8_t ch);
+/// The PC character for a Unicode code point, or -1 when the PC character set has none.
+int UnicodeToCp437(char32_t cp);
+/// An ASCII stand-in for a PC character, for terminals that cannot show Unicode.
+char Cp437ToAscii(uint8_t ch);
+/// Appends a code point as UTF-8.
+void AppendUtf8(std::string& out, char32_t cp);
+/// Appends how a PC character is shown: its UTF-8 glyph, or its ASCII stand-in.
+void AppendGlyph(std::string& out, uint8_t ch, bool utf8);
+
+}  // namespace host

@@ -1,0 +1,51 @@
+// Turns the bytes a terminal (or a script) sends into PC key codes. Pure: bytes and the time
+// they arrived go in, key codes come out, so tests drive it with a fake clock.
+//
+// Known sequences (terminfo key strings and a table of common forms) become an extended key,
+// 0 and its scan code, given out together. A lone Esc is Esc once nothing follows within
+// kEscWaitMs or the input ends. A sequence of escape syntax that is not known is dropped whole.
+// UTF-8 characters become their PC character code, or nothing when it has none.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+constexpr int kEscWaitMs = 25;
+/// Given out instead of a key for the byte 3 in stream mode: the caller raises Ctrl-Break.
+constexpr int kBreakCode = -1;
+
+struct KeyDecoder {
+  std::map<std::string, int, std::less<>> sequences;  // sequence -> scan code
+  bool stream = false;  // CR, LF and CR LF each give one Enter; byte 3 is Ctrl-Break
+  bool utf8 = true;     // bytes 128-255 are UTF-8 (else PC characters as they are)
+  std::string pending;  // an escape sequence or UTF-8 character not yet complete
+  int64_t pending_since_ms = 0;
+  bool after_cr = false;  // stream mode: an LF right after a CR belongs to it
+};
+
+/// A decoder with the common xterm, VT, Linux-console and rxvt sequences.
+KeyDecoder MakeKeyDecoder(bool stream, bool utf8);
+/// Adds a key string (from terminfo); an ESC O x form is also accepted as ESC [ x and back.
+void AddKeySequence(KeyDecoder& d, std::string_view sequence, int scan_code);
+/// The scan code a terminfo key capability (kcuu1, khome, kLFT5, kf1, ...) stands for, or 0.
+int ScanCodeOfCapability(std::string_view capname);
+/// The terminfo key capabilities worth asking for.
+const std::vector<std::string>& KeyCapabilityNames();
+
+/// Feeds bytes that arrived at now_ms; appends the keys they complete to out.
+void FeedKeys(KeyDecoder& d, std::string_view bytes, int64_t now_ms, std::vector<int>& out);
+/// Lets time pass: a lone Esc becomes Esc, a stale incomplete sequence is dropped.
+void PollKeys(KeyDecoder& d, int64_t now_ms, std::vector<int>& out);
+/// The input has ended: whatever is pending is resolved now.
+void FinishKeys(KeyDecoder& d, std::vector<int>& out);
+/// Milliseconds until PollKeys can resolve what is pending, or -1 when nothing is.
+int KeyWaitMs(const KeyDecoder& d, int64_t now_ms);
+/// Forgets anything pending (the keyboard buffer was emptied).
+void ResetKeys(KeyDecoder& d);
+
+}  // namespace host

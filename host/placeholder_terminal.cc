@@ -1,1 +1,0 @@
-// Replaced by the terminal side of the host layer.

@@ -1,0 +1,48 @@
+// Draws the cell screen on a terminal: from the frame last sent and the new one, the bytes that
+// bring the terminal up to date. Pure, so that tests and benchmarks can measure it.
+//
+// The 80 x 25 screen is a window on the terminal: screen row r is terminal row origin_row + r - 1
+// (rows off the terminal are not drawn). Cells the program has not touched are never painted, so
+// whatever the terminal showed before stays. Attribute 7 (light grey on black) is drawn in the
+// terminal's own default colours, and so are a grey foreground and a black background.
+#pragma once
+
+#include <string>
+
+#include "host/cell_screen.h"
+
+namespace host {
+
+struct TermCaps {
+  bool utf8 = true;        // PC characters as Unicode glyphs, else ASCII stand-ins
+  int colors = 256;        // fewer than 8: bold, reverse and blink only
+  bool bright_sgr = true;  // bright foregrounds as SGR 90-97 (else bold)
+  bool bce = true;         // erasing fills with the current background
+  std::string hide_cursor = "\x1b[?25l";
+  std::string show_cursor = "\x1b[?25h";
+};
+
+/// What the terminal shows now, as far as the renderer knows; updated by RenderFrame.
+struct TermView {
+  int term_cols = 80;
+  int term_rows = 25;
+  int origin_row = 1;  // terminal row of screen row 1 (below 1 on a short terminal)
+  int cursor_col = 0;  // terminal cursor (from 1); 0 when unknown
+  int cursor_row = 0;
+  int pen = -1;  // the attribute the terminal draws with; -1 unknown
+  bool cursor_visible = true;
+};
+
+/// The bytes that turn `prev` (what the terminal shows) into `next`, scrolling the terminal
+/// when `next` has scrolled since, and leaving the cursor where `next` has it.
+std::string RenderFrame(const CellScreen& prev, const CellScreen& next, const TermCaps& caps,
+                        TermView& view);
+
+/// The terminal's pen for an attribute, from scratch (SGR reset first).
+std::string FullSgr(uint8_t attr, const TermCaps& caps);
+
+/// The origin that puts the terminal cursor (row from 1) inside the screen: the highest window
+/// holding it, or, on a terminal shorter than 25 rows, the one whose bottom is the terminal's.
+int OriginForCursor(int cursor_row, int term_rows);
+
+}  // namespace host

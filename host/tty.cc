@@ -1,0 +1,243 @@
+#include "host/tty.h"
+
+#include <curses.h>
+#include <errno.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstring>
+
+#include "host/key_decoder.h"
+
+namespace host::tty {
+namespace {
+
+volatile sig_atomic_t g_break = 0;
+volatile sig_atomic_t g_resumed = 0;
+volatile sig_atomic_t g_resized = 0;
+volatile sig_atomic_t g_taken = 0;  // the terminal is in our modes
+int g_fd = -1;
+struct termios g_found_modes;
+struct termios g_raw_modes;
+char g_reset[256];
+size_t g_reset_len = 0;
+
+void RestoreFromHandler() {
+  if (!g_taken) return;
+  if (g_reset_len > 0) {
+    ssize_t ignored = write(g_fd, g_reset, g_reset_len);
+    (void)ignored;
+  }
+  tcsetattr(g_fd, TCSADRAIN, &g_found_modes);
+}
+
+void OnBreak(int) { g_break = 1; }
+void OnResize(int) { g_resized = 1; }
+void OnContinue(int) { g_resumed = 1; }
+
+void OnTerminate(int signo) {
+  RestoreFromHandler();
+  g_taken = 0;
+  raise(signo);  // SA_RESETHAND: the default action, once this handler returns
+}
+
+void OnStop(int) {
+  const int saved_errno = errno;
+  const bool taken = g_taken;
+  RestoreFromHandler();
+  raise(SIGSTOP);
+  // Continued: take the terminal again; the console redraws on its next operation.
+  if (taken) tcsetattr(g_fd, TCSADRAIN, &g_raw_modes);
+  g_resumed = 1;
+  errno = saved_errno;
+}
+
+void Install(int signo, void (*handler)(int), int flags) {
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = flags;  // never SA_RESTART: a waiting read must wake up
+  sigaction(signo, &sa, nullptr);
+}
+
+std::string Capability(const char* name) {
+  char* s = tigetstr(const_cast<char*>(name));
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return "";
+  return s;
+}
+
+}  // namespace
+
+bool LocaleIsUtf8() {
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr &&
+         (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+TerminalInfo LoadTerminalInfo(int fd) {
+  TerminalInfo info;
+  int err = 0;
+  if (setupterm(nullptr, fd, &err) != OK) return info;
+  info.found = true;
+  const int colors = tigetnum(const_cast<char*>("colors"));
+  info.caps.colors = colors < 0 ? 0 : colors;
+  info.caps.bright_sgr = colors >= 16;
+  info.caps.bce = tigetflag(const_cast<char*>("bce")) > 0;
+  if (std::string s = Capability("civis"); !s.empty()) info.caps.hide_cursor = s;
+  if (std::string s = Capability("cnorm"); !s.empty()) info.caps.show_cursor = s;
+  info.keypad_on = Capability("smkx");
+  info.keypad_off = Capability("rmkx");
+  for (const std::string& name : KeyCapabilityNames()) {
+    std::string s = Capability(name.c_str());
+    if (!s.empty()) info.keys.emplace_back(s, ScanCodeOfCapability(name));
+  }
+  return info;
+}
+
+bool EnterRawMode(int fd) {
+  if (g_fd < 0) {
+    if (tcgetattr(fd, &g_found_modes) != 0) return false;
+    g_fd = fd;
+    g_raw_modes = g_found_modes;
+    g_raw_modes.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    g_raw_modes.c_oflag &= ~OPOST;
+    g_raw_modes.c_lflag &= ~(ECHO | ECHONL | ICANON | IEXTEN);
+    g_raw_modes.c_lflag |= ISIG;
+    g_raw_modes.c_cc[VMIN] = 1;
+    g_raw_modes.c_cc[VTIME] = 0;
+  }
+  if (tcsetattr(g_fd, TCSADRAIN, &g_raw_modes) != 0) return false;
+  g_taken = 1;
+  return true;
+}
+
+void RestoreModes() {
+  if (g_fd < 0) return;
+  g_taken = 0;
+  tcsetattr(g_fd, TCSADRAIN, &g_found_modes);
+}
+
+void SetResetSequence(std::string_view bytes) {
+  g_reset_len = std::min(bytes.size(), sizeof g_reset);
+  std::memcpy(g_reset, bytes.data(), g_reset_len);
+}
+
+void InstallSignalHandlers() {
+  Install(SIGINT, OnBreak, 0);
+  Install(SIGWINCH, OnResize, 0);
+  Install(SIGCONT, OnContinue, 0);
+  Install(SIGTSTP, OnStop, 0);
+  Install(SIGTERM, OnTerminate, SA_RESETHAND);
+  Install(SIGHUP, OnTerminate, SA_RESETHAND);
+  Install(SIGQUIT, OnTerminate, SA_RESETHAND);
+}
+
+bool TakeBreakSignal() {
+  if (!g_break) return false;
+  g_break = 0;
+  return true;
+}
+bool BreakSignalPending() { return g_break != 0; }
+
+bool TakeResumeSignal() {
+  if (!g_resumed) return false;
+  g_resumed = 0;
+  return true;
+}
+
+bool TakeResizeSignal() {
+  if (!g_resized) return false;
+  g_resized = 0;
+  return true;
+}
+
+bool WindowSize(int fd, int& cols, int& rows) {
+  struct winsize ws;
+  if (ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return false;
+  cols = ws.ws_col;
+  rows = ws.ws_row;
+  return true;
+}
+
+int ReadSome(int fd, std::string& out, int timeout_ms) {
+  struct pollfd p {
+    fd, POLLIN, 0
+  };
+  const int ready = poll(&p, 1, timeout_ms);
+  if (ready <= 0) return 0;  // time-out or a signal
+  char buf[512];
+  const ssize_t n = read(fd, buf, sizeof buf);
+  if (n < 0) return (errno == EINTR || errno == EAGAIN) ? 0 : -1;
+  if (n == 0) return -1;
+  out.append(buf, static_cast<size_t>(n));
+  return static_cast<int>(n);
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+bool QueryCursor(int in_fd, int out_fd, int timeout_ms, int& col, int& row,
+                 std::string& typeahead) {
+  if (!WriteAll(out_fd, "\x1b[6n")) return false;
+  const int64_t deadline = NowMs() + timeout_ms;
+  std::string got;
+  for (;;) {
+    // The answer: ESC [ row ; col R, possibly after keys typed ahead.
+    for (size_t at = got.find("\x1b["); at != std::string::npos; at = got.find("\x1b[", at + 1)) {
+      size_t i = at + 2;
+      int r = 0, c = 0;
+      bool digits_r = false, digits_c = false;
+      while (i < got.size() && got[i] >= '0' && got[i] <= '9')
+        r = r * 10 + (got[i++] - '0'), digits_r = true;
+      if (i >= got.size() || got[i] != ';') continue;
+      ++i;
+      while (i < got.size() && got[i] >= '0' && got[i] <= '9')
+        c = c * 10 + (got[i++] - '0'), digits_c = true;
+      if (i >= got.size() || got[i] != 'R' || !digits_r || !digits_c) continue;
+      typeahead += got.substr(0, at);
+      typeahead += got.substr(i + 1);
+      col = c;
+      row = r;
+      return true;
+    }
+    const int64_t left = deadline - NowMs();
+    if (left <= 0 || ReadSome(in_fd, got, static_cast<int>(left)) < 0) break;
+  }
+  typeahead += got;
+  return false;
+}
+
+int64_t NowMs() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void SleepMs(int ms) {
+  if (ms <= 0) return;
+  struct timespec left {
+    ms / 1000, (ms % 1000) * 1000000L
+  };
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace host::tty

@@ -1,0 +1,59 @@
+// The operating system under the console: terminal modes, terminfo, signals, reading and
+// writing the terminal. Signal handlers only set flags, or restore the terminal and re-raise.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "host/terminal_output.h"
+
+namespace host::tty {
+
+struct TerminalInfo {
+  TermCaps caps;
+  std::vector<std::pair<std::string, int>> keys;  // terminfo key strings and their scan codes
+  std::string keypad_on;                          // smkx
+  std::string keypad_off;                         // rmkx
+  bool found = false;                             // TERM has a terminfo entry
+};
+
+/// The terminal's strings and capabilities from terminfo (TERM); ANSI defaults without an entry.
+TerminalInfo LoadTerminalInfo(int fd);
+/// Whether the locale's character set is UTF-8.
+bool LocaleIsUtf8();
+
+/// Takes the terminal: no echo, no line editing, no flow control, no output processing; Ctrl-C
+/// and Ctrl-Z still raise their signals. The modes found are kept for RestoreModes.
+bool EnterRawMode(int fd);
+/// Puts back the modes found (async-signal-safe inside).
+void RestoreModes();
+/// The bytes that undo what the program set on the terminal (pen, cursor, keypad mode); signal
+/// handlers write them on the way out while the terminal is taken.
+void SetResetSequence(std::string_view bytes);
+
+/// Ctrl-C, SIGINT, SIGTERM, SIGHUP, SIGQUIT, Ctrl-Z, SIGCONT and window size changes.
+void InstallSignalHandlers();
+bool TakeBreakSignal();
+bool TakeResumeSignal();
+bool TakeResizeSignal();
+bool BreakSignalPending();
+
+/// The terminal's size; false when it cannot be told.
+bool WindowSize(int fd, int& cols, int& rows);
+/// Reads what is there within timeout_ms (-1 waits for ever): the number of bytes appended,
+/// 0 on time-out or a signal, -1 at the end of the input.
+int ReadSome(int fd, std::string& out, int timeout_ms);
+/// Writes every byte (retrying after signals); false on failure.
+bool WriteAll(int fd, std::string_view bytes);
+/// Asks the terminal where its cursor is (ESC [ 6 n), waiting at most timeout_ms; bytes typed
+/// meanwhile go to typeahead.
+bool QueryCursor(int in_fd, int out_fd, int timeout_ms, int& col, int& row, std::string& typeahead);
+
+int64_t NowMs();
+/// Sleeps ms milliseconds, through signals.
+void SleepMs(int ms);
+
+}  // namespace host::tty
