@@ -1,4 +1,4 @@
-// Loading the catalogue and the small routines built on its letters.
+// Loading the catalogue and the routines built on its letters.
 #include "console/message_catalogue.h"
 
 #include <algorithm>
@@ -6,7 +6,7 @@
 namespace console {
 namespace {
 
-constexpr size_t kMessageMax = 255;
+constexpr size_t kLineRead = 255;
 constexpr char kLoadPlace[] = "LoadMessages";
 
 [[noreturn]] void Terminate(host::Console& con, std::string_view line) {
@@ -17,29 +17,6 @@ constexpr char kLoadPlace[] = "LoadMessages";
 int UpperKey(int key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
 
 }  // namespace
-
-std::string MessageFromLine(std::string_view line) {
-  std::string read(line.substr(0, kMessageMax));
-  if (!read.empty() && read.back() == '_') read.back() = ' ';
-  std::string message;
-  for (char c : read) {
-    if (c == '|') {
-      message += "\r\n";
-    } else {
-      message += c;
-    }
-  }
-  if (message.size() > kMessageMax) message.resize(kMessageMax);
-  return message;
-}
-
-void SetMessages(MessageCatalogue& cat, const std::vector<std::string>& messages, int limit) {
-  cat.limit = limit;
-  cat.texts.assign(limit + 1, messages.back());
-  for (size_t n = 2; n <= messages.size(); ++n) cat.texts[n] = messages[n - 1];
-  cat.YesLetter = messages.front().size() > 0 ? messages.front()[0] : '\0';
-  cat.NoLetter = messages.front().size() > 1 ? messages.front()[1] : '\0';
-}
 
 void LoadMessages(host::Host& h, MessageCatalogue& cat, std::string_view file_name, int limit) {
   host::File f;
@@ -55,7 +32,7 @@ void LoadMessages(host::Host& h, MessageCatalogue& cat, std::string_view file_na
     if (messages.size() >= static_cast<size_t>(limit)) {
       Terminate(h.console, "Too many messages.  Job terminated.");
     }
-    std::string line = h.dos.ReadLine(f, kMessageMax);
+    std::string line = h.dos.ReadLine(f, kLineRead);
     host::CheckFatal(h.console, h.dos, kLoadPlace);
     messages.push_back(MessageFromLine(line));
   }
@@ -66,13 +43,6 @@ void LoadMessages(host::Host& h, MessageCatalogue& cat, std::string_view file_na
     Terminate(h.console, "Unusable file " + std::string(file_name) + ".  Job terminated.");
   }
   SetMessages(cat, messages, limit);
-}
-
-const std::string& Msg(const MessageCatalogue& cat, int n) {
-  static const std::string kNone;
-  if (cat.texts.size() < 2) return kNone;
-  if (n < 1 || n > cat.limit || static_cast<size_t>(n) >= cat.texts.size()) return cat.texts[1];
-  return cat.texts[n];
 }
 
 char AskYesNo(host::Console& con, const MessageCatalogue& cat) {
