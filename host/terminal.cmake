@@ -7,3 +7,5 @@ target_sources(qxhost PRIVATE
   run_program.cc
   terminal_output.cc
   tty.cc)
+
+qx_add_test(host_key_decoder_test SOURCES key_decoder_test.cc LIBS qxhost)

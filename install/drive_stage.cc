@@ -1,0 +1,53 @@
+#include "install/installer.h"
+
+namespace install {
+namespace {
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool Acceptable(std::string_view source, std::string_view target) {
+  return IsDriveSpec(source) && IsDriveSpec(target) && Upper(source[0]) != Upper(target[0]);
+}
+
+std::string ReadAnswer(host::Console& con) { return con.ReadLine().substr(0, 2); }
+
+}  // namespace
+
+bool IsDriveSpec(std::string_view text) {
+  if (text.size() < 2 || text[1] != ':') return false;
+  char letter = Upper(text[0]);
+  return letter >= 'A' && letter <= 'Z';
+}
+
+void ChooseDrives(Installer& in) {
+  const std::vector<std::string>& args = in.host.args;
+  if (args.size() == 2 && Acceptable(args[0], args[1])) {
+    in.source = args[0].substr(0, 2);
+    in.target = args[1].substr(0, 2);
+    return;
+  }
+  host::Console& con = in.host.console;
+  for (;;) {
+    con.ClearScreen();
+    con.WriteLine();
+    con.WriteLine("Choose Source and Destination Drives");
+    con.WriteLine();
+    con.WriteLine("Enter Source Floppy Drive (Where you will put Quextorial Distribution Disks,");
+    con.Write("usually \"a:\") ------------------------------------------------------> ");
+    std::string source = ReadAnswer(con);
+    con.WriteLine();
+    con.WriteLine("Enter Target Drive");
+    con.Write("  (Where you want to install Quextorial, usually \"c:\" or \"b:\") -----> ");
+    std::string target = ReadAnswer(con);
+    if (Acceptable(source, target)) {
+      in.source = {Upper(source[0]), ':'};
+      in.target = {Upper(target[0]), ':'};
+      return;
+    }
+    con.WriteLine("Make sure Source and Target are different Drives and entered");
+    con.WriteLine("as \"a:\"  or  \"B:\"  or  \"D:\",  etc.");
+    con.Delay(5000);
+  }
+}
+
+}  // namespace install

@@ -1,0 +1,51 @@
+// qxunzip ARCHIVE [*.*] [-o]: unpacks a zip archive into the current directory. It takes the
+// place of a distribution disk's pkunzip.exe, so ARCHIVE may be a DOS name without extension.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/dos.h"
+#include "install/unzip/extract.h"
+
+namespace {
+
+bool IsFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The host path of the archive: the name with .zip added (in whatever case the disk has it),
+// or the name as given. "" when neither exists.
+std::string FindArchive(host::Dos& dos, const std::string& name) {
+  for (const std::string& candidate : {name + ".zip", name}) {
+    std::string path;
+    if (dos.Resolve(candidate, path) && IsFile(path)) return path;
+    dos.IoResult();
+  }
+  return "";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  unzip::Options options;
+  if (!unzip::ParseArgs(args, options)) {
+    std::fprintf(stderr,
+                 "usage: qxunzip ARCHIVE [*.*] [-o]\n"
+                 "  Unpacks every file of the zip archive ARCHIVE (.zip may be left off) into the\n"
+                 "  current directory under its base name. -o replaces existing files.\n");
+    return unzip::kBadArchive;
+  }
+  host::Dos dos;
+  std::string path = FindArchive(dos, options.archive);
+  if (path.empty()) {
+    std::printf("qxunzip: archive %s not found\n", options.archive.c_str());
+    return unzip::kBadArchive;
+  }
+  int status = unzip::ExtractArchive(path, ".", options.overwrite, stdout);
+  std::fflush(stdout);
+  return status;
+}
