@@ -1,6 +1,9 @@
 # Front door: `make test` sets up a fresh machine, builds both presets and runs every test.
 # `make demo` builds and runs the operator's demo in a scratch copy.
-.PHONY: all deps build test test-dev test-asan demo demo-prompts bench fuzz clean
+# `make package` builds the Debian package in build-package; `make check-package` also installs
+# it into a scratch root (and on this machine when run as root) and runs a program from it.
+# `make fuzz` runs every fuzz target for FUZZ_SECONDS seconds each.
+.PHONY: all deps build test test-dev test-asan demo demo-prompts bench fuzz package check-package clean
 
 APT_PACKAGES := build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev \
   libbenchmark-dev libncurses-dev libvterm-dev libzip-dev zip clang libclang-rt-14-dev
@@ -39,5 +42,20 @@ demo-prompts: build
 bench: build
 	bench/run-bench build
 
+FUZZ_SECONDS ?= 60
+
+fuzz: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz
+	fuzz/run-fuzz build-fuzz $(FUZZ_SECONDS)
+
+package: deps
+	cmake --preset package >/dev/null
+	cmake --build --preset package
+	cd build-package && cpack -G DEB
+
+check-package: package
+	tests/package/check-package build-package
+
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-package build-fuzz
