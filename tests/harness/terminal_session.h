@@ -1,6 +1,11 @@
 // End-to-end harness: runs a built program in an 80 x 25 pseudo-terminal in front of a real
 // terminal emulator (libvterm), types keys as a terminal sends them and reads the emulator's
 // screen cells. Also a stream-mode runner for piped sessions.
+//
+// The child gets LANG=C.UTF-8 (LC_ALL and LC_CTYPE removed) unless the options say otherwise.
+// Type() waits, the first time, until the program has put the terminal in raw mode, so keys
+// typed before it is ready are not echoed by the line discipline. Waits are on conditions
+// with time-outs; nothing here sleeps for correctness except the pause after a lone Esc.
 #pragma once
 
 #include <chrono>
@@ -40,9 +45,10 @@ struct ScreenCell {
 };
 
 struct SessionOptions {
-  std::vector<std::string> args;
-  std::string cwd;                            // default: the current directory
-  std::map<std::string, std::string> env;     // added to (or replacing in) the environment
+  std::vector<std::string> args{};
+  std::string cwd{};                          // default: the current directory
+  std::map<std::string, std::string> env{};   // added to (or replacing in) the environment
+  std::vector<std::string> unset_env{};       // removed from the environment
   std::string term = "xterm-256color";
   int rows = 25;
   int cols = 80;
@@ -91,6 +97,14 @@ class TerminalSession {
   size_t OutputMark() const { return Output().size(); }
   /// The terminal modes of the pseudo-terminal as `stty -g` prints them.
   std::string TerminalModes() const;
+  /// The modes the terminal had before the program started (cooked, echoing, UTF-8), to compare
+  /// TerminalModes() with once the program has ended.
+  std::string InitialTerminalModes() const;
+  /// Whether the emulator shows the cursor (the program may hide it).
+  bool CursorVisible() const;
+  /// True while the program has not ended.
+  bool Running();
+  int Pid() const;
 
  private:
   struct Impl;
@@ -103,9 +117,11 @@ struct StreamResult {
 };
 
 /// Runs a program with its standard input from `input` and its output into a pipe (stream
-/// mode), in cwd, and waits for it.
+/// mode), in cwd, and waits for it. The program has no controlling terminal. On time-out it is
+/// killed and exit_code is -1.
 StreamResult RunStream(const std::string& program, const std::vector<std::string>& args,
                        std::string_view input, const std::string& cwd = "",
-                       const std::map<std::string, std::string>& env = {});
+                       const std::map<std::string, std::string>& env = {},
+                       std::chrono::milliseconds timeout = std::chrono::milliseconds(30000));
 
 }  // namespace harness

@@ -1,0 +1,385 @@
+// The pseudo-terminal session: a child on the slave side, libvterm fed from the master side,
+// and the emulator's replies written back to the program.
+#include "tests/harness/terminal_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <utmp.h>
+#include <vterm.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+#include "tests/harness/child_process.h"
+
+namespace harness {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// Enough for a slow sanitizer build; a session that runs this long without exiting is hung.
+constexpr milliseconds kRawModeWait(5000);
+constexpr milliseconds kSettleCap(20000);
+constexpr milliseconds kLoneEscPause(80);
+
+void AppendUtf8(std::string& out, uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+int PaletteIndex(const VTermColor& c, bool is_fg) {
+  if (is_fg ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
+  if (VTERM_COLOR_IS_INDEXED(&c)) return c.indexed.idx;
+  return -1;
+}
+
+int MsLeft(Clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+  return left < 0 ? 0 : static_cast<int>(left);
+}
+
+}  // namespace
+
+struct TerminalSession::Impl {
+  pid_t pid = -1;
+  int master = -1;
+  VTerm* vt = nullptr;
+  VTermScreen* screen = nullptr;
+  int rows = 25;
+  int cols = 80;
+  std::string output;
+  std::string initial_modes;
+  bool eof = false;          // the slave side is closed
+  bool exited = false;       // reaped
+  int exit_code = -1;
+  bool seen_raw = false;     // the program has taken the terminal at least once
+  bool cursor_visible = true;
+
+  static int OnTermProp(VTermProp prop, VTermValue* val, void* user) {
+    if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<Impl*>(user)->cursor_visible = val->boolean;
+    return 1;
+  }
+
+  static void OnVtermOutput(const char* s, size_t len, void* user) {
+    auto* self = static_cast<Impl*>(user);
+    WriteAll(self->master, std::string_view(s, len));
+  }
+
+  void Reap(bool block) {
+    if (exited || pid <= 0) return;
+    int status = 0;
+    pid_t r;
+    do {
+      r = waitpid(pid, &status, block ? 0 : WNOHANG);
+    } while (r < 0 && errno == EINTR);
+    if (r == pid) {
+      exited = true;
+      exit_code = ExitCodeOf(status);
+    }
+  }
+
+  /// Reads what the program wrote within timeout_ms (0: only what is already there); true when
+  /// something arrived.
+  bool Pump(int timeout_ms) {
+    if (eof) return false;
+    bool got = false;
+    for (;;) {
+      pollfd p{master, POLLIN, 0};
+      int r = poll(&p, 1, got ? 0 : timeout_ms);
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) break;
+      char buf[8192];
+      ssize_t n = read(master, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {  // EIO: every holder of the slave side has closed it
+        eof = true;
+        break;
+      }
+      output.append(buf, static_cast<size_t>(n));
+      vterm_input_write(vt, buf, static_cast<size_t>(n));
+      got = true;
+    }
+    if (eof || got) Reap(false);
+    return got;
+  }
+
+  /// Everything the program wrote before it ended reaches the emulator.
+  void DrainAfterExit() {
+    while (!eof && Pump(50)) {
+    }
+  }
+
+  bool InRawMode() const {
+    termios t{};
+    if (tcgetattr(master, &t) != 0) return false;
+    return (t.c_lflag & ICANON) == 0;
+  }
+
+  std::string Row(int row) const {
+    std::string s;
+    for (int c = 0; c < cols; ++c) {
+      VTermScreenCell cell{};
+      vterm_screen_get_cell(screen, VTermPos{row, c}, &cell);
+      if (cell.chars[0] == static_cast<uint32_t>(-1)) continue;  // right half of a wide glyph
+      if (cell.chars[0] == 0) {
+        s += ' ';
+        continue;
+      }
+      for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i) AppendUtf8(s, cell.chars[i]);
+    }
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+  }
+
+  std::string Screen() const {
+    std::string s;
+    for (int r = 0; r < rows; ++r) {
+      if (r) s += '\n';
+      s += Row(r);
+    }
+    return s;
+  }
+};
+
+TerminalSession::TerminalSession(const std::string& program, SessionOptions options)
+    : impl_(new Impl) {
+  Impl& m = *impl_;
+  m.rows = options.rows;
+  m.cols = options.cols;
+
+  winsize ws{};
+  ws.ws_row = static_cast<unsigned short>(options.rows);
+  ws.ws_col = static_cast<unsigned short>(options.cols);
+  int slave = -1;
+  if (openpty(&m.master, &slave, nullptr, nullptr, &ws) != 0) {
+    delete impl_;
+    throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
+  }
+  fcntl(m.master, F_SETFD, FD_CLOEXEC);
+  // A terminal as a user's shell leaves it: cooked, echoing, UTF-8.
+  termios t{};
+  tcgetattr(slave, &t);
+  t.c_iflag |= IUTF8;
+  tcsetattr(slave, TCSANOW, &t);
+  tcgetattr(m.master, &t);
+  m.initial_modes = FormatModes(t);
+
+  m.vt = vterm_new(options.rows, options.cols);
+  vterm_set_utf8(m.vt, 1);
+  vterm_output_set_callback(m.vt, &Impl::OnVtermOutput, &m);
+  m.screen = vterm_obtain_screen(m.vt);
+  static VTermScreenCallbacks callbacks{};
+  callbacks.settermprop = &Impl::OnTermProp;
+  vterm_screen_set_callbacks(m.screen, &callbacks, &m);
+  vterm_screen_reset(m.screen, 1);
+
+  std::vector<std::string> argv{program};
+  argv.insert(argv.end(), options.args.begin(), options.args.end());
+  ChildEnv env = MakeChildEnv(options.env, options.unset_env);
+  env.Set("TERM", options.term);
+  env.Set("COLUMNS", std::to_string(options.cols));
+  env.Set("LINES", std::to_string(options.rows));
+  ExecPlan plan = MakeExecPlan(argv, env, options.cwd);
+
+  pid_t pid = fork();
+  if (pid < 0) {
+    int e = errno;
+    close(slave);
+    close(m.master);
+    vterm_free(m.vt);
+    delete impl_;
+    throw std::runtime_error(std::string("fork: ") + std::strerror(e));
+  }
+  if (pid == 0) {
+    close(m.master);
+    if (login_tty(slave) != 0) _exit(127);
+    ExecChild(plan);  // does not return
+  }
+  close(slave);
+  m.pid = pid;
+}
+
+TerminalSession::~TerminalSession() {
+  Impl& m = *impl_;
+  if (m.pid > 0 && !m.exited) {
+    m.Reap(false);
+    if (!m.exited) {
+      // The child leads its own session and process group: end its children too.
+      kill(-m.pid, SIGKILL);
+      kill(m.pid, SIGKILL);
+      m.Reap(true);
+    }
+  }
+  if (m.master >= 0) close(m.master);
+  if (m.vt) vterm_free(m.vt);
+  delete impl_;
+}
+
+void TerminalSession::Type(std::string_view key_sequence) {
+  Impl& m = *impl_;
+  if (!m.seen_raw) {
+    // Keys typed before the program has taken the terminal would be echoed by the line
+    // discipline; wait until it has (or give up and type anyway).
+    auto deadline = Clock::now() + kRawModeWait;
+    while (!m.InRawMode() && !m.eof && Clock::now() < deadline) m.Pump(10);
+    m.seen_raw = true;
+  }
+  WriteAll(m.master, key_sequence);
+  if (key_sequence == key::kEsc) {
+    auto until = Clock::now() + kLoneEscPause;
+    while (Clock::now() < until) m.Pump(MsLeft(until));
+  }
+  m.Pump(0);
+}
+
+void TerminalSession::TypeText(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    size_t len = 1;
+    auto lead = static_cast<unsigned char>(text[i]);
+    if (lead >= 0xF0) len = 4;
+    else if (lead >= 0xE0) len = 3;
+    else if (lead >= 0xC0) len = 2;
+    len = std::min(len, text.size() - i);
+    Type(text.substr(i, len));
+    i += len;
+  }
+}
+
+void TerminalSession::Signal(int signo) {
+  if (impl_->pid > 0 && !impl_->exited) kill(impl_->pid, signo);
+}
+
+bool TerminalSession::WaitForText(std::string_view text, milliseconds timeout) {
+  Impl& m = *impl_;
+  auto deadline = Clock::now() + timeout;
+  m.Pump(0);
+  for (;;) {
+    std::string screen = m.Screen();
+    if (screen.find(text) != std::string::npos) return true;
+    if (m.eof) return false;
+    int left = MsLeft(deadline);
+    if (left == 0) return false;
+    m.Pump(left);
+  }
+}
+
+void TerminalSession::Settle(milliseconds quiet) {
+  Impl& m = *impl_;
+  auto cap = Clock::now() + kSettleCap;
+  while (m.Pump(static_cast<int>(quiet.count())) && Clock::now() < cap) {
+  }
+}
+
+int TerminalSession::WaitForExit(milliseconds timeout) {
+  Impl& m = *impl_;
+  auto deadline = Clock::now() + timeout;
+  for (;;) {
+    m.Pump(0);
+    m.Reap(false);
+    if (m.exited) break;
+    int left = MsLeft(deadline);
+    if (left == 0) return -1;
+    if (m.eof) {
+      // Output closed but not yet reaped: poll the process, not the terminal.
+      std::this_thread::sleep_for(milliseconds(std::min(left, 5)));
+    } else {
+      m.Pump(std::min(left, 50));
+    }
+  }
+  m.DrainAfterExit();
+  return m.exit_code;
+}
+
+std::string TerminalSession::RowText(int row) const {
+  impl_->Pump(0);
+  if (row < 1 || row > impl_->rows) return "";
+  return impl_->Row(row - 1);
+}
+
+std::string TerminalSession::ScreenText() const {
+  impl_->Pump(0);
+  return impl_->Screen();
+}
+
+ScreenCell TerminalSession::Cell(int col, int row) const {
+  impl_->Pump(0);
+  ScreenCell out;
+  if (col < 1 || col > impl_->cols || row < 1 || row > impl_->rows) return out;
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(impl_->screen, VTermPos{row - 1, col - 1}, &cell);
+  if (cell.chars[0] != static_cast<uint32_t>(-1)) {
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i) AppendUtf8(out.text, cell.chars[i]);
+  }
+  out.fg = PaletteIndex(cell.fg, true);
+  out.bg = PaletteIndex(cell.bg, false);
+  out.bold = cell.attrs.bold;
+  out.blink = cell.attrs.blink;
+  out.reverse = cell.attrs.reverse;
+  return out;
+}
+
+int TerminalSession::CursorCol() const {
+  impl_->Pump(0);
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(impl_->vt), &pos);
+  return pos.col + 1;
+}
+
+int TerminalSession::CursorRow() const {
+  impl_->Pump(0);
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(impl_->vt), &pos);
+  return pos.row + 1;
+}
+
+bool TerminalSession::CursorVisible() const {
+  impl_->Pump(0);
+  return impl_->cursor_visible;
+}
+
+const std::string& TerminalSession::Output() const {
+  impl_->Pump(0);
+  return impl_->output;
+}
+
+std::string TerminalSession::TerminalModes() const {
+  termios t{};
+  if (tcgetattr(impl_->master, &t) != 0) return "";
+  return FormatModes(t);
+}
+
+std::string TerminalSession::InitialTerminalModes() const { return impl_->initial_modes; }
+
+bool TerminalSession::Running() {
+  impl_->Pump(0);
+  impl_->Reap(false);
+  return !impl_->exited;
+}
+
+int TerminalSession::Pid() const { return impl_->pid; }
+
+}  // namespace harness

@@ -1,0 +1,143 @@
+// The harness itself, against ordinary shell tools.
+#include "tests/harness/terminal_session.h"
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace harness {
+namespace {
+
+SessionOptions Shell(const std::string& script) {
+  SessionOptions o;
+  o.args = {"-c", script};
+  return o;
+}
+
+int OpenFdCount() {
+  int n = 0;
+  DIR* d = opendir("/proc/self/fd");
+  while (readdir(d)) ++n;
+  closedir(d);
+  return n;
+}
+
+TEST(TerminalSession, ReadsCellsColoursAndCursorFromTheEmulator) {
+  TerminalSession s("/bin/sh", Shell(R"(printf '\033[31;44;5mX\033[0m\033[1;34mY\033[0m\342\225\224\033[3;7HZ')"));
+  ASSERT_EQ(s.WaitForExit(), 0);
+  ScreenCell x = s.Cell(1, 1);
+  EXPECT_EQ(x.text, "X");
+  EXPECT_EQ(x.fg, 1);
+  EXPECT_EQ(x.bg, 4);
+  EXPECT_TRUE(x.blink);
+  ScreenCell y = s.Cell(2, 1);
+  EXPECT_EQ(y.fg, 4);
+  EXPECT_EQ(y.bg, -1);
+  EXPECT_TRUE(y.bold);
+  EXPECT_FALSE(y.blink);
+  EXPECT_EQ(s.Cell(3, 1).text, "\u2554");
+  EXPECT_EQ(s.Cell(4, 1).text, "");  // never written
+  EXPECT_EQ(s.RowText(1), "XY\u2554");
+  EXPECT_EQ(s.RowText(3), "      Z");
+  EXPECT_EQ(s.CursorCol(), 8);
+  EXPECT_EQ(s.CursorRow(), 3);
+}
+
+TEST(TerminalSession, AnswersTheProgramsCursorPositionRequest) {
+  TerminalSession s("/bin/bash", Shell(R"(stty -icanon -echo; printf '\033[5;10H\033[6n'
+IFS= read -r -d R reply; printf '\r\nGOT %s.' "${reply:1}")"));
+  EXPECT_TRUE(s.WaitForText("GOT [5;10.")) << s.ScreenText();
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+TEST(TerminalSession, TypesEachKeyInOneWrite) {
+  // Keys wait until the program has put the terminal in raw mode.
+  TerminalSession s("/bin/sh", Shell("stty raw -echo; dd bs=64 count=1 2>/dev/null | od -An -tx1"));
+  s.Type(key::kCtrlLeft);
+  EXPECT_TRUE(s.WaitForText("1b 5b 31 3b 35 44")) << s.ScreenText();
+  EXPECT_EQ(s.WaitForExit(), 0);
+  EXPECT_EQ(key::Ctrl('P'), "\x10");
+  EXPECT_EQ(key::Ctrl('c'), key::kCtrlC);
+}
+
+TEST(TerminalSession, ReportsExitCodesAndSignals) {
+  {
+    TerminalSession s("/bin/sh", Shell("exit 3"));
+    EXPECT_EQ(s.WaitForExit(), 3);
+    EXPECT_FALSE(s.Running());
+  }
+  {
+    TerminalSession s("/bin/sleep", {.args = {"100"}});
+    EXPECT_TRUE(s.Running());
+    EXPECT_EQ(s.WaitForExit(std::chrono::milliseconds(50)), -1);
+    s.Signal(SIGTERM);
+    EXPECT_EQ(s.WaitForExit(), 128 + SIGTERM);
+  }
+  {
+    TerminalSession s("/nonexistent/program");
+    EXPECT_EQ(s.WaitForExit(), 127);
+    EXPECT_NE(s.ScreenText().find("cannot run"), std::string::npos);
+  }
+}
+
+TEST(TerminalSession, EndsTheProgramAndItsChildrenWithoutLeaks) {
+  const int fds_before = OpenFdCount();
+  int pid = 0;
+  {
+    TerminalSession s("/bin/sh", Shell("sleep 1000 & sleep 1000"));
+    pid = s.Pid();
+    s.Settle();
+  }
+  EXPECT_EQ(kill(pid, 0), -1);  // reaped, not a zombie
+  EXPECT_EQ(errno, ESRCH);
+  EXPECT_EQ(OpenFdCount(), fds_before);
+}
+
+TEST(TerminalSession, ModesReadLikeSttyAndOptionsReachTheProgram) {
+  TempDir dir;
+  SessionOptions o = Shell(R"(stty -g; printf '%s|%s|%s|' "$TERM" "$PWD" "$QX_X"; printf '%s\n' "${HOME-unset}")");
+  o.cwd = dir.path;
+  o.env = {{"QX_X", "y"}};
+  o.unset_env = {"HOME"};
+  o.term = "vt100";
+  TerminalSession s("/bin/sh", o);
+  ASSERT_EQ(s.WaitForExit(), 0);
+  EXPECT_EQ(s.RowText(1) + s.RowText(2), s.InitialTerminalModes());  // wrapped at column 80
+  EXPECT_EQ(s.TerminalModes(), s.InitialTerminalModes());
+  EXPECT_EQ(s.RowText(3), "vt100|" + dir.path + "|y|unset");
+}
+
+TEST(RunStream, PipesInputAndOutputWithoutATerminal) {
+  StreamResult r = RunStream("/bin/sh", {"-c", "test -t 0 || echo notty; cat; echo err >&2; exit 4"}, "abc\r\n");
+  EXPECT_EQ(r.exit_code, 4);
+  EXPECT_EQ(r.output, "notty\nabc\r\nerr\n");
+  // More than a pipe holds in either direction.
+  std::string big(300000, 'x');
+  EXPECT_EQ(RunStream("/bin/cat", {}, big).output, big);
+  // A program that stops reading early does not stop the harness.
+  EXPECT_EQ(RunStream("/bin/true", {}, big).exit_code, 0);
+  EXPECT_EQ(RunStream("/bin/sleep", {"100"}, "", "", {}, std::chrono::milliseconds(100)).exit_code, -1);
+}
+
+TEST(TempDir, HoldsFilesAndGoesAway) {
+  std::string path;
+  {
+    TempDir d;
+    path = d.path;
+    d.Write("sub/a.txt", std::string("x\0y", 3));
+    EXPECT_EQ(d.Read("sub/a.txt"), std::string("x\0y", 3));
+    EXPECT_TRUE(d.Exists("sub/a.txt"));
+    EXPECT_EQ(d.Read("missing"), "");
+    chmod(d.File("sub").c_str(), 0500);
+  }
+  struct stat st;
+  EXPECT_NE(stat(path.c_str(), &st), 0);
+}
+
+}  // namespace
+}  // namespace harness
