@@ -92,11 +92,18 @@ struct Edit {
   }
 };
 
-// A key from the keyboard, with an extended key (0 or Esc and a waiting character) mapped.
+// The scan code of an extended key whose 0 was just read, or 0 when nothing waits.
+int ReadScanCode(host::Console& con) { return con.KeyPressed() ? con.ReadKey() : 0; }
+
+// A key from the keyboard, with an extended key (0 or Esc and a waiting character) mapped. An
+// extended key waiting right behind an Esc is taken whole, so that its scan code is never
+// typed as a letter.
 int ReadEditKey(host::Console& con) {
   int key = con.ReadKey();
-  if ((key == 0 || key == kEsc) && con.KeyPressed()) return ExtendedKeyMap(con.ReadKey());
-  return key;
+  if ((key != 0 && key != kEsc) || !con.KeyPressed()) return key;
+  int next = con.ReadKey();
+  if (key == kEsc && next == 0) next = ReadScanCode(con);
+  return ExtendedKeyMap(next);
 }
 
 }  // namespace
@@ -186,9 +193,12 @@ std::string LineEdit(host::Console& con, EditorState& ed, std::string_view promp
       case kCtrlR:
         e.ToEnd();
         break;
-      case kCtrlL:
-        e.RightUntil(con.ReadKey());
+      case kCtrlL: {
+        int c = con.ReadKey();
+        if (c == 0) ReadScanCode(con);  // an extended key: no character to look for but 0
+        e.RightUntil(c);
         break;
+      }
       case kCtrlP:
         key = con.ReadKey();
         insertable = true;

@@ -14,9 +14,9 @@ constexpr char kLoadPlace[] = "LoadMessages";
   host::EndProgram(0);
 }
 
-int UpperKey(int key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
-
 }  // namespace
+
+int UpperCaseKey(int key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
 
 void LoadMessages(host::Host& h, MessageCatalogue& cat, std::string_view file_name, int limit) {
   host::File f;
@@ -45,9 +45,19 @@ void LoadMessages(host::Host& h, MessageCatalogue& cat, std::string_view file_na
   SetMessages(cat, messages, limit);
 }
 
+void LoadMessages(host::Host& h, MessageCatalogue& cat, const ProgramCatalogue& program) {
+  LoadMessages(h, cat, program.file_name, program.limit);
+  cat.FileCheckKept = program.file_check_kept;
+}
+
 char AskYesNo(host::Console& con, const MessageCatalogue& cat) {
   while (true) {
-    int key = UpperKey(con.ReadKey());
+    int key = con.ReadKey();
+    if (key == 0) {
+      if (con.KeyPressed()) con.ReadKey();  // the scan code of an extended key
+      continue;
+    }
+    key = UpperCaseKey(key);
     if (key == static_cast<unsigned char>(cat.YesLetter)) return cat.YesLetter;
     if (key == static_cast<unsigned char>(cat.NoLetter)) return cat.NoLetter;
   }
@@ -57,6 +67,10 @@ bool FileCheck(host::Host& h, std::string_view text, size_t kept) {
   if (h.dos.IoResult() == 0) return false;
   h.console.WriteLine(text.substr(0, kept));
   return true;
+}
+
+bool FileCheck(host::Host& h, const MessageCatalogue& cat, std::string_view text) {
+  return FileCheck(h, text, cat.FileCheckKept);
 }
 
 }  // namespace console

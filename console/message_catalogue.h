@@ -16,11 +16,24 @@ constexpr int kQxinstMessageLimit = 20;
 constexpr size_t kRunqxFileCheckKept = 255;
 constexpr size_t kPromptsFileCheckKept = 132;
 
+/// What differs between the programs that load a catalogue.
+struct ProgramCatalogue {
+  const char* file_name = "";  // looked for by this bare name
+  int limit = 0;               // the number of slots (lines) at most
+  size_t file_check_kept = 0;  // characters of a FileCheck text shown (0: no FileCheck)
+};
+
+constexpr ProgramCatalogue kRunqxCatalogue{"RUNQX.MSG", kRunqxMessageLimit, kRunqxFileCheckKept};
+constexpr ProgramCatalogue kPromptsCatalogue{"PROMPTS.MSG", kPromptsMessageLimit,
+                                             kPromptsFileCheckKept};
+constexpr ProgramCatalogue kQxinstCatalogue{"QXINST.MSG", kQxinstMessageLimit, 0};
+
 struct MessageCatalogue {
   std::vector<std::string> texts;  // texts[0] unused; slots 1..limit
   int limit = 0;
   char YesLetter = 'Y';
   char NoLetter = 'N';
+  size_t FileCheckKept = kRunqxFileCheckKept;  // set by the program's LoadMessages
 };
 
 /// Loads the catalogue file (looked for in the current directory, then the installed data
@@ -28,6 +41,8 @@ struct MessageCatalogue {
 /// A catalogue with no line, or whose first line is shorter than two characters, is refused
 /// with "Unusable file ...  Job terminated." (exit code 0).
 void LoadMessages(host::Host& h, MessageCatalogue& cat, std::string_view file_name, int limit);
+/// LoadMessages with a program's file name and limit; also keeps its FileCheck length.
+void LoadMessages(host::Host& h, MessageCatalogue& cat, const ProgramCatalogue& program);
 /// Turns one line of a catalogue, as read (at most 255 characters), into its message: a final
 /// "_" becomes a blank, every "|" becomes CR LF, and at most 255 characters are kept.
 std::string MessageFromLine(std::string_view line);
@@ -36,10 +51,16 @@ std::string MessageFromLine(std::string_view line);
 void SetMessages(MessageCatalogue& cat, const std::vector<std::string>& messages, int limit);
 /// Message n (the text for missing messages when n is beyond the last line or out of range).
 const std::string& Msg(const MessageCatalogue& cat, int n);
-/// Reads keys without echo until one is YesLetter or NoLetter (a..z taken in upper case).
+/// A key in upper case: only a..z change.
+int UpperCaseKey(int key);
+/// Reads keys without echo until one is YesLetter or NoLetter (a..z taken in upper case) and
+/// returns the letter as stored. An extended key (0 and its scan code) is one key that is
+/// neither, never its scan code taken as a letter.
 char AskYesNo(host::Console& con, const MessageCatalogue& cat);
 /// Takes the pending I/O result; when it is an error writes the first `kept` characters of text
 /// and a line end and returns true.
 bool FileCheck(host::Host& h, std::string_view text, size_t kept);
+/// FileCheck with the length kept by the program whose catalogue this is.
+bool FileCheck(host::Host& h, const MessageCatalogue& cat, std::string_view text);
 
 }  // namespace console
