@@ -60,13 +60,24 @@ std::array<uint8_t, kCfgSize> InstallCfgImage(const Installer& in);
 void WriteInstallCfg(Installer& in);
 
 // Stage 4 (unpack_stage.cc).
+/// One archive of the distribution: its name after the source drive (without extension) and
+/// the directory it is unpacked into.
+struct ArchiveStep {
+  const char* archive;
+  std::string Installer::*dir;
+};
+/// Supplemental programs, demo templates, fonts: the order of unpacking.
+extern const ArchiveStep kArchiveSteps[3];
 /// Waits for the disk that holds the given archive in the source drive's root.
 void CheckDisk(Installer& in, bool fonts_disk);
 /// Asks for the fonts disk until QXFONTS.ZIP is in the source drive's current directory.
 void RequestFontsDisk(Installer& in);
-/// Starts pkunzip.exe on one archive (named without its extension) in the current directory;
-/// reports and records it when it could not be unpacked.
-void UnpackArchive(Installer& in, std::string_view archive);
+/// The extractor on the disk, and the command tail that unpacks one archive.
+std::string ExtractorProgram(const Installer& in);
+std::string ExtractorTail(const Installer& in, const ArchiveStep& step);
+/// Starts the extractor on one archive in the current directory; reports and records the
+/// archive when it could not be unpacked.
+void UnpackArchive(Installer& in, const ArchiveStep& step);
 /// The disk check, the archives of the kind and the closing message; returns the exit status.
 int UnpackArchives(Installer& in);
 

@@ -21,7 +21,34 @@ void EnterDirectory(Installer& in, const std::string& dir) {
   host::CheckFatal(in.host.console, in.host.dos, "UnpackArchives");
 }
 
+bool KindUnpacks(Kind kind, const ArchiveStep& step) {
+  if (kind == Kind::kAllParts) return true;
+  if (step.dir == &Installer::program_dir) return kind == Kind::kSupplOnly;
+  if (step.dir == &Installer::template_dir) return kind == Kind::kDemoOnly;
+  return kind == Kind::kFontsOnly;
+}
+
+// Why the extractor could not be started, in words.
+std::string StartProblem(Installer& in, const std::string& program, int start_error) {
+  std::string path;
+  bool exists = false;
+  int error = 0;
+  if (!in.host.dos.Resolve(program, path, &exists, &error) || !exists) {
+    return "there is no " + program;
+  }
+  if (start_error == host::kErrFileNotFound) {
+    return "the extractor that stands in for " + program + " is not installed";
+  }
+  return program + " could not be started (error " + std::to_string(start_error) + ")";
+}
+
 }  // namespace
+
+const ArchiveStep kArchiveSteps[3] = {
+    {"\\qxsuppl", &Installer::program_dir},
+    {"\\template\\qxdemo", &Installer::template_dir},
+    {"qxfonts", &Installer::fonts_dir},  // in the source drive's current directory
+};
 
 void CheckDisk(Installer& in, bool fonts_disk) {
   host::Console& con = in.host.console;
@@ -54,44 +81,41 @@ void RequestFontsDisk(Installer& in) {
   }
 }
 
-void UnpackArchive(Installer& in, std::string_view archive) {
-  std::string program = in.source + "\\pkunzip.exe";
-  std::string tail = " " + std::string(archive) + " *.* -o";
+std::string ExtractorProgram(const Installer& in) { return in.source + "\\pkunzip.exe"; }
+
+std::string ExtractorTail(const Installer& in, const ArchiveStep& step) {
+  return " " + in.source + step.archive + " *.* -o";
+}
+
+void UnpackArchive(Installer& in, const ArchiveStep& step) {
+  std::string program = ExtractorProgram(in);
   int exit_status = 0;
-  int start_error = in.host.dos.StartProgram(in.host.console, program, tail, &exit_status);
+  int start_error =
+      in.host.dos.StartProgram(in.host.console, program, ExtractorTail(in, step), &exit_status);
   std::string problem;
-  if (start_error == host::kErrFileNotFound || start_error == host::kErrPathNotFound) {
-    problem = program + " was not found";
-  } else if (start_error != 0) {
-    problem = program + " could not be started (DOS error " + std::to_string(start_error) + ")";
+  if (start_error != 0) {
+    problem = StartProblem(in, program, start_error);
   } else if (exit_status != 0) {
-    problem = "the extractor ended with exit status " + std::to_string(exit_status);
+    problem = "the extractor failed (exit status " + std::to_string(exit_status) + ")";
   } else {
     return;
   }
-  in.host.console.WriteLine("Could not unpack " + std::string(archive) + ": " + problem + ".");
-  in.failed_archives.emplace_back(archive);
+  std::string archive = in.source + step.archive;
+  in.host.console.WriteLine("Could not unpack " + archive + ": " + problem + ".");
+  in.failed_archives.push_back(archive);
 }
 
 int UnpackArchives(Installer& in) {
   host::Console& con = in.host.console;
-  const std::string& s = in.source;
   con.ClearScreen();
   CheckDisk(in, in.kind == Kind::kFontsOnly);
   con.FlushKeys();  // keys typed during the checks must not reach the extractor
   con.ClearScreen();
-  if (in.kind == Kind::kAllParts || in.kind == Kind::kSupplOnly) {
-    EnterDirectory(in, in.program_dir);
-    UnpackArchive(in, s + "\\qxsuppl");
-  }
-  if (in.kind == Kind::kAllParts || in.kind == Kind::kDemoOnly) {
-    EnterDirectory(in, in.template_dir);
-    UnpackArchive(in, s + "\\template\\qxdemo");
-  }
-  if (in.kind == Kind::kAllParts || in.kind == Kind::kFontsOnly) {
-    EnterDirectory(in, in.fonts_dir);
-    if (in.kind == Kind::kAllParts) RequestFontsDisk(in);
-    UnpackArchive(in, s + "qxfonts");
+  for (const ArchiveStep& step : kArchiveSteps) {
+    if (!KindUnpacks(in.kind, step)) continue;
+    EnterDirectory(in, in.*step.dir);
+    if (in.kind == Kind::kAllParts && step.dir == &Installer::fonts_dir) RequestFontsDisk(in);
+    UnpackArchive(in, step);
   }
   EnterDirectory(in, in.program_dir);
   con.WriteLine();

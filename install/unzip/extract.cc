@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -126,7 +127,7 @@ std::string SafeBaseName(std::string_view stored, std::string& why) {
 }
 
 int ExtractArchive(const std::string& archive, const std::string& dir, bool overwrite,
-                   std::FILE* out) {
+                   std::FILE* out, uint64_t limit) {
   int error = 0;
   Archive za(zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
   if (!za) {
@@ -138,7 +139,7 @@ int ExtractArchive(const std::string& archive, const std::string& dir, bool over
     return kBadArchive;
   }
   std::fprintf(out, "Archive: %s\n", archive.c_str());
-  uint64_t allowance = kMaxTotalBytes;
+  uint64_t allowance = limit;
   int status = kAllWritten;
   zip_int64_t count = zip_get_num_entries(za.get(), 0);
   for (zip_int64_t i = 0; i < count; ++i) {
@@ -164,8 +165,7 @@ int ExtractArchive(const std::string& archive, const std::string& dir, bool over
       continue;
     }
     if (!overwrite && access((dir + "/" + name).c_str(), F_OK) == 0) {
-      std::fprintf(out, "  Kept existing: %s\n", name.c_str());
-      status = kSomeNotWritten;
+      std::fprintf(out, "  Kept existing: %s (-o replaces it)\n", name.c_str());
       continue;
     }
     std::fprintf(out, "  Extracting: %s\n", name.c_str());

@@ -1,0 +1,74 @@
+#include <filesystem>
+
+#include "install/installer_test_util.h"
+
+namespace install {
+namespace {
+
+using testing::InstallerTest;
+namespace fs = std::filesystem;
+
+// The expected file: three 256-byte fields, each a length byte, the text and zeros.
+std::string CfgBytes(const std::string& program, const std::string& fonts,
+                     const std::string& templ) {
+  std::string bytes;
+  for (const std::string& text : {program, fonts, templ}) {
+    std::string field(256, '\0');
+    field[0] = static_cast<char>(text.size());
+    field.replace(1, text.size(), text);
+    bytes += field;
+  }
+  return bytes;
+}
+
+TEST_F(InstallerTest, InstallCfgRecordsProgramFontsAndTemplatePaths) {
+  Boot();
+  in_->target = "C:";
+  in_->program_dir = "\\LABEL";
+  in_->template_dir = "\\LABEL\\TEMPLATE";
+  in_->fonts_dir = "\\LABEL\\FONTS";
+  fs::create_directories(Target("LABEL"));
+  host::testing::WriteFile(Target("LABEL/INSTALL.CFG"), std::string(2000, 'x'));
+  EXPECT_EQ(Run(WriteInstallCfg), -1);
+  std::string bytes = host::testing::ReadFile(Target("LABEL/INSTALL.CFG"));
+  EXPECT_EQ(bytes, CfgBytes("C:\\LABEL\\", "C:\\LABEL\\FONTS\\", "C:\\LABEL\\TEMPLATE\\"));
+  EXPECT_EQ(bytes[0], 9);
+  EXPECT_EQ(bytes[256], 15);
+  EXPECT_EQ(bytes[512], 18);
+}
+
+TEST_F(InstallerTest, InstallCfgInTheRootAndWithLongDirectories) {
+  Boot();
+  in_->target = "c:";
+  in_->program_dir = "";
+  in_->template_dir = "\\" + std::string(79, 't');
+  in_->fonts_dir = "\\f";
+  EXPECT_EQ(Run(WriteInstallCfg), -1);
+  std::string bytes = host::testing::ReadFile(Target("INSTALL.CFG"));
+  EXPECT_EQ(bytes.size(), 768u);
+  EXPECT_EQ(bytes, CfgBytes("c:\\", "c:\\f\\", "c:\\" + std::string(79, 't') + "\\"));
+  EXPECT_EQ(bytes[0], 3);
+}
+
+TEST_F(InstallerTest, InstallCfgThatCannotBeWrittenIsFatal) {
+  struct Case {
+    long op;  // 1 create, 2 write, 3 close
+    int error;
+  };
+  for (const Case& c : {Case{1, host::kErrWriteProtected}, Case{2, host::kErrDiskFull},
+                        Case{3, host::kErrDiskFull}}) {
+    con_ = host::MakeScriptedConsole();
+    Boot();
+    in_->target = "C:";
+    host::FaultPlan plan;
+    plan.fail_at = dos_->FileOperationCount() + c.op;
+    plan.error = c.error;
+    dos_->SetFaultPlan(plan);
+    EXPECT_EQ(Run(WriteInstallCfg), c.error) << c.op;
+    EXPECT_NE(Transcript().find("Runtime error " + std::to_string(c.error) + " at "),
+              std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace install

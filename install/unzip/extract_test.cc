@@ -1,0 +1,222 @@
+#include "install/unzip/extract.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <filesystem>
+
+#include "host/dos_test_util.h"
+
+namespace unzip {
+namespace {
+
+namespace fs = std::filesystem;
+using host::testing::ReadFile;
+using host::testing::WriteFile;
+
+struct Entry {
+  std::string name;
+  std::string data;
+  mode_t unix_mode = 0;  // 0: no Unix attributes recorded
+  bool stored = false;   // no compression, so that a test can find and spoil the data
+};
+
+// Writes a zip archive with libzip.
+void MakeArchive(const std::string& path, const std::vector<Entry>& entries) {
+  int error = 0;
+  zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  ASSERT_NE(za, nullptr);
+  for (const Entry& e : entries) {
+    zip_source_t* src = zip_source_buffer(za, e.data.data(), e.data.size(), 0);
+    ASSERT_NE(src, nullptr);
+    zip_int64_t index = zip_file_add(za, e.name.c_str(), src, ZIP_FL_ENC_UTF_8);
+    ASSERT_GE(index, 0) << e.name << ": " << zip_strerror(za);
+    zip_uint64_t i = static_cast<zip_uint64_t>(index);
+    if (e.unix_mode != 0) {
+      ASSERT_EQ(zip_file_set_external_attributes(za, i, 0, ZIP_OPSYS_UNIX,
+                                                 static_cast<zip_uint32_t>(e.unix_mode) << 16),
+                0);
+    }
+    if (e.stored) {
+      ASSERT_EQ(zip_set_file_compression(za, i, ZIP_CM_STORE, 0), 0);
+    }
+  }
+  ASSERT_EQ(zip_close(za), 0) << zip_strerror(za);
+}
+
+class ExtractTest : public ::testing::Test {
+ protected:
+  ExtractTest() { fs::create_directories(out_dir_); }
+  // Extracts, keeping the lines written.
+  int Extract(bool overwrite = true, uint64_t limit = kMaxTotalBytes) {
+    char* buf = nullptr;
+    size_t size = 0;
+    std::FILE* out = open_memstream(&buf, &size);
+    int status = ExtractArchive(archive_, out_dir_, overwrite, out, limit);
+    std::fclose(out);
+    lines_.assign(buf, size);
+    free(buf);
+    return status;
+  }
+  // The names in the output directory, sorted.
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(out_dir_)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  bool Says(const std::string& text) const { return lines_.find(text) != std::string::npos; }
+
+  host::testing::ScratchDir scratch_;
+  std::string archive_ = scratch_ / "disk/QXSUPPL.ZIP";
+  std::string out_dir_ = scratch_ / "disk/target/LABEL";
+  std::string lines_;
+};
+
+TEST(ParseArgsTest, TheInstallerTailAndWhatAUserMightType) {
+  Options o;
+  ASSERT_TRUE(ParseArgs({"A:\\qxsuppl", "*.*", "-o"}, o));
+  EXPECT_EQ(o.archive, "A:\\qxsuppl");
+  EXPECT_TRUE(o.overwrite);
+  ASSERT_TRUE(ParseArgs({"-O", "fonts.zip"}, o));
+  EXPECT_EQ(o.archive, "fonts.zip");
+  EXPECT_TRUE(o.overwrite);
+  ASSERT_TRUE(ParseArgs({"fonts"}, o));
+  EXPECT_FALSE(o.overwrite);
+  for (const std::vector<std::string>& bad :
+       std::vector<std::vector<std::string>>{{}, {"-o"}, {"a", "b"}, {"a", "-x"}, {"*.*"}}) {
+    EXPECT_FALSE(ParseArgs(bad, o)) << bad.size();
+  }
+}
+
+TEST(SafeBaseNameTest, OnlyTheLastComponentIsKept) {
+  struct Case {
+    const char* stored;
+    const char* base;  // "" when refused
+  };
+  for (const Case& c : {Case{"readme.txt", "readme.txt"}, Case{"docs/readme.txt", "readme.txt"},
+                        Case{"../../etc/passwd", "passwd"}, Case{"/etc/passwd", "passwd"},
+                        Case{"C:\\AUTOEXEC.BAT", "AUTOEXEC.BAT"}, Case{"C:evil", "evil"},
+                        Case{"..\\..\\x.exe", "x.exe"}, Case{"..", ""}, Case{"a/..", ""},
+                        Case{"a/.", ""}, Case{"dir/", ""}, Case{"bad\nname", ""},
+                        Case{"", ""}}) {
+    std::string why;
+    EXPECT_EQ(SafeBaseName(c.stored, why), c.base) << c.stored;
+    EXPECT_EQ(why.empty(), *c.base != '\0') << c.stored;
+  }
+}
+
+TEST_F(ExtractTest, EveryFileLandsInTheDirectoryUnderItsBaseName) {
+  MakeArchive(archive_, {{"plain.txt", "one"},
+                         {"sub/dir/nested.txt", "two"},
+                         {"../escape.txt", "three"},
+                         {"../../../../../../../../tmp/absolute.txt", "four"},
+                         {"/abs/rooted.txt", "five"},
+                         {"C:\\DOS\\drive.txt", "six"},
+                         {"emptydir/", ""}});
+  EXPECT_EQ(Extract(), kAllWritten) << lines_;
+  EXPECT_EQ(Files(), (std::vector<std::string>{"absolute.txt", "drive.txt", "escape.txt",
+                                               "nested.txt", "plain.txt", "rooted.txt"}));
+  EXPECT_EQ(ReadFile(out_dir_ + "/escape.txt"), "three");
+  EXPECT_EQ(ReadFile(out_dir_ + "/drive.txt"), "six");
+  EXPECT_FALSE(fs::exists(scratch_ / "disk/target/escape.txt"));
+  EXPECT_FALSE(fs::exists("/tmp/absolute.txt") && ReadFile("/tmp/absolute.txt") == "four");
+  // Nothing else was made anywhere under the scratch directory.
+  size_t count = 0;
+  for (const auto& e : fs::recursive_directory_iterator(scratch_.path())) count += e.is_regular_file();
+  EXPECT_EQ(count, 7u);  // the archive and the six files
+  EXPECT_TRUE(Says("Extracting: plain.txt\n"));
+  EXPECT_TRUE(Says("Extracting: escape.txt\n"));
+}
+
+TEST_F(ExtractTest, ExistingFilesAreReplacedOnlyWithOverwrite) {
+  MakeArchive(archive_, {{"a.txt", "new"}});
+  WriteFile(out_dir_ + "/a.txt", "old");
+  EXPECT_EQ(Extract(/*overwrite=*/false), kAllWritten);
+  EXPECT_EQ(ReadFile(out_dir_ + "/a.txt"), "old");
+  EXPECT_TRUE(Says("Kept existing: a.txt"));
+  EXPECT_EQ(Extract(/*overwrite=*/true), kAllWritten);
+  EXPECT_EQ(ReadFile(out_dir_ + "/a.txt"), "new");
+}
+
+TEST_F(ExtractTest, ASymlinkInTheDirectoryIsReplacedNotFollowed) {
+  WriteFile(scratch_ / "outside.txt", "keep me");
+  fs::create_symlink(scratch_ / "outside.txt", out_dir_ + "/a.txt");
+  MakeArchive(archive_, {{"a.txt", "new"}});
+  EXPECT_EQ(Extract(), kAllWritten);
+  EXPECT_EQ(ReadFile(scratch_ / "outside.txt"), "keep me");
+  EXPECT_FALSE(fs::is_symlink(out_dir_ + "/a.txt"));
+  EXPECT_EQ(ReadFile(out_dir_ + "/a.txt"), "new");
+}
+
+TEST_F(ExtractTest, SymlinkAndSpecialEntriesAreRefused) {
+  MakeArchive(archive_, {{"link", "/etc/passwd", S_IFLNK | 0777},
+                         {"fifo", "", S_IFIFO | 0644},
+                         {"good.txt", "fine", S_IFREG | 0644}});
+  EXPECT_EQ(Extract(), kSomeNotWritten);
+  EXPECT_EQ(Files(), std::vector<std::string>{"good.txt"});
+  EXPECT_TRUE(Says("Refused: link (it is a symbolic link)"));
+  EXPECT_TRUE(Says("Refused: fifo (it is not a regular file)"));
+}
+
+TEST_F(ExtractTest, MissingOrDamagedArchivesAreReported) {
+  struct Case {
+    const char* label;
+    std::string bytes;  // "" : no file at all
+  };
+  for (const Case& c : {Case{"missing", ""}, Case{"not a zip", "this is plain text, not a zip"},
+                        Case{"truncated", "PK\x03\x04 only the start"}}) {
+    fs::remove(archive_);
+    if (!c.bytes.empty()) WriteFile(archive_, c.bytes);
+    EXPECT_EQ(Extract(), kBadArchive) << c.label;
+    EXPECT_TRUE(Says("is not a readable zip archive")) << c.label << ": " << lines_;
+    EXPECT_TRUE(Files().empty()) << c.label;
+  }
+}
+
+TEST_F(ExtractTest, SpoiltDataFailsItsCrcAndLeavesNoFile) {
+  std::string data(5000, 'Q');
+  MakeArchive(archive_, {{"first.txt", "fine"}, {"spoilt.dat", data, 0, /*stored=*/true}});
+  std::string bytes = ReadFile(archive_);
+  size_t at = bytes.find(data);
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 2500] = 'X';
+  WriteFile(archive_, bytes);
+  EXPECT_EQ(Extract(), kSomeNotWritten);
+  EXPECT_EQ(Files(), std::vector<std::string>{"first.txt"}) << "no half file, no temporary";
+  EXPECT_TRUE(Says("Failed: spoilt.dat")) << lines_;
+}
+
+TEST_F(ExtractTest, TotalSizeIsBounded) {
+  MakeArchive(archive_, {{"a", std::string(1000, 'a')},
+                         {"b", std::string(1000, 'b')},
+                         {"c", std::string(1000, 'c')}});
+  EXPECT_EQ(Extract(true, 2500), kSomeNotWritten);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(Says("Failed: c (it would unpack to more than the archive may hold)")) << lines_;
+}
+
+TEST_F(ExtractTest, DataLongerThanItsDeclaredSizeIsCut) {
+  // A highly compressible entry whose headers claim a small size, as a zip bomb would.
+  std::string data(200000, 'z');
+  MakeArchive(archive_, {{"bomb.txt", data}});
+  std::string bytes = ReadFile(archive_);
+  // Patch the uncompressed size in the local header (offset 22) and the central one (24).
+  auto patch = [&](size_t at) {
+    bytes[at] = 100;
+    bytes[at + 1] = bytes[at + 2] = bytes[at + 3] = 0;
+  };
+  ASSERT_EQ(bytes.compare(0, 4, "PK\x03\x04"), 0);
+  patch(22);
+  size_t central = bytes.find("PK\x01\x02");
+  ASSERT_NE(central, std::string::npos);
+  patch(central + 24);
+  WriteFile(archive_, bytes);
+  EXPECT_NE(Extract(), kAllWritten);
+  EXPECT_FALSE(fs::exists(out_dir_ + "/bomb.txt")) << lines_;
+}
+
+}  // namespace
+}  // namespace unzip
