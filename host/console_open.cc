@@ -11,7 +11,7 @@
 namespace host {
 namespace {
 
-constexpr int kCursorQueryMs = 200;
+constexpr int kCursorQueryMs = 150;
 
 int DelayScaleFromEnv() {
   const char* s = std::getenv("QX_DELAY_SCALE");
@@ -45,7 +45,9 @@ void OpenTerminal(Console::Impl& c) {
   // The program starts where the shell left the cursor: the screen is laid over the terminal
   // so that its cursor is the terminal's, and nothing is drawn until the program writes.
   int col = 1, row = c.view.term_rows;
-  tty::QueryCursor(c.in_fd, c.out_fd, kCursorQueryMs, col, row, c.typeahead);
+  if (!tty::QueryCursor(c.in_fd, c.out_fd, kCursorQueryMs, col, row, c.typeahead)) {
+    c.decoder.cursor_report_due = true;
+  }
   row = std::clamp(row, 1, c.view.term_rows);
   col = std::clamp(col, 1, c.view.term_cols);
   c.view.origin_row = OriginForCursor(row, c.view.term_rows);

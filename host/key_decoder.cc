@@ -153,20 +153,44 @@ constexpr CapScan kCapabilities[] = {
 };
 
 // Escape syntax: ESC [ parameters/intermediates final, ESC [ [ x (Linux F-keys), ESC O x.
-enum class Syntax { kIncomplete, kComplete, kNotEscape };
+// kBroken: a byte that no sequence holds (a control, DEL or non-ASCII byte) came before the
+// end; what came before it is dropped and the byte is a key of its own.
+enum class Syntax { kIncomplete, kComplete, kNotEscape, kBroken };
+
+bool BreaksSequence(unsigned char b) { return b < 0x20 || b >= 0x7F; }
 
 Syntax EscapeSyntax(std::string_view p) {
   if (p.size() == 1) return Syntax::kIncomplete;
-  if (p[1] == 'O') return p.size() < 3 ? Syntax::kIncomplete : Syntax::kComplete;
+  const auto last = static_cast<unsigned char>(p.back());
+  if (p[1] == 'O') {
+    if (p.size() < 3) return Syntax::kIncomplete;
+    return BreaksSequence(last) ? Syntax::kBroken : Syntax::kComplete;
+  }
   if (p[1] != '[') return Syntax::kNotEscape;
   if (p.size() == 2) return Syntax::kIncomplete;
-  if (p[2] == '[') return p.size() < 4 ? Syntax::kIncomplete : Syntax::kComplete;
+  if (p[2] == '[') {
+    if (p.size() < 4 && !BreaksSequence(last)) return Syntax::kIncomplete;
+    return BreaksSequence(last) ? Syntax::kBroken : Syntax::kComplete;
+  }
   for (size_t i = 2; i < p.size(); ++i) {
     const auto b = static_cast<unsigned char>(p[i]);
+    if (BreaksSequence(b)) return Syntax::kBroken;
     if (b >= 0x40 && b <= 0x7E) return Syntax::kComplete;
-    if (b < 0x20 || b > 0x3F) return Syntax::kComplete;  // broken: ends here, dropped
+    if (b > 0x3F) return Syntax::kComplete;  // not CSI syntax: ends here, dropped
   }
   return Syntax::kIncomplete;
+}
+
+// ESC [ digits ; digits R: the terminal's answer to the cursor position query.
+bool IsCursorReport(std::string_view p) {
+  if (p.size() < 6 || p[1] != '[' || p.back() != 'R') return false;
+  size_t i = 2, digits = 0;
+  while (i < p.size() && p[i] >= '0' && p[i] <= '9') ++i, ++digits;
+  if (digits == 0 || i >= p.size() || p[i] != ';') return false;
+  ++i;
+  digits = 0;
+  while (i < p.size() && p[i] >= '0' && p[i] <= '9') ++i, ++digits;
+  return digits > 0 && i + 1 == p.size();
 }
 
 bool IsPrefixOfKnown(const KeyDecoder& d, std::string_view p) {
@@ -203,11 +227,8 @@ void EmitByte(KeyDecoder& d, unsigned char b, std::vector<int>& out) {
       out.push_back(kKeyEnter);
       return;
     case 10:
-      if (!d.stream) {
-        out.push_back(10);
-      } else if (!after_cr) {
-        out.push_back(kKeyEnter);
-      }
+      // Scripts end lines with LF, and type-ahead from before raw mode had CR turned into LF.
+      if (!after_cr) out.push_back(kKeyEnter);
       return;
     case 127:
       out.push_back(kKeyBackspace);
@@ -228,6 +249,11 @@ void Resolve(KeyDecoder& d, std::vector<int>& out) {
     p.clear();
     return;
   }
+  if (d.cursor_report_due && IsCursorReport(p)) {
+    d.cursor_report_due = false;  // a late answer, not Shift-F3
+    p.clear();
+    return;
+  }
   if (auto it = d.sequences.find(p); it != d.sequences.end()) {
     out.push_back(kExtendedKey);
     out.push_back(it->second);
@@ -241,6 +267,12 @@ void Resolve(KeyDecoder& d, std::vector<int>& out) {
     case Syntax::kComplete:
       p.clear();  // unknown: dropped whole
       return;
+    case Syntax::kBroken: {
+      const std::string last = p.substr(p.size() - 1);
+      p.clear();
+      FeedKeys(d, last, d.pending_since_ms, out);
+      return;
+    }
     case Syntax::kNotEscape: {
       // Esc, then an ordinary byte (or another Esc) typed quickly after it.
       const std::string rest = p.substr(1);

@@ -4,7 +4,8 @@
 // Known sequences (terminfo key strings and a table of common forms) become an extended key,
 // 0 and its scan code, given out together. A lone Esc is Esc once nothing follows within
 // kEscWaitMs or the input ends. A sequence of escape syntax that is not known is dropped whole.
-// UTF-8 characters become their PC character code, or nothing when it has none.
+// UTF-8 characters become their PC character code, or nothing when it has none. CR, LF and
+// CR LF each give one Enter (13).
 #pragma once
 
 #include <cstdint>
@@ -21,11 +22,14 @@ constexpr int kBreakCode = -1;
 
 struct KeyDecoder {
   std::map<std::string, int, std::less<>> sequences;  // sequence -> scan code
-  bool stream = false;  // CR, LF and CR LF each give one Enter; byte 3 is Ctrl-Break
+  bool stream = false;  // byte 3 is Ctrl-Break (at a terminal Ctrl-C raises SIGINT instead)
   bool utf8 = true;     // bytes 128-255 are UTF-8 (else PC characters as they are)
   std::string pending;  // an escape sequence or UTF-8 character not yet complete
   int64_t pending_since_ms = 0;
-  bool after_cr = false;  // stream mode: an LF right after a CR belongs to it
+  bool after_cr = false;  // an LF right after a CR belongs to it
+  /// The cursor position query went unanswered in time: its answer may still come, and is
+  /// dropped then rather than read as a key.
+  bool cursor_report_due = false;
 };
 
 /// A decoder with the common xterm, VT, Linux-console and rxvt sequences.

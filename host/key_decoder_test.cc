@@ -23,20 +23,15 @@ struct SequenceCase {
 
 TEST(KeyDecoder, CommonSequencesInBothCursorModes) {
   const SequenceCase cases[] = {
-      {"\x1b[A", Ext(kScanUp)},          {"\x1bOA", Ext(kScanUp)},
-      {"\x1b[B", Ext(kScanDown)},        {"\x1bOD", Ext(kScanLeft)},
-      {"\x1b[C", Ext(kScanRight)},       {"\x1b[H", Ext(kScanHome)},
-      {"\x1bOH", Ext(kScanHome)},        {"\x1b[F", Ext(kScanEnd)},
-      {"\x1bOF", Ext(kScanEnd)},         {"\x1b[1~", Ext(kScanHome)},
-      {"\x1b[4~", Ext(kScanEnd)},        {"\x1b[7~", Ext(kScanHome)},
-      {"\x1b[8~", Ext(kScanEnd)},        {"\x1b[2~", Ext(kScanIns)},
-      {"\x1b[3~", Ext(kScanDel)},        {"\x1b[5~", Ext(kScanPgUp)},
-      {"\x1b[6~", Ext(kScanPgDn)},       {"\x1b[E", Ext(kScanCentre)},
-      {"\x1bOE", Ext(kScanCentre)},      {"\x1b[G", Ext(kScanCentre)},
-      {"\x1bOP", Ext(kScanF1)},          {"\x1b[[A", Ext(kScanF1)},
-      {"\x1b[[E", Ext(0x3F)},            {"\x1b[11~", Ext(kScanF1)},
-      {"\x1b[21~", Ext(kScanF10)},       {"\x1b[23~", Ext(kScanF11)},
-      {"\x1b[24~", Ext(kScanF12)},
+      {"\x1b[A", Ext(kScanUp)},     {"\x1bOA", Ext(kScanUp)},     {"\x1b[B", Ext(kScanDown)},
+      {"\x1bOD", Ext(kScanLeft)},   {"\x1b[C", Ext(kScanRight)},  {"\x1b[H", Ext(kScanHome)},
+      {"\x1bOH", Ext(kScanHome)},   {"\x1b[F", Ext(kScanEnd)},    {"\x1bOF", Ext(kScanEnd)},
+      {"\x1b[1~", Ext(kScanHome)},  {"\x1b[4~", Ext(kScanEnd)},   {"\x1b[7~", Ext(kScanHome)},
+      {"\x1b[8~", Ext(kScanEnd)},   {"\x1b[2~", Ext(kScanIns)},   {"\x1b[3~", Ext(kScanDel)},
+      {"\x1b[5~", Ext(kScanPgUp)},  {"\x1b[6~", Ext(kScanPgDn)},  {"\x1b[E", Ext(kScanCentre)},
+      {"\x1bOE", Ext(kScanCentre)}, {"\x1b[G", Ext(kScanCentre)}, {"\x1bOP", Ext(kScanF1)},
+      {"\x1b[[A", Ext(kScanF1)},    {"\x1b[[E", Ext(0x3F)},       {"\x1b[11~", Ext(kScanF1)},
+      {"\x1b[21~", Ext(kScanF10)},  {"\x1b[23~", Ext(kScanF11)},  {"\x1b[24~", Ext(kScanF12)},
   };
   KeyDecoder d = MakeKeyDecoder(false, true);
   for (const auto& c : cases) EXPECT_EQ(Decode(d, c.bytes), c.keys) << c.bytes + 1;
@@ -44,13 +39,20 @@ TEST(KeyDecoder, CommonSequencesInBothCursorModes) {
 
 TEST(KeyDecoder, ModifierForms) {
   const SequenceCase cases[] = {
-      {"\x1b[1;5D", Ext(kScanCtrlLeft)},  {"\x1b[1;5C", Ext(kScanCtrlRight)},
-      {"\x1b[1;5H", Ext(kScanCtrlHome)},  {"\x1b[1;5F", Ext(kScanCtrlEnd)},
-      {"\x1b[5;5~", Ext(kScanCtrlPgUp)},  {"\x1b[6;5~", Ext(kScanCtrlPgDn)},
-      {"\x1b[1;2D", Ext(kScanLeft)},      {"\x1b[1;3D", Ext(0x9B)},
-      {"\x1b[1;6D", Ext(kScanCtrlLeft)},  {"\x1b[7^", Ext(kScanCtrlHome)},
-      {"\x1b[8^", Ext(kScanCtrlEnd)},     {"\x1bOd", Ext(kScanCtrlLeft)},
-      {"\x1b[1;5P", Ext(0x5E)},           {"\x1b[15;2~", Ext(0x58)},
+      {"\x1b[1;5D", Ext(kScanCtrlLeft)},
+      {"\x1b[1;5C", Ext(kScanCtrlRight)},
+      {"\x1b[1;5H", Ext(kScanCtrlHome)},
+      {"\x1b[1;5F", Ext(kScanCtrlEnd)},
+      {"\x1b[5;5~", Ext(kScanCtrlPgUp)},
+      {"\x1b[6;5~", Ext(kScanCtrlPgDn)},
+      {"\x1b[1;2D", Ext(kScanLeft)},
+      {"\x1b[1;3D", Ext(0x9B)},
+      {"\x1b[1;6D", Ext(kScanCtrlLeft)},
+      {"\x1b[7^", Ext(kScanCtrlHome)},
+      {"\x1b[8^", Ext(kScanCtrlEnd)},
+      {"\x1bOd", Ext(kScanCtrlLeft)},
+      {"\x1b[1;5P", Ext(0x5E)},
+      {"\x1b[15;2~", Ext(0x58)},
       {"\x1b[Z", Ext(0x0F)},
   };
   KeyDecoder d = MakeKeyDecoder(false, true);
@@ -119,19 +121,50 @@ TEST(KeyDecoder, EscFollowedByOrdinaryKeys) {
 
 TEST(KeyDecoder, ControlBytes) {
   KeyDecoder term = MakeKeyDecoder(false, true);
-  EXPECT_EQ(Decode(term, "\x7f\b\r\n\t\x03"),
-            (std::vector<int>{kKeyBackspace, kKeyBackspace, kKeyEnter, 10, 9, 3}));
+  EXPECT_EQ(Decode(term, "\x7f\b\t\x03"), (std::vector<int>{kKeyBackspace, kKeyBackspace, 9, 3}));
   EXPECT_EQ(Decode(term, std::string_view("\0z", 2)), std::vector<int>{'z'});
-
   KeyDecoder stream = MakeKeyDecoder(true, true);
-  EXPECT_EQ(Decode(stream, "a\rb\nc\r\nd\n\n"),
-            (std::vector<int>{'a', 13, 'b', 13, 'c', 13, 'd', 13, 13}));
   EXPECT_EQ(Decode(stream, "x\x03"), (std::vector<int>{'x', kBreakCode}));
-  // A CR LF split between two reads is still one line end.
+}
+
+// Type-ahead from before raw mode had CR turned into LF by the line discipline, and scripts
+// write LF or CR LF: every form is one Enter, at a terminal as in a stream.
+TEST(KeyDecoder, LineEndsAreOneEnterInBothModes) {
+  for (bool stream : {false, true}) {
+    SCOPED_TRACE(stream ? "stream" : "terminal");
+    KeyDecoder d = MakeKeyDecoder(stream, true);
+    EXPECT_EQ(Decode(d, "a\rb\nc\r\nd\n\n\r\r"),
+              (std::vector<int>{'a', 13, 'b', 13, 'c', 13, 'd', 13, 13, 13, 13}));
+    // A CR LF split between two reads is still one line end.
+    std::vector<int> out;
+    FeedKeys(d, "e\r", 0, out);
+    FeedKeys(d, "\n", 50, out);
+    EXPECT_EQ(out, (std::vector<int>{'e', 13}));
+  }
+}
+
+TEST(KeyDecoder, ByteThatBreaksASequenceIsKeptAsAKey) {
+  KeyDecoder d = MakeKeyDecoder(false, true);
+  // Never Esc and letters: the broken part goes, the byte that broke it stays.
+  EXPECT_EQ(Decode(d, "\x1b[\x1b[A"), Ext(kScanUp));
+  EXPECT_EQ(Decode(d, "\x1b[1;\r"), std::vector<int>{13});
+  EXPECT_EQ(Decode(d, "\x1bO\x7f"), std::vector<int>{kKeyBackspace});
+  EXPECT_EQ(Decode(d, "\x1b[[\x03"), std::vector<int>{3});
+  EXPECT_EQ(Decode(d, "\x1b[2\xc3\xa9"), std::vector<int>{0x82});
+}
+
+TEST(KeyDecoder, LateCursorReportIsDroppedOnce) {
+  KeyDecoder d = MakeKeyDecoder(false, true);
+  d.cursor_report_due = true;
+  EXPECT_EQ(Decode(d, "a\x1b[1;2Rb"), (std::vector<int>{'a', 'b'}));
+  // Split over reads.
+  d.cursor_report_due = true;
   std::vector<int> out;
-  FeedKeys(stream, "e\r", 0, out);
-  FeedKeys(stream, "\n", 50, out);
-  EXPECT_EQ(out, (std::vector<int>{'e', 13}));
+  FeedKeys(d, "\x1b[24;", 0, out);
+  FeedKeys(d, "80Rc", 5, out);
+  EXPECT_EQ(out, std::vector<int>{'c'});
+  // Once the answer came, the same bytes are Shift-F3 again.
+  EXPECT_EQ(Decode(d, "\x1b[1;2R"), Ext(0x56));
 }
 
 TEST(KeyDecoder, Utf8BecomesThePcCharacter) {

@@ -194,35 +194,43 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+bool TakeCursorReport(std::string& got, int& col, int& row) {
+  for (size_t at = got.find("\x1b["); at != std::string::npos; at = got.find("\x1b[", at + 1)) {
+    size_t i = at + 2;
+    int r = 0, c = 0;
+    bool digits_r = false, digits_c = false;
+    while (i < got.size() && got[i] >= '0' && got[i] <= '9' && r < 100000)
+      r = r * 10 + (got[i++] - '0'), digits_r = true;
+    if (i >= got.size() || got[i] != ';') continue;
+    ++i;
+    while (i < got.size() && got[i] >= '0' && got[i] <= '9' && c < 100000)
+      c = c * 10 + (got[i++] - '0'), digits_c = true;
+    if (i >= got.size() || got[i] != 'R' || !digits_r || !digits_c) continue;
+    got.erase(at, i + 1 - at);
+    col = c;
+    row = r;
+    return true;
+  }
+  return false;
+}
+
 bool QueryCursor(int in_fd, int out_fd, int timeout_ms, int& col, int& row,
                  std::string& typeahead) {
   if (!WriteAll(out_fd, "\x1b[6n")) return false;
   const int64_t deadline = NowMs() + timeout_ms;
   std::string got;
+  bool answered = false;
   for (;;) {
-    // The answer: ESC [ row ; col R, possibly after keys typed ahead.
-    for (size_t at = got.find("\x1b["); at != std::string::npos; at = got.find("\x1b[", at + 1)) {
-      size_t i = at + 2;
-      int r = 0, c = 0;
-      bool digits_r = false, digits_c = false;
-      while (i < got.size() && got[i] >= '0' && got[i] <= '9')
-        r = r * 10 + (got[i++] - '0'), digits_r = true;
-      if (i >= got.size() || got[i] != ';') continue;
-      ++i;
-      while (i < got.size() && got[i] >= '0' && got[i] <= '9')
-        c = c * 10 + (got[i++] - '0'), digits_c = true;
-      if (i >= got.size() || got[i] != 'R' || !digits_r || !digits_c) continue;
-      typeahead += got.substr(0, at);
-      typeahead += got.substr(i + 1);
-      col = c;
-      row = r;
-      return true;
+    // The answer, possibly among keys typed ahead; those stay keys.
+    if (TakeCursorReport(got, col, row)) {
+      answered = true;
+      break;
     }
     const int64_t left = deadline - NowMs();
     if (left <= 0 || ReadSome(in_fd, got, static_cast<int>(left)) < 0) break;
   }
   typeahead += got;
-  return false;
+  return answered;
 }
 
 int64_t NowMs() {

@@ -48,8 +48,11 @@ bool WindowSize(int fd, int& cols, int& rows);
 int ReadSome(int fd, std::string& out, int timeout_ms);
 /// Writes every byte (retrying after signals); false on failure.
 bool WriteAll(int fd, std::string_view bytes);
-/// Asks the terminal where its cursor is (ESC [ 6 n), waiting at most timeout_ms; bytes typed
-/// meanwhile go to typeahead.
+/// Takes the first cursor position report (ESC [ row ; col R) out of bytes read from the
+/// terminal, leaving every other byte in place; false when there is none (yet).
+bool TakeCursorReport(std::string& got, int& col, int& row);
+/// Asks the terminal where its cursor is (ESC [ 6 n), waiting at most timeout_ms; every other
+/// byte read meanwhile goes to typeahead. False when no answer came in time.
 bool QueryCursor(int in_fd, int out_fd, int timeout_ms, int& col, int& row, std::string& typeahead);
 
 int64_t NowMs();
