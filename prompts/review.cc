@@ -1,0 +1,95 @@
+// The review: the prompts listed page by page, any field's prompt changed by its number, then
+// the two job options.
+#include <cstdio>
+#include <string>
+
+#include "prompts/designer.h"
+
+namespace prompts {
+namespace {
+
+constexpr int kMsgTextEnd = 17;
+constexpr int kMsgLaunchOptionsLabel = 29;
+constexpr int kMsgFieldLabelStart = 30;
+constexpr int kMsgFieldLabelEnd = 31;
+constexpr int kMsgLabelTextSeparator = 32;
+constexpr int kMsgFieldNumber = 33;
+constexpr int kMsgIncrementsNotice = 42;
+constexpr int kMsgIncrementsQuestion = 43;
+constexpr int kMsgDoubleBarNotice = 44;
+constexpr int kMsgDoubleBarQuestion = 45;
+constexpr int kLinesPerPage = 20;
+constexpr int kNumberWidth = 2;
+constexpr int kEsc = 27;
+
+std::string ReviewLine(const Designer& d, int c) {
+  std::string label;
+  if (c == 0) {
+    label = Msg(d, kMsgLaunchOptionsLabel);
+  } else {
+    char number[16];
+    std::snprintf(number, sizeof number, "%*d", kNumberWidth, c);
+    label = Msg(d, kMsgFieldLabelStart) + number + Msg(d, kMsgFieldLabelEnd);
+  }
+  return label + Msg(d, kMsgLabelTextSeparator) + d.PromptTable[c] + Msg(d, kMsgTextEnd);
+}
+
+// Reads keys without echo until Y or N (either case); the fixed letters, not the catalogue's.
+char AskFixedYesNo(host::Console& con) {
+  while (true) {
+    int key = con.ReadKey();
+    if (key == 'y' || key == 'Y') return 'Y';
+    if (key == 'n' || key == 'N') return 'N';
+  }
+}
+
+void ShowPages(Designer& d) {
+  host::Console& con = d.h.console;
+  int last = FieldsToWalk(d);
+  int c = 0;
+  do {
+    con.ClearScreen();
+    int page_start = c;
+    int shown = 0;
+    do {
+      if (c == 0 || !d.PromptTable[c].empty()) {
+        con.WriteLine(ReviewLine(d, c));
+        ++shown;
+      }
+      ++c;
+    } while (shown < kLinesPerPage && c <= last);
+    con.WriteLine();
+    d.ed.ShowDefaultFirst = false;
+    int n = console::NumberEntry(con, d.ed, Msg(d, kMsgFieldNumber), 0, kNumberWidth);
+    con.WriteLine();
+    if (d.ed.LastKey != kEsc && n > 0) {
+      EditFieldPrompt(d, n);
+      c = page_start;
+    }
+  } while (c <= last);
+}
+
+}  // namespace
+
+void ReviewPrompts(Designer& d) {
+  host::Console& con = d.h.console;
+  con.WriteLine();
+  ShowPages(d);
+  if (d.SerialSeen) {
+    con.WriteLine();
+    con.WriteLine(Msg(d, kMsgIncrementsNotice));
+    con.Write(Msg(d, kMsgIncrementsQuestion) + " ");
+    d.AskIncrements = AskFixedYesNo(con);
+  } else {
+    d.AskIncrements = 'N';
+  }
+  con.WriteLine();
+  con.WriteLine();
+  con.WriteLine(Msg(d, kMsgDoubleBarNotice));
+  con.Write(Msg(d, kMsgDoubleBarQuestion) + " ");
+  d.AskDoubleBar = AskFixedYesNo(con);
+  con.WriteLine();
+  con.WriteLine();
+}
+
+}  // namespace prompts
