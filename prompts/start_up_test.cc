@@ -1,0 +1,136 @@
+#include <sys/stat.h>
+
+#include "prompts/designer_test_util.h"
+
+namespace prompts {
+namespace {
+
+using testing::DesignerTest;
+using testing::MakeLabel;
+
+class StartUpTest : public DesignerTest {};
+
+TEST_F(StartUpTest, EditSwitchAnywhereSkipsTheLabel) {
+  struct Case {
+    std::vector<std::string> args;
+    bool edit;
+  };
+  const Case cases[] = {
+      {{"/e"}, true},
+      {{"/E"}, true},
+      {{"T:L.LBL", "/e"}, true},
+      {{"T:L.LBL", "T:J", "/E"}, true},
+      {{"T:L.LBL", "T:J", "more", "/e"}, true},
+      {{"T:L.LBL", "/ex"}, false},
+      {{"T:L.LBL", "-e"}, false},
+      {{"T:L.LBL", "/"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    WriteLabel("L.LBL", MakeLabel({{"C39", "", "A"}}));  // no data file: it would be asked for
+    Reset(c.args);
+    EXPECT_EQ(Run("D.DAT\r", StartUp), -1);
+    EXPECT_EQ(d_->EditMode, c.edit);
+    EXPECT_EQ(Shown("{6}"), !c.edit);
+    if (c.edit) {
+      EXPECT_EQ(d_->Label.image, formats::LabelRecord{}.image);
+      EXPECT_EQ(d_->LabelFileName, "");
+    } else {
+      EXPECT_EQ(d_->LabelFileName, "T:L.LBL");
+    }
+  }
+}
+
+TEST_F(StartUpTest, SwitchLookalikeAsFirstArgumentIsTheLabelName) {
+  Reset({"/Edit"});
+  EXPECT_EQ(Run("", StartUp), 0);
+  EXPECT_EQ(Out(), "\r\n{3}/Edit{4}\r\n");
+}
+
+TEST_F(StartUpTest, LabelNameAskedUntilOneIsTyped) {
+  WriteLabel("L.LBL", MakeLabel({}, "D.DAT"));
+  EXPECT_EQ(Run("\r\rT:L.LBL\r", StartUp), -1);
+  EXPECT_EQ(Count("{2}"), 3u);
+  EXPECT_EQ(d_->LabelFileName, "T:L.LBL");
+}
+
+TEST_F(StartUpTest, LabelFailuresEndTheProgramWithTheirLine) {
+  Run("T:NONE.LBL\r", StartUp);
+  EXPECT_TRUE(Shown("{3}T:NONE.LBL{4}\r\n"));
+
+  WriteLabel("L.LBL", MakeLabel({}));
+  Reset({"T:L.LBL"});
+  host::FaultPlan plan;
+  plan.fail_at = dos_->FileOperationCount() + 2;  // the open works, the read fails
+  plan.error = host::kErrReadFault;
+  dos_->SetFaultPlan(plan);
+  EXPECT_EQ(Run("", StartUp), 0);
+  EXPECT_EQ(Out(), "\r\n{5}T:L.LBL{4}\r\n");
+}
+
+TEST_F(StartUpTest, ReadOnlyLabelCannotBeOpened) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  WriteLabel("L.LBL", MakeLabel({}, "D.DAT"));
+  chmod(HostPath("L.LBL").c_str(), 0444);
+  Reset({"T:L.LBL"});
+  EXPECT_EQ(Run("", StartUp), 0);
+  EXPECT_TRUE(Shown("{3}T:L.LBL{4}"));
+}
+
+TEST_F(StartUpTest, EmptyDataFileNameIsFilledInAndOnlyItsBytesChange) {
+  formats::LabelRecord label;  // every byte distinct from its neighbours, none zero
+  for (size_t k = 0; k < label.image.size(); ++k) label.image[k] = static_cast<uint8_t>(k % 251 + 1);
+  formats::SetDataFileName(label, "");
+  const size_t kShort = 100;  // a short file is no error and keeps its length
+  WriteLabel("L.LBL", label, kShort);
+  std::string before = ReadFile("L.LBL");
+  Reset({"T:L.LBL"});
+  EXPECT_EQ(Run("\rSHIP.DAT\r", StartUp), -1);
+  EXPECT_EQ(Count("{6}"), 1u);
+  EXPECT_EQ(Count("{7}"), 2u);  // the empty answer is written back unchanged and asked again
+  std::string after = ReadFile("L.LBL");
+  ASSERT_EQ(after.size(), kShort);
+  EXPECT_EQ(after.substr(0, 9), before.substr(0, 9));
+  EXPECT_EQ(after.substr(9, 9), std::string("\x08SHIP.DAT"));
+  EXPECT_EQ(after.substr(formats::kFieldCountOffset), before.substr(formats::kFieldCountOffset));
+  EXPECT_EQ(DirectoryNames(), std::vector<std::string>{"L.LBL"});
+  for (const std::string& prompt : d_->PromptTable) EXPECT_EQ(prompt, "");
+}
+
+TEST_F(StartUpTest, LabelWithDataFileIsNeverWritten) {
+  WriteLabel("L.LBL", MakeLabel({{"C39", "", "A"}}, "D.DAT"));
+  struct stat st_before;
+  stat(HostPath("L.LBL").c_str(), &st_before);
+  Reset({"T:L.LBL"});
+  EXPECT_EQ(Run("", StartUp), -1);
+  EXPECT_FALSE(Shown("{6}"));
+  struct stat st_after;
+  stat(HostPath("L.LBL").c_str(), &st_after);
+  EXPECT_EQ(st_after.st_ino, st_before.st_ino);
+  EXPECT_EQ(st_after.st_mtim.tv_nsec, st_before.st_mtim.tv_nsec);
+}
+
+TEST_F(StartUpTest, FailedWriteBackKeepsTheLabelAndEnds) {
+  WriteLabel("L.LBL", MakeLabel({{"C39", "", "A"}}));
+  std::string before = ReadFile("L.LBL");
+  Reset({"T:L.LBL"});
+  host::FaultPlan plan;
+  plan.fail_at = 4;  // open, read, close, then the replacement
+  plan.persistent = true;
+  dos_->SetFaultPlan(plan);
+  EXPECT_EQ(Run("SHIP.DAT\r", StartUp), 0);
+  EXPECT_TRUE(Shown("{9}T:L.LBL{4}\r\n"));
+  EXPECT_EQ(ReadFile("L.LBL"), before);
+  EXPECT_EQ(DirectoryNames(), std::vector<std::string>{"L.LBL"});
+}
+
+TEST_F(StartUpTest, NamesCannotHoldLineEnds) {
+  WriteLabel("L.LBL", MakeLabel({}));
+  Reset({"T:L.LBL"});
+  // Ctrl-P takes the next key literally: CR, LF and Ctrl-Z are still refused.
+  EXPECT_EQ(Run("A\x10\r\x10\n\x10\x1a" "B\r", StartUp), -1);
+  EXPECT_EQ(formats::DataFileName(d_->Label), "AB");
+}
+
+}  // namespace
+}  // namespace prompts
