@@ -82,9 +82,7 @@ class DesignerTest : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-  bool Exists(const std::string& name) const {
-    return std::filesystem::exists(dir_ / name);
-  }
+  bool Exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
   /// The names in the scratch directory, sorted.
   std::vector<std::string> DirectoryNames() const {
     std::vector<std::string> names;

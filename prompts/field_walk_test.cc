@@ -16,26 +16,13 @@ TEST(SkipRulesTest, FieldsWithoutOperatorInputAndTheirNearMisses) {
     bool skipped;
   };
   const Case cases[] = {
-      {{"C39", "", "ABC"}, false},
-      {{"C39", "D", "ABC"}, true},
-      {{"C39", "2F", "ABC"}, true},
-      {{"C39", "d", "ABC"}, false},
-      {{"C39", "f", "ABC"}, false},
-      {{"C39", "", "@NAME@"}, true},
-      {{"C39", "", "x@y@"}, true},
-      {{"C39", "", "@@"}, true},
-      {{"C39", "", "@"}, false},
-      {{"C39", "", "@NAME"}, false},
-      {{"C39", "", "NAME@"}, false},
-      {{"C39", "", "@NAME@ "}, false},
-      {{"C39", "", ""}, false},
-      {{"HED", "", "Title"}, true},
-      {{"hed", "", "Title"}, false},
-      {{"NOT", "", "note"}, true},
-      {{"HZL", "", ""}, true},
-      {{"VTL", "", ""}, true},
-      {{"VT", "", ""}, false},
-      {{"E13", "5", "123"}, false},
+      {{"C39", "", "ABC"}, false},   {{"C39", "D", "ABC"}, true},   {{"C39", "2F", "ABC"}, true},
+      {{"C39", "d", "ABC"}, false},  {{"C39", "f", "ABC"}, false},  {{"C39", "", "@NAME@"}, true},
+      {{"C39", "", "x@y@"}, true},   {{"C39", "", "@@"}, true},     {{"C39", "", "@"}, false},
+      {{"C39", "", "@NAME"}, false}, {{"C39", "", "NAME@"}, false}, {{"C39", "", "@NAME@ "}, false},
+      {{"C39", "", ""}, false},      {{"HED", "", "Title"}, true},  {{"hed", "", "Title"}, false},
+      {{"NOT", "", "note"}, true},   {{"HZL", "", ""}, true},       {{"VTL", "", ""}, true},
+      {{"VT", "", ""}, false},       {{"E13", "5", "123"}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field.code + "/" + c.field.options + "/" + c.field.text);
@@ -45,8 +32,8 @@ TEST(SkipRulesTest, FieldsWithoutOperatorInputAndTheirNearMisses) {
 
 TEST(SerialFieldTest, TwoMarksAnywhere) {
   const std::pair<std::string, bool> cases[] = {
-      {"LOT !0001!", true}, {"!!", true},  {"A!B!C", true}, {"!12", false},
-      {"12!", false},       {"", false},   {"a!b!c!", true},
+      {"LOT !0001!", true}, {"!!", true}, {"A!B!C", true},  {"!12", false},
+      {"12!", false},       {"", false},  {"a!b!c!", true},
   };
   for (const auto& [text, serial] : cases) {
     SCOPED_TRACE(text);
@@ -101,7 +88,9 @@ TEST_F(FieldWalkTest, SerialFieldQuestionAndItsWaysOut) {
   const Case cases[] = {
       // The catalogue's letters (J yes, X no) answer, in either case; Y and N are not letters here.
       {"yX", "", "{18}X\r\n"},
-      {"nj" "Lot\r", "Lot", "{18}J\r\n{19}\r\n>Lot\r\n"},
+      {"nj"
+       "Lot\r",
+       "Lot", "{18}J\r\n{19}\r\n>Lot\r\n"},
       {"J" + kEsc, "", "{19}\r\n>\r\n"},
       {"J\r" + kEsc, "", "{21}{22}\r\n>\r\n"},
       {"JLo" + kEsc, "Lo", ">Lo\r\n"},

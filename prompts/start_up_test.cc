@@ -79,7 +79,8 @@ TEST_F(StartUpTest, ReadOnlyLabelCannotBeOpened) {
 
 TEST_F(StartUpTest, EmptyDataFileNameIsFilledInAndOnlyItsBytesChange) {
   formats::LabelRecord label;  // every byte distinct from its neighbours, none zero
-  for (size_t k = 0; k < label.image.size(); ++k) label.image[k] = static_cast<uint8_t>(k % 251 + 1);
+  for (size_t k = 0; k < label.image.size(); ++k)
+    label.image[k] = static_cast<uint8_t>(k % 251 + 1);
   formats::SetDataFileName(label, "");
   const size_t kShort = 100;  // a short file is no error and keeps its length
   WriteLabel("L.LBL", label, kShort);
@@ -128,7 +129,10 @@ TEST_F(StartUpTest, NamesCannotHoldLineEnds) {
   WriteLabel("L.LBL", MakeLabel({}));
   Reset({"T:L.LBL"});
   // Ctrl-P takes the next key literally: CR, LF and Ctrl-Z are still refused.
-  EXPECT_EQ(Run("A\x10\r\x10\n\x10\x1a" "B\r", StartUp), -1);
+  EXPECT_EQ(Run("A\x10\r\x10\n\x10\x1a"
+                "B\r",
+                StartUp),
+            -1);
   EXPECT_EQ(formats::DataFileName(d_->Label), "AB");
 }
 

@@ -1,0 +1,124 @@
+#include "prompts/designer_test_util.h"
+
+namespace prompts {
+namespace {
+
+using testing::DesignerTest;
+using testing::FieldSpec;
+using testing::MakeLabel;
+
+class ReviewTest : public DesignerTest {
+ protected:
+  // A label of `count` plain fields, each with the prompt P<i>.
+  void PromptedFields(int count) {
+    std::vector<FieldSpec> fields(static_cast<size_t>(count), FieldSpec{"C39", "", "A"});
+    d_->Label = MakeLabel(fields);
+    for (int i = 1; i <= count; ++i) d_->PromptTable[i] = "P" + std::to_string(i);
+  }
+  // The review lines of each page shown, in order (a page ends at the number question).
+  std::vector<std::vector<std::string>> Pages() const {
+    std::vector<std::vector<std::string>> pages;
+    std::string out = Out();
+    size_t from = 0;
+    for (size_t end = out.find("{33}"); end != std::string::npos; end = out.find("{33}", from)) {
+      std::vector<std::string> lines;
+      std::string chunk = out.substr(from, end - from);
+      for (size_t at = chunk.find("{3"); at != std::string::npos; at = chunk.find("{3", at + 1)) {
+        if (chunk.compare(at, 4, "{30}") != 0) continue;
+        lines.push_back(chunk.substr(at, chunk.find("\r\n", at) - at));
+      }
+      if (chunk.find("{29}") != std::string::npos) lines.insert(lines.begin(), "{29}");
+      pages.push_back(lines);
+      from = end + 4;
+    }
+    return pages;
+  }
+};
+
+TEST_F(ReviewTest, FortyFivePromptsGoOverThreePages) {
+  PromptedFields(45);
+  d_->PromptTable[0] = "/Q";
+  EXPECT_EQ(Run("\r\r\rY", ReviewPrompts), -1);
+  auto pages = Pages();
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_EQ(pages[0].size(), 20u);  // entry 0 and fields 1..19
+  EXPECT_EQ(pages[0][1], "{30} 1{31}{32}P1{17}");
+  EXPECT_EQ(pages[0][19], "{30}19{31}{32}P19{17}");
+  EXPECT_EQ(pages[1].size(), 20u);
+  EXPECT_EQ(pages[1][0], "{30}20{31}{32}P20{17}");
+  EXPECT_EQ(pages[2].size(), 6u);
+  EXPECT_EQ(pages[2][5], "{30}45{31}{32}P45{17}");
+  EXPECT_TRUE(Shown("{29}{32}/Q{17}\r\n"));
+}
+
+TEST_F(ReviewTest, EmptyPromptsAreNotListedAndDoNotFillAPage) {
+  PromptedFields(30);
+  for (int i = 2; i <= 30; i += 2) d_->PromptTable[i] = "";
+  EXPECT_EQ(Run("\rN", ReviewPrompts), -1);
+  auto pages = Pages();
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].size(), 16u);
+  EXPECT_EQ(pages[0][15], "{30}29{31}{32}P29{17}");
+}
+
+TEST_F(ReviewTest, NumberEditsThatFieldAndShowsTheSamePageAgain) {
+  PromptedFields(25);
+  d_->PromptTable[3] = "";  // not listed, but it can be chosen
+  EXPECT_EQ(Run("7\rSeven\r"
+                "3\rThree\r"
+                "0\r"
+                "-1\r"
+                "N",
+                ReviewPrompts),
+            -1);
+  auto pages = Pages();
+  ASSERT_EQ(pages.size(), 4u);
+  EXPECT_EQ(pages[0].size(), 20u);
+  EXPECT_EQ(pages[1][6], "{30} 7{31}{32}Seven{17}");
+  EXPECT_EQ(pages[2][3], "{30} 3{31}{32}Three{17}");
+  EXPECT_EQ(pages[3].front(), "{30}20{31}{32}P20{17}");  // 0 turned the page, -1 ended it
+  EXPECT_EQ(d_->PromptTable[7], "Seven");
+}
+
+TEST_F(ReviewTest, UnlistedNumberEditsAPromptThatIsNeverShown) {
+  PromptedFields(10);
+  EXPECT_EQ(Run("75\rHidden\r\rN", ReviewPrompts), -1);
+  EXPECT_TRUE(Shown("{11}75{12}"));
+  EXPECT_EQ(d_->PromptTable[75], "Hidden");
+  EXPECT_EQ(Count("Hidden{17}"), 0u);
+  // Two characters at most: 100 cannot be typed.
+  Reset({});
+  PromptedFields(10);
+  EXPECT_EQ(Run("100\r\r\rN", ReviewPrompts), -1);  // field 10, its prompt kept, next page
+  EXPECT_TRUE(Shown("{11}10{12}"));
+}
+
+TEST_F(ReviewTest, OptionQuestionsTakeOnlyFixedLetters) {
+  PromptedFields(1);
+  // The catalogue's letters are J and X here; only Y and N (either case) answer.
+  EXPECT_EQ(Run("\rjxqy", ReviewPrompts), -1);
+  EXPECT_EQ(d_->AskDoubleBar, 'Y');
+  EXPECT_EQ(d_->AskIncrements, 'N');
+  EXPECT_FALSE(Shown("{42}"));
+  EXPECT_TRUE(Out().ends_with("{33}\r\n\r\n\r\n{44}\r\n{45} \r\n\r\n")) << Out();
+
+  Reset({});
+  PromptedFields(1);
+  d_->SerialSeen = true;
+  d_->AskIncrements = 'x';
+  EXPECT_EQ(Run("\rjyn", ReviewPrompts), -1);
+  EXPECT_EQ(d_->AskIncrements, 'Y');
+  EXPECT_EQ(d_->AskDoubleBar, 'N');
+  EXPECT_TRUE(Out().ends_with("{33}\r\n\r\n{42}\r\n{43} \r\n\r\n{44}\r\n{45} \r\n\r\n")) << Out();
+}
+
+TEST_F(ReviewTest, NoFieldsShowsEntryZeroAlone) {
+  d_->Label = MakeLabel({});
+  EXPECT_EQ(Run("\rn", ReviewPrompts), -1);
+  auto pages = Pages();
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0], std::vector<std::string>{"{29}"});
+}
+
+}  // namespace
+}  // namespace prompts
