@@ -74,5 +74,15 @@ int ObjectKindOf(std::string_view code);
 extern const std::array<const char*, 63> kObjectCodeTable;
 /// The serial number of a field text: between the first "!" and the next (empty when none).
 std::string SerialOf(std::string_view text);
+/// Whether a field text holds two serial marks (the serial may be empty: "A!!B").
+bool HasTwoSerialMarks(std::string_view text);
+/// Whether a field text is a reference such as @NAME@: it ends with "@" and holds another "@"
+/// before that one.
+bool IsReference(std::string_view text);
+/// Whether an option letter occurs anywhere in a field's Options (case counts).
+bool HasOption(std::string_view options, char letter);
+/// The digits of a UPC/EAN add-on that the options ask for: 2 ("2", tested first), 5 ("5")
+/// or 0.
+int AddOnDigits(std::string_view options);
 
 }  // namespace formats

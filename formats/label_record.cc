@@ -117,4 +117,24 @@ std::string SerialOf(std::string_view text) {
   return std::string(text.substr(first + 1, second - first - 1));
 }
 
+bool HasTwoSerialMarks(std::string_view text) {
+  size_t first = text.find('!');
+  return first != std::string_view::npos && text.find('!', first + 1) != std::string_view::npos;
+}
+
+bool IsReference(std::string_view text) {
+  return text.size() >= 2 && text.back() == '@' &&
+         text.substr(0, text.size() - 1).find('@') != std::string_view::npos;
+}
+
+bool HasOption(std::string_view options, char letter) {
+  return options.find(letter) != std::string_view::npos;
+}
+
+int AddOnDigits(std::string_view options) {
+  if (HasOption(options, '2')) return 2;
+  if (HasOption(options, '5')) return 5;
+  return 0;
+}
+
 }  // namespace formats

@@ -104,5 +104,32 @@ TEST(LabelRecordTest, SerialIsBetweenTheFirstTwoMarks) {
   }
 }
 
+TEST(LabelRecordTest, TextConventions) {
+  struct Case {
+    const char* text;
+    bool reference, two_marks;
+  };
+  for (Case c : {Case{"@NAME@", true, false}, Case{"A@B@", true, false}, Case{"@@", true, false},
+                 Case{"@", false, false}, Case{"NAME@", false, false}, Case{"@NAME", false, false},
+                 Case{"", false, false}, Case{"@X@ ", false, false}, Case{"A!!B", false, true},
+                 Case{"LOT !0001!", false, true}, Case{"!12", false, false}}) {
+    EXPECT_EQ(IsReference(c.text), c.reference) << c.text;
+    EXPECT_EQ(HasTwoSerialMarks(c.text), c.two_marks) << c.text;
+  }
+}
+
+TEST(LabelRecordTest, OptionLetters) {
+  struct Case {
+    const char* options;
+    int add_on;
+    bool d;
+  };
+  for (Case c : {Case{"", 0, false}, Case{"2", 2, false}, Case{"5", 5, false},
+                 Case{"52", 2, false}, Case{"XD5", 5, true}, Case{"d", 0, false}}) {
+    EXPECT_EQ(AddOnDigits(c.options), c.add_on) << c.options;
+    EXPECT_EQ(HasOption(c.options, 'D'), c.d) << c.options;
+  }
+}
+
 }  // namespace
 }  // namespace formats

@@ -1,6 +1,9 @@
 #include "formats/real48.h"
 
+#include <algorithm>
+#include <cinttypes>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace formats {
@@ -74,6 +77,28 @@ std::optional<int32_t> RoundReal48(const Real48& r) {
 
 std::optional<int32_t> TruncReal48(const Real48& r) {
   return ToInt32(std::trunc(Real48ToDouble(r)));
+}
+
+std::string Real48Fixed(const Real48& r, int decimals) {
+  decimals = std::clamp(decimals, 0, 6);
+  long double value = Real48ToDouble(r);
+  char out[400];
+  if (std::fabs(value) >= 1e15L) {  // beyond exact integer arithmetic: as printf has it
+    std::snprintf(out, sizeof out, "%.*Lf", decimals, value);
+    return out;
+  }
+  // The value has at most 40 significant bits, so scaling by up to 10^6 is exact here.
+  int64_t scale = 1;
+  for (int i = 0; i < decimals; ++i) scale *= 10;
+  int64_t units = static_cast<int64_t>(std::llroundl(std::fabs(value) * scale));
+  const char* sign = (value < 0 && units != 0) ? "-" : "";
+  if (decimals == 0) {
+    std::snprintf(out, sizeof out, "%s%" PRId64, sign, units);
+  } else {
+    std::snprintf(out, sizeof out, "%s%" PRId64 ".%0*" PRId64, sign, units / scale, decimals,
+                  units % scale);
+  }
+  return out;
 }
 
 }  // namespace formats

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace formats {
 
@@ -25,5 +26,8 @@ void PutReal48(uint8_t* image, size_t offset, const Real48& r);
 std::optional<int32_t> RoundReal48(const Real48& r);
 /// Toward zero; nullopt when it does not fit 32 bits.
 std::optional<int32_t> TruncReal48(const Real48& r);
+/// Fixed notation with `decimals` (0..6) decimals, no leading blanks, the last digit rounded
+/// half away from zero: 1.50, 0.00, -2.13 (for -2.125).
+std::string Real48Fixed(const Real48& r, int decimals);
 
 }  // namespace formats

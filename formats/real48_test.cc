@@ -81,5 +81,21 @@ TEST(Real48Test, ReadsAndStoresAtAnOffset) {
   EXPECT_EQ(Real48ToDouble(Real48At(image, 3)), 3.0);
 }
 
+TEST(Real48Test, FixedNotationRoundsHalvesAwayFromZero) {
+  struct Case {
+    double value;
+    int decimals;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1.5, 2, "1.50"},     {0.0, 2, "0.00"},     {-2.125, 2, "-2.13"}, {2.375, 2, "2.38"},
+      {1.0 / 3, 2, "0.33"}, {-0.001, 2, "0.00"},  {2.5, 0, "3"},        {-2.5, 0, "-3"},
+      {99.9951, 2, "100.00"}, {12345.0, 1, "12345.0"}, {std::ldexp(1.0, 70), 2, "1180591620717411303424.00"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Real48Fixed(DoubleToReal48(c.value), c.decimals), c.text) << c.value;
+  }
+}
+
 }  // namespace
 }  // namespace formats
