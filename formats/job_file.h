@@ -24,14 +24,20 @@ struct JobFile {
 
 /// Reads an open job file step by step (line 1, the count, the two letters, the reserved lines,
 /// the prompt lines), stopping at the first read error with the I/O result pending and the job
-/// holding what was read so far. Counts above 120 read entries 0..120 only.
+/// holding what was read so far. runqx (LoadJob) and prompts (LoadJobForEdit) both read a job
+/// this way; each reports the error in its own words. A count that is not a 16-bit number is
+/// a read error (106); a count above 120 is kept but reads entries 0..120 only; a negative one
+/// reads no prompt line. An empty line 3 or 4 reads as CR (option off) and keeps the lines
+/// after it in step; at the end of the file a letter reads as 26.
 bool ReadJobFile(host::Dos& dos, host::File& f, JobFile& job);
+/// Whether an option letter of line 3 or 4 turns its option on ("Y" or "y").
+bool JobOptionOn(char letter);
 
 enum class JobWriteResult { kOk, kCreateFailed, kWriteFailed };
 
-/// Writes the 13 + FieldCount lines to a new file beside `name` and renames it over `name` only
-/// when every line was written; on failure the old file is intact, the partial new one removed,
-/// and the I/O result pending.
+/// Writes the 13 + FieldCount lines (entries 0..120 at most; none for a negative count) to a
+/// new file beside `name` and renames it over `name` only when every line was written; on
+/// failure the old file is intact, the partial new one removed, and the I/O result pending.
 JobWriteResult WriteJobFile(host::Dos& dos, std::string_view name, const JobFile& job);
 
 }  // namespace formats

@@ -1,5 +1,6 @@
 // Reading a job file: both programs read it the same way and stop at the first read error.
 #include <algorithm>
+#include <cstdint>
 
 #include "formats/job_file.h"
 
@@ -32,6 +33,11 @@ bool ReadJobFile(host::Dos& dos, host::File& f, JobFile& job) {
 
   long count = dos.ReadInteger(f);
   if (Failed(dos)) return false;
+  // A count that is no 16-bit number would come back as some other count.
+  if (count < INT16_MIN || count > INT16_MAX) {
+    dos.SetIoResult(host::kErrInvalidNumber);
+    return false;
+  }
   job.FieldCount = static_cast<int16_t>(count);
   dos.SkipLine(f);
   if (Failed(dos)) return false;
@@ -53,5 +59,7 @@ bool ReadJobFile(host::Dos& dos, host::File& f, JobFile& job) {
   }
   return true;
 }
+
+bool JobOptionOn(char letter) { return letter == 'Y' || letter == 'y'; }
 
 }  // namespace formats
