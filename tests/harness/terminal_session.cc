@@ -287,10 +287,42 @@ bool TerminalSession::WaitForText(std::string_view text, milliseconds timeout) {
   }
 }
 
+bool TerminalSession::WaitUntil(const std::function<bool()>& condition, milliseconds timeout) {
+  Impl& m = *impl_;
+  auto deadline = Clock::now() + timeout;
+  m.Pump(0);
+  for (;;) {
+    if (condition()) return true;
+    int left = MsLeft(deadline);
+    if (left == 0) return false;
+    // The condition may hang on something besides output (a file, the terminal modes).
+    if (!m.Pump(std::min(left, 10)) && m.eof) std::this_thread::sleep_for(milliseconds(std::min(left, 10)));
+  }
+}
+
 void TerminalSession::Settle(milliseconds quiet) {
   Impl& m = *impl_;
   auto cap = Clock::now() + kSettleCap;
   while (m.Pump(static_cast<int>(quiet.count())) && Clock::now() < cap) {
+  }
+}
+
+bool TerminalSession::WaitForStop(milliseconds timeout) {
+  Impl& m = *impl_;
+  auto deadline = Clock::now() + timeout;
+  for (;;) {
+    if (m.exited) return false;
+    int status = 0;
+    pid_t r = waitpid(m.pid, &status, WNOHANG | WUNTRACED);
+    if (r == m.pid) {
+      if (WIFSTOPPED(status)) return true;
+      m.exited = true;
+      m.exit_code = ExitCodeOf(status);
+      return false;
+    }
+    int left = MsLeft(deadline);
+    if (left == 0) return false;
+    if (!m.Pump(std::min(left, 5)) && m.eof) std::this_thread::sleep_for(milliseconds(std::min(left, 5)));
   }
 }
 
@@ -354,6 +386,10 @@ int TerminalSession::CursorRow() const {
   VTermPos pos{};
   vterm_state_get_cursorpos(vterm_obtain_state(impl_->vt), &pos);
   return pos.row + 1;
+}
+
+void TerminalSession::EmulatorWrite(std::string_view bytes) {
+  vterm_input_write(impl_->vt, bytes.data(), bytes.size());
 }
 
 bool TerminalSession::CursorVisible() const {

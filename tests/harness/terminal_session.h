@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -81,8 +82,14 @@ class TerminalSession {
   /// Waits until text appears anywhere on the screen; false on time-out.
   bool WaitForText(std::string_view text, std::chrono::milliseconds timeout =
                                               std::chrono::milliseconds(5000));
+  /// Waits until condition() holds, reading the program's output meanwhile; false on time-out.
+  bool WaitUntil(const std::function<bool()>& condition,
+                 std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
   /// Waits until the program has been quiet (no output) for `quiet`.
   void Settle(std::chrono::milliseconds quiet = std::chrono::milliseconds(150));
+  /// Waits until the program has stopped (after SIGTSTP), as a shell learns it; false on
+  /// time-out or when it ended instead.
+  bool WaitForStop(std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
   /// Waits for the program to end; returns its exit code (128 + signal when killed), or -1 on
   /// time-out.
   int WaitForExit(std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
@@ -100,6 +107,8 @@ class TerminalSession {
   /// The modes the terminal had before the program started (cooked, echoing, UTF-8), to compare
   /// TerminalModes() with once the program has ended.
   std::string InitialTerminalModes() const;
+  /// Feeds bytes to the emulator as if another program (a shell) wrote them to the terminal.
+  void EmulatorWrite(std::string_view bytes);
   /// Whether the emulator shows the cursor (the program may hide it).
   bool CursorVisible() const;
   /// True while the program has not ended.

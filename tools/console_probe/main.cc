@@ -2,9 +2,9 @@
 // and benchmarks can exercise the host console in a real terminal.
 //
 //   clear | goto COL ROW | attr HEX | write TEXT | line TEXT | eol | poke OFFSET HEXBYTES
-//   flush | delay MS | exit CODE
+//   flush | delay MS | exit CODE | fatal CODE (the runtime error report)
 //   wait       one key, then go on
-//   keys       shows each key code on row 25 as "KEY n" until q
+//   keys       shows each key on row 25 as "KEY n." ("KEY 0 n." for an extended key) until q
 //   edit       echoes typed characters, Backspace erases (BS, blank, BS), Enter shows "LINE=..."
 //   lineedit MAX   the suite's line editor with the prompt "> ", then shows "LINE=..."
 //   readline   the DOS echoed line input, then shows "LINE=..."
@@ -52,8 +52,10 @@ void ShowLine(host::Console& con, const std::string& text) {
 void ShowKeys(host::Console& con) {
   for (;;) {
     int k = con.ReadKey();
+    std::string codes = std::to_string(k);
+    if (k == host::kExtendedKey) codes += " " + std::to_string(con.ReadKey());
     con.GotoXY(1, 25);
-    con.Write("KEY " + std::to_string(k));
+    con.Write("KEY " + codes + ".");
     con.ClrEol();
     if (k == 'q') return;
   }
@@ -143,6 +145,8 @@ int RunProbe(host::Host& h) {
       con.Delay(TakeInt(s));
     } else if (cmd == "exit") {
       return TakeInt(s);
+    } else if (cmd == "fatal") {
+      host::FatalError(con, TakeInt(s), "console_probe");
     } else if (cmd == "wait") {
       int k = con.ReadKey();
       if (k == host::kExtendedKey) con.ReadKey();
