@@ -1,0 +1,6 @@
+// runqx: the operator's label run. Loads a job and its label, asks for the field values of
+// each batch, writes the label's data file and starts the label program QX.EXE.
+#include "host/host.h"
+#include "runqx/run_loop.h"
+
+int main(int argc, char** argv) { return host::RunProgram(argc, argv, runqx::RunQx); }

@@ -1,0 +1,74 @@
+// The state of one run of runqx: the job, the label, the data file and the batch counters. Every
+// operation of the program takes this one struct, so a test can build one on a scripted console.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/line_edit.h"
+#include "console/message_catalogue.h"
+#include "formats/job_file.h"
+#include "formats/label_file.h"
+#include "host/host.h"
+
+namespace runqx {
+
+constexpr char kCatalogueName[] = "RUNQX.MSG";
+constexpr size_t kNameMax = 66;       // job, label and data file names
+constexpr size_t kValueMax = 132;     // a field's text
+constexpr size_t kCommandTailMax = 128;
+
+struct Runqx {
+  explicit Runqx(host::Host& h) : host(h) {}
+
+  host::Host& host;
+  console::MessageCatalogue messages;
+  console::EditorState editor;
+
+  // The job.
+  std::string JobName;
+  std::string LabelFileName;
+  std::array<std::string, formats::kPromptTableSize> PromptTable;  // 0: LaunchOptions
+  bool AskDoubleBar = false;
+  bool AskIncrements = false;
+
+  // The label: WorkLabel holds this batch's values, BaseLabel the defaults of the next entry.
+  formats::LabelRecord WorkLabel;
+  formats::LabelRecord BaseLabel;
+  size_t bytes_read = 0;
+  std::array<int, formats::kMaxLabelFields + 1> FieldSizes{};  // fields 1..120
+
+  // The data file, open from load to the end of the batches.
+  host::File DataFile;
+  std::string data_file_name;
+
+  // Batches.
+  bool first_batch = true;
+  std::array<bool, formats::kMaxLabelFields + 1> FieldChanged{};
+  bool SerialPresent = false;
+  // Wide enough for any entry that converts: the serial advance never wraps.
+  int64_t Quantity = 1;
+  int64_t IncStep = 1;
+  int64_t IncDupes = 1;
+};
+
+/// Message n of the catalogue.
+inline const std::string& Msg(const Runqx& rq, int n) { return console::Msg(rq.messages, n); }
+/// Writes message n at the cursor.
+inline void Say(Runqx& rq, int n) { rq.host.console.Write(Msg(rq, n)); }
+inline void LineEnd(Runqx& rq) { rq.host.console.WriteLine(); }
+
+/// The number of fields every step walks: the label's FieldCount, within 0..120.
+inline int FieldCount(const Runqx& rq) { return formats::FieldsInUse(rq.WorkLabel); }
+/// A field is prompted when it is one of the label's fields and the job gives it a prompt.
+inline bool IsPrompted(const Runqx& rq, int i) {
+  return i >= 1 && i <= FieldCount(rq) && !rq.PromptTable[i].empty();
+}
+
+/// Reports a file failure when one is pending: message `opener`, the name and message 5 on one
+/// line, then ends the run with exit code 0. Does nothing when no failure is pending.
+void StopOnFileError(Runqx& rq, int opener, std::string_view name);
+
+}  // namespace runqx
