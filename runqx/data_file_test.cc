@@ -1,0 +1,223 @@
+#include "runqx/data_file.h"
+
+#include "runqx/test_support.h"
+
+namespace runqx {
+namespace {
+
+using testing::FieldSpec;
+using testing::MakeLabel;
+using testing::RunqxTest;
+
+class AdvanceSerialTest : public RunqxTest {};
+
+TEST_F(AdvanceSerialTest, AdvancesByQuantityDuplicatesAndStep) {
+  struct Case {
+    int64_t quantity, dupes, step;
+    const char* before;
+    const char* after;
+  };
+  const Case cases[] = {
+      {25, 1, 1, "LOT !0001!", "LOT !0026!"},
+      {25, 2, 1, "LOT !0001!", "LOT !0013!"},  // 25 div 2 = 12
+      {25, 1, 1, "!99!", "!124!"},
+      {3, 1, 1, "!9!", "!12!"},     // the width grows
+      {3, 1, 1, "!007!", "!010!"},  // and keeps at least its old width
+      {1, 1, 1, "A!5!B!7!", "A!6!B!7!"},
+      {10, 1, 3, "X!0!", "X!30!"},
+      {1, 1, 5, "!-3!", "!02!"},
+      {1, 1, 1, "! 12!", "!013!"},  // leading blanks skipped; the width kept with zeros
+      {0, 1, 1, "!0001!", "!0001!"},
+      // Unchanged: no marks, one mark, empty serial, not a number.
+      {5, 1, 1, "PLAIN", "PLAIN"},
+      {5, 1, 1, "!12", "!12"},
+      {5, 1, 1, "A!!B", "A!!B"},
+      {5, 1, 1, "!12A!", "!12A!"},
+      {5, 1, 1, "!12 !", "!12 !"},
+      {5, 1, 1, "!-!", "!-!"},
+      // No 16-bit arithmetic anywhere: 20000 labels at step 2 move the serial by 40000.
+      {20000, 1, 2, "!00001!", "!40001!"},
+      {32767, 1, 32767, "!0!", "!1073676289!"},
+      {1000000, 3, 7, "!1!", "!2333332!"},
+      // 11 characters still advance, past the 32-bit range.
+      {1, 1, 1, "!99999999999!", "!100000000000!"},
+      {1, 1, 1, "!02147483647!", "!02147483648!"},
+  };
+  for (const Case& c : cases) {
+    rq_->Quantity = c.quantity;
+    rq_->IncDupes = c.dupes;
+    rq_->IncStep = c.step;
+    EXPECT_EQ(AdvanceSerial(*rq_, c.before), c.after)
+        << c.before << " q" << c.quantity << " d" << c.dupes << " s" << c.step;
+  }
+  EXPECT_EQ(Shown(), "");
+}
+
+TEST_F(AdvanceSerialTest, TwelveCharactersOrMoreAreLeftWithANotice) {
+  rq_->Quantity = 5;
+  EXPECT_EQ(AdvanceSerial(*rq_, "!123456789012!"), "!123456789012!");
+  EXPECT_EQ(Shown(), "[19]\r\n");
+  con_->ClearTranscript();
+  EXPECT_EQ(AdvanceSerial(*rq_, "!12345678901!"), "!12345678906!");
+  EXPECT_EQ(Shown(), "");
+}
+
+TEST(SerialIncrementTest, IsWideAndNeverDividesByZero) {
+  EXPECT_EQ(SerialIncrement(20000, 1, 2), 40000);
+  EXPECT_EQ(SerialIncrement(25, 2, 1), 12);
+  EXPECT_EQ(SerialIncrement(INT64_MAX, 1, INT64_MAX),
+            static_cast<__int128>(INT64_MAX) * INT64_MAX);
+  EXPECT_EQ(SerialIncrement(5, 0, 1), 0);
+}
+
+TEST(ConvertNumberTest, SignDigitsAndRange) {
+  EXPECT_EQ(ConvertNumber("12"), 12);
+  EXPECT_EQ(ConvertNumber("  -7"), -7);
+  EXPECT_EQ(ConvertNumber("+7"), 7);
+  EXPECT_EQ(ConvertNumber("9223372036854775807"), INT64_MAX);
+  EXPECT_EQ(ConvertNumber("9223372036854775808"), std::nullopt);
+  EXPECT_EQ(ConvertNumber("-9223372036854775808"), INT64_MIN);
+  for (const char* bad : {"", " ", "-", "1-2", "12 ", "1@", "99999999999999999999"}) {
+    EXPECT_EQ(ConvertNumber(bad), std::nullopt) << bad;
+  }
+}
+
+// WriteBatch on an open data file, for a label of three fields: 1 ordinary, 2 serial, 3
+// ordinary; field values set as the entry would have left them.
+class WriteBatchTest : public RunqxTest {
+ protected:
+  void SetUp() override {
+    rq_->WorkLabel = MakeLabel("OUT.DAT", {{".10", ""}, {".10", ""}, {".10", ""}});
+    rq_->BaseLabel = MakeLabel("OUT.DAT", {{".10", "ACME"}, {".10", "LOT !0001!"}, {".10", "X"}});
+    rq_->PromptTable[1] = "Name:";
+    rq_->PromptTable[2] = "Lot:";
+    rq_->PromptTable[3] = "Size:";
+    rq_->data_file_name = "OUT.DAT";
+    ASSERT_TRUE(dos_->CreateText(rq_->DataFile, "OUT.DAT"));
+    SetValues("ACME", "LOT !0100!", "12\"X");
+  }
+  void SetValues(const std::string& a, const std::string& b, const std::string& c) {
+    formats::SetDataText(rq_->WorkLabel, 1, a);
+    formats::SetDataText(rq_->WorkLabel, 2, b);
+    formats::SetDataText(rq_->WorkLabel, 3, c);
+  }
+  // Runs WriteBatch on the typed keys; returns the bytes of the data file it left.
+  std::string Batch(const std::string& typed, int expected_exit = -1) {
+    EXPECT_EQ(Run(typed, WriteBatch), expected_exit);
+    return Read("OUT.DAT");
+  }
+};
+
+TEST_F(WriteBatchTest, TheExampleBlock) {
+  rq_->SerialPresent = true;
+  rq_->AskIncrements = true;
+  rq_->FieldChanged[2] = true;
+  EXPECT_EQ(Batch("25\r1\r\r"),
+            "\"##25##\"\r\n:INCSTEP:1\r\n:INCDUPES:1\r\n:DATA:2:LOT !0100!\r\n"
+            "\"ACME\"\r\n\"12\"\"X\"\r\n");
+  EXPECT_EQ(rq_->Quantity, 25);
+  EXPECT_EQ(rq_->IncStep, 1);
+  EXPECT_EQ(rq_->IncDupes, 1);
+  EXPECT_EQ(Shown(), "\r\n[27]25\r\n\r\n[35]1[36][37]\r\n");
+}
+
+TEST_F(WriteBatchTest, QuantityEntries) {
+  struct Case {
+    const char* typed;
+    const char* lines;
+    int64_t quantity;
+  };
+  const Case cases[] = {
+      {"\r", "\"##1##\"\r\n", 1},
+      {"10@3\r", "\"##10##\"\r\n\"@@3@@\"\r\n", 10},
+      {"@\r", "\"##1##\"\r\n\"@@@@\"\r\n", 1},
+      {"007\r", "\"##007##\"\r\n", 7},
+      {"20000\r", "\"##20000##\"\r\n", 20000},
+      {"2@@x\r", "\"##2##\"\r\n\"@@@@@\"\r\n", 2},  // x is not a count character
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(dos_->CreateText(rq_->DataFile, "OUT.DAT"));
+    rq_->Quantity = 99;
+    std::string file = Batch(c.typed);
+    EXPECT_EQ(file, std::string(c.lines) + "\"ACME\"\r\n\"12\"\"X\"\r\n") << c.typed;
+    EXPECT_EQ(rq_->Quantity, c.quantity) << c.typed;
+    dos_->Close(rq_->DataFile);
+  }
+}
+
+TEST_F(WriteBatchTest, NoIncrementQuestionsWithoutASerialNumberShown) {
+  rq_->AskIncrements = true;
+  rq_->BaseLabel = MakeLabel("OUT.DAT", {{".10", "A"}, {".10", "B"}, {".10", "C"}});
+  SetValues("A", "B", "C");
+  EXPECT_EQ(Batch("3\r"), "\"##3##\"\r\n\"A\"\r\n\"B\"\r\n\"C\"\r\n");
+  EXPECT_EQ(Shown().find("[35]"), std::string::npos);
+}
+
+TEST_F(WriteBatchTest, UnchangedSerialWritesNoLineAndUnpromptedFieldsNone) {
+  rq_->SerialPresent = true;
+  rq_->PromptTable[3].clear();
+  EXPECT_EQ(Batch("2\r"), "\"##2##\"\r\n\"ACME\"\r\n");
+}
+
+TEST_F(WriteBatchTest, CountsKeepTheirValueWhenTheEntryIsNoNumber) {
+  rq_->SerialPresent = true;
+  rq_->AskIncrements = true;
+  rq_->IncStep = 4;
+  rq_->IncDupes = 6;
+  EXPECT_EQ(Batch("5@\r1@2\r3@\r"),
+            "\"##5##\"\r\n\"@@@@\"\r\n:INCSTEP:1@2\r\n:INCDUPES:3@\r\n\"ACME\"\r\n\"12\"\"X\"\r\n");
+  EXPECT_EQ(rq_->IncStep, 4);
+  EXPECT_EQ(rq_->IncDupes, 6);
+  ASSERT_TRUE(dos_->CreateText(rq_->DataFile, "OUT.DAT"));
+  Batch("5\r\r\r");
+  EXPECT_EQ(rq_->IncStep, 1);
+  EXPECT_EQ(rq_->IncDupes, 1);
+}
+
+TEST_F(WriteBatchTest, DuplicateCountZeroIsAskedAgain) {
+  rq_->SerialPresent = true;
+  rq_->AskIncrements = true;
+  EXPECT_EQ(Batch("40\r2\r0\r00\r4\r"),
+            "\"##40##\"\r\n:INCSTEP:2\r\n:INCDUPES:4\r\n\"ACME\"\r\n\"12\"\"X\"\r\n");
+  EXPECT_EQ(Shown(), "\r\n[27]40\r\n\r\n[35]2[36]0\r\n[39][36]00\r\n[39][36]4[37]\r\n");
+  EXPECT_EQ(rq_->IncDupes, 4);
+  rq_->Quantity = 40;
+  EXPECT_EQ(AdvanceSerial(*rq_, "!0001!"), "!0021!");
+}
+
+TEST_F(WriteBatchTest, DoubleBarOnYesOnly) {
+  rq_->AskDoubleBar = true;
+  EXPECT_EQ(Batch("1\rxy"), "\"##1##\"\r\n\"ACME\"\r\n\"12\"\"X\"\r\n||\r\n");
+  EXPECT_NE(Shown().find("[38] "), std::string::npos);
+  ASSERT_TRUE(dos_->CreateText(rq_->DataFile, "OUT.DAT"));
+  EXPECT_EQ(Batch("1\rn"), "\"##1##\"\r\n\"ACME\"\r\n\"12\"\"X\"\r\n");
+}
+
+TEST_F(WriteBatchTest, ValuesAreWrittenAsEnteredWithQuotesDoubled) {
+  SetValues("  two  blanks ", "", "\"\"");
+  EXPECT_EQ(Batch("1\r"), "\"##1##\"\r\n\"  two  blanks \"\r\n\"\"\"\"\"\"\r\n");
+}
+
+TEST_F(WriteBatchTest, AWriteErrorStopsTheRunKeepingTheLinesWritten) {
+  // The quantity line goes through; the first value line fails.
+  host::FaultPlan plan;
+  plan.fail_at = dos_->FileOperationCount() + 2;
+  plan.error = host::kErrDiskFull;
+  dos_->SetFaultPlan(plan);
+  EXPECT_EQ(Batch("3\r", 0), "\"##3##\"\r\n");
+  EXPECT_TRUE(Shown().ends_with("[28]OUT.DAT[5]\r\n")) << Shown();
+}
+
+TEST_F(WriteBatchTest, TheCompleteBlockIsFlushedToTheDisk) {
+  // Three lines are written, then the block is pushed to the disk; a failing push is reported
+  // as a write error, which shows that it happens once the block is complete.
+  host::FaultPlan plan;
+  plan.fail_at = dos_->FileOperationCount() + 4;
+  plan.error = host::kErrWriteFault;
+  dos_->SetFaultPlan(plan);
+  EXPECT_EQ(Batch("3\r", 0), "\"##3##\"\r\n\"ACME\"\r\n\"12\"\"X\"\r\n");
+  EXPECT_TRUE(Shown().ends_with("[28]OUT.DAT[5]\r\n")) << Shown();
+}
+
+}  // namespace
+}  // namespace runqx
