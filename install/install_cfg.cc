@@ -18,11 +18,17 @@ void WriteInstallCfg(Installer& in) {
   host::Dos& dos = in.host.dos;
   std::array<uint8_t, kCfgSize> image = InstallCfgImage(in);
   host::File f;
-  dos.CreateBinary(f, in.target + in.program_dir + "\\INSTALL.CFG");
+  // Written beside an old INSTALL.CFG and renamed over it, so that a failing disk leaves the
+  // old one whole.
+  dos.CreateReplacement(f, in.target + in.program_dir + "\\INSTALL.CFG", /*text=*/false);
   host::CheckFatal(con, dos, "WriteInstallCfg");
-  dos.BlockWrite(f, image.data(), image.size());
-  host::CheckFatal(con, dos, "WriteInstallCfg");
-  dos.Close(f);
+  if (!dos.BlockWrite(f, image.data(), image.size())) {
+    int error = dos.IoResult();
+    dos.AbandonReplacement(f);
+    dos.IoResult();
+    host::FatalError(con, error, "WriteInstallCfg");
+  }
+  dos.CommitReplacement(f);
   host::CheckFatal(con, dos, "WriteInstallCfg");
 }
 

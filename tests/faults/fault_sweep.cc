@@ -1,0 +1,157 @@
+#include "tests/faults/fault_sweep.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace faults {
+namespace fs = std::filesystem;
+
+const std::vector<Fault> kFaults = {
+    {"disk full", host::kErrDiskFull, false},
+    {"I/O error", host::kErrWriteFault, false},
+    {"short write", host::kErrDiskFull, true},
+    {"read-only file system", host::kErrWriteProtected, false},
+    {"access denied", host::kErrAccessDenied, false},
+};
+
+Tree Snapshot(const std::string& root) {
+  Tree tree;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    std::string rel = fs::relative(it->path(), root).string();
+    if (it->is_symlink()) {
+      tree[rel] = "<link>" + fs::read_symlink(it->path()).string();
+    } else if (it->is_directory()) {
+      tree[rel] = "<dir>";
+    } else {
+      std::ifstream in(it->path(), std::ios::binary);
+      std::stringstream s;
+      s << in.rdbuf();
+      tree[rel] = s.str();
+    }
+  }
+  return tree;
+}
+
+namespace {
+
+std::string MakeDir(const std::string& parent, const std::string& name) {
+  std::string dir = parent + "/" + name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+bool Listed(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::string Printable(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 32) c = '.';
+  return text.size() > 160 ? text.substr(text.size() - 160) : text;
+}
+
+// What is wrong with one faulted run, or "".
+std::string Judge(const Scenario& s, const Fault& fault, const Tree& before, const Tree& clean,
+                  const Outcome& clean_run, const Tree& after, const Outcome& run) {
+  // The outcome: the explicit report (0), the fatal report with its number, or a question
+  // asked again until the keys ran out.
+  bool own_exit = std::find(s.other_exits.begin(), s.other_exits.end(), run.exit_code) !=
+                  s.other_exits.end();
+  if (run.exit_code != 0 && !own_exit && !(run.exit_code == 255 && s.asks_again)) {
+    std::string report = "Runtime error " + std::to_string(run.exit_code) + " at ";
+    if (run.transcript.find(report) == std::string::npos)
+      return "exit " + std::to_string(run.exit_code) + " without \"" + report + "...\"";
+  }
+  // No file appears that neither the old nor the new state holds (a temporary left behind).
+  for (const auto& [name, content] : after) {
+    if (!before.count(name) && !clean.count(name)) return "left behind: " + name;
+  }
+  for (const auto& [name, content] : after) {
+    if (Listed(s.partial, name)) continue;
+    auto old_it = before.find(name);
+    auto new_it = clean.find(name);
+    bool is_old = old_it != before.end() && old_it->second == content;
+    bool is_new = new_it != clean.end() && new_it->second == content;
+    if (!is_old && !is_new) return name + " is neither the old nor the new file";
+  }
+  for (const std::string& name : s.replaced) {
+    if (before.count(name) && !after.count(name)) return name + " was lost";
+  }
+  // A run that ends as if all went well has written what the clean run wrote.
+  if (run.exit_code == 0 && run.transcript == clean_run.transcript && after != clean) {
+    return "reported success but the files differ from a clean run";
+  }
+  if (s.judge) return s.judge(run, after, fault);
+  return "";
+}
+
+}  // namespace
+
+SweepResult Sweep(const Scenario& s) {
+  SweepResult result;
+  std::string scratch = fs::temp_directory_path().string() + "/qxfaults.XXXXXX";
+  if (mkdtemp(scratch.data()) == nullptr) return result;
+  char* real = realpath(scratch.c_str(), nullptr);
+  scratch = real;
+  free(real);
+  std::string old_cwd = fs::current_path();
+
+  std::string clean_dir = MakeDir(scratch, "clean");
+  s.prepare(clean_dir);
+  Tree before = Snapshot(clean_dir);
+  host::FaultPlan none;
+  Outcome clean_run = s.run(clean_dir, none);
+  fs::current_path(old_cwd);
+  Tree clean = Snapshot(clean_dir);
+  result.clean_operations = clean_run.operations;
+
+  for (long k = 1; k <= clean_run.operations; ++k) {
+    for (bool persistent : {false, true}) {
+      for (const Fault& fault : kFaults) {
+        std::string dir = MakeDir(scratch, "run");
+        s.prepare(dir);
+        host::FaultPlan plan;
+        plan.fail_at = k;
+        plan.persistent = persistent;
+        plan.error = fault.error;
+        plan.short_write = fault.short_write;
+        Outcome run = s.run(dir, plan);
+        fs::current_path(old_cwd);
+        Tree after = Snapshot(dir);
+        std::string problem = Judge(s, fault, before, clean, clean_run, after, run);
+        ++result.tried;
+        ++result.exit_codes[run.exit_code];
+        if (problem.empty()) {
+          ++result.survived;
+        } else if (result.problems.size() < 20) {
+          result.problems.push_back("operation " + std::to_string(k) +
+                                    (persistent ? " and later" : " once") + ", " + fault.name +
+                                    ": " + problem + " [exit " + std::to_string(run.exit_code) +
+                                    "; screen ..." + Printable(run.transcript) + "]");
+        }
+      }
+    }
+  }
+  fs::remove_all(scratch);
+  return result;
+}
+
+void Report(const std::string& program, const SweepResult& r) {
+  std::printf("%s: %ld file operations on the main road; %d failure points tried, %d survived;",
+              program.c_str(), r.clean_operations, r.tried, r.survived);
+  std::printf(" exits");
+  for (const auto& [code, n] : r.exit_codes) std::printf(" %d x%d", code, n);
+  std::printf("\n");
+  for (const std::string& p : r.problems) std::printf("  %s\n", p.c_str());
+}
+
+}  // namespace faults

@@ -1,0 +1,65 @@
+// "Fail at call k" sweeps: a program's scripted main road is run once cleanly to count its file
+// operations, then again for every k with operation k failing (once, or from then on) in each
+// of the ways a disk fails. After every run the outcome is judged against the clean run.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/dos.h"
+
+namespace faults {
+
+/// A directory tree: relative path -> content ("<dir>" for a directory, "<link>target" for a link).
+using Tree = std::map<std::string, std::string>;
+Tree Snapshot(const std::string& root);
+
+/// The ways a file operation fails.
+struct Fault {
+  const char* name;
+  int error;
+  bool short_write;
+};
+extern const std::vector<Fault> kFaults;
+
+struct Outcome {
+  int exit_code = 0;
+  std::string transcript;
+  long operations = 0;  // file operations counted by the DOS services
+};
+
+struct Scenario {
+  /// Fills a fresh directory with the run's files.
+  std::function<void(const std::string& root)> prepare;
+  /// Runs the main road in root with the plan (a plan with fail_at -1 fails nothing).
+  std::function<Outcome(const std::string& root, const host::FaultPlan& plan)> run;
+  /// Files the program replaces: each must end whole old (or absent when it was) or whole new.
+  std::vector<std::string> replaced;
+  /// Files the program may leave part-written after a failure (a data file it creates anew).
+  std::vector<std::string> partial;
+  /// Whether an explicit report may be followed by the same question again (the script then
+  /// runs out of keys, which ends the program as a break, 255).
+  bool asks_again = false;
+  /// Exit codes of the program's own (besides 0) that end a run after a report.
+  std::vector<int> other_exits;
+  /// More checks for one run; returns "" or what is wrong.
+  std::function<std::string(const Outcome& run, const Tree& after, const Fault& fault)> judge;
+};
+
+struct SweepResult {
+  long clean_operations = 0;
+  int tried = 0;
+  int survived = 0;
+  std::vector<std::string> problems;  // one line per run that did not survive (first 20)
+  std::map<int, int> exit_codes;      // exit code -> runs
+};
+
+/// Runs the sweep in fresh directories under a scratch directory.
+SweepResult Sweep(const Scenario& s);
+
+/// Prints the figures of a sweep (kept in the test log, for the release notes).
+void Report(const std::string& program, const SweepResult& r);
+
+}  // namespace faults

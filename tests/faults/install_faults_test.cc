@@ -1,0 +1,106 @@
+// Every file operation of the installer's main road (supplemental programs, drives from the
+// command line, the proposed directories, the disk) failing in turn: INSTALL.CFG is the
+// whole old one or the whole new one and nothing half-written is left in the target.
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "host/host.h"
+#include "install/installer.h"
+#include "tests/faults/fault_sweep.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void MakeArchive(const std::string& path, const std::string& name, const std::string& data) {
+  fs::create_directories(fs::path(path).parent_path());
+  int error = 0;
+  zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  ASSERT_NE(za, nullptr);
+  zip_source_t* src = zip_source_buffer(za, data.data(), data.size(), 0);
+  ASSERT_GE(zip_file_add(za, name.c_str(), src, 0), 0);
+  ASSERT_EQ(zip_close(za), 0);
+}
+
+// The disk and target are made once and copied for each run, so that every run starts from
+// the same bytes.
+void PrepareDisks(const std::string& root) {
+  static const std::string kModel = [] {
+    std::string dir = fs::temp_directory_path().string() + "/qxfaults-install.XXXXXX";
+    if (mkdtemp(dir.data()) == nullptr) return dir;
+    MakeArchive(dir + "/disk/QXSUPPL.ZIP", "QXTOOLS.EXE", std::string(5000, 'p'));
+    MakeArchive(dir + "/disk/TEMPLATE/QXDEMO.ZIP", "DEMO1.LBL", std::string(19661, 'd'));
+    MakeArchive(dir + "/disk/QXFONTS.ZIP", "HELV.FNT", "font bytes");
+    std::ofstream(dir + "/disk/PKUNZIP.EXE") << "MZ";
+    fs::create_directories(dir + "/target/LABEL");
+    std::ofstream(dir + "/target/LABEL/INSTALL.CFG", std::ios::binary) << std::string(768, 'o');
+    static std::string keep = dir;
+    atexit([] { fs::remove_all(keep); });
+    return dir;
+  }();
+  fs::copy(kModel, root, fs::copy_options::recursive);
+}
+
+faults::Outcome RunInstall(const std::string& root, const host::FaultPlan& plan) {
+  fs::current_path(root);
+  std::string a = "QX_DRIVE_A=" + root + "/disk", c = "QX_DRIVE_C=" + root + "/target";
+  const char* env[] = {a.c_str(), c.c_str(), "QX_DELAY_SCALE=0", nullptr};
+  // The extractor, a child, finds the drives in the environment it inherits.
+  setenv("QX_DRIVE_A", (root + "/disk").c_str(), 1);
+  setenv("QX_DRIVE_C", (root + "/target").c_str(), 1);
+  host::Dos dos(env);
+  dos.SetFaultPlan(plan);
+  auto con = host::MakeScriptedConsole();
+  // Supplemental programs (the keys queued for a fonts disk request would be flushed), the
+  // directories as proposed, a key at the disk check.
+  con->PushText("3\r0\rx");
+  host::Host h{*con, dos, {"A:", "C:"}};
+  faults::Outcome o;
+  try {
+    o.exit_code = install::RunInstaller(h);
+  } catch (const host::ProgramExit& e) {
+    o.exit_code = e.code;
+  }
+  o.transcript = con->Transcript();
+  o.operations = dos.FileOperationCount();
+  return o;
+}
+
+TEST(InstallFaults, InstallCfgIsWholeOldOrWholeNewAtEveryFailurePoint) {
+  faults::Scenario s;
+  s.prepare = PrepareDisks;
+  s.run = RunInstall;
+  s.replaced = {"target/LABEL/INSTALL.CFG"};
+  s.asks_again = true;     // a directory that cannot be made is asked for again
+  s.other_exits = {1};     // "Installation Incomplete!"
+  s.judge = [](const faults::Outcome& run, const faults::Tree&, const faults::Fault&) {
+    if (run.exit_code == 0 && run.transcript.find("Installation Complete!") == std::string::npos)
+      return std::string("ended with 0 without \"Installation Complete!\"");
+    if (run.exit_code == 1 && run.transcript.find("Installation Incomplete!") == std::string::npos)
+      return std::string("ended with 1 without \"Installation Incomplete!\"");
+    return std::string();
+  };
+  // The clean road installs everything.
+  std::string clean = fs::temp_directory_path().string() + "/qxfaults-install-clean";
+  fs::remove_all(clean);
+  fs::create_directories(clean);
+  PrepareDisks(clean);
+  faults::Outcome o = RunInstall(clean, host::FaultPlan{});
+  fs::current_path(fs::temp_directory_path());
+  faults::Tree t = faults::Snapshot(clean);
+  fs::remove_all(clean);
+  ASSERT_EQ(o.exit_code, 0) << o.transcript;
+  ASSERT_NE(o.transcript.find("Installation Complete!"), std::string::npos) << o.transcript;
+  EXPECT_TRUE(t.count("target/LABEL/QXTOOLS.EXE")) << o.transcript;
+  ASSERT_NE(t["target/LABEL/INSTALL.CFG"], std::string(768, 'o'));
+
+  faults::SweepResult r = faults::Sweep(s);
+  faults::Report("install", r);
+  EXPECT_GT(r.clean_operations, 0);
+  EXPECT_EQ(r.survived, r.tried) << (r.problems.empty() ? "" : r.problems[0]);
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+// Every file operation of serialed's main road failing in turn: the master serial file is the
+// whole old one or the whole new one, and a run that ends with 0 has stored the new value.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "host/host.h"
+#include "serialed/serial_editor.h"
+#include "tests/faults/fault_sweep.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+faults::Outcome RunSerialed(const std::string& root, const host::FaultPlan& plan) {
+  fs::current_path(root);
+  static const char* const kNoEnvironment[] = {nullptr};
+  host::Dos dos(kNoEnvironment);
+  dos.SetFaultPlan(plan);
+  auto con = host::MakeScriptedConsole();
+  con->PushText("MASTER.SER\r000200\r");
+  host::Host h{*con, dos, {}};
+  faults::Outcome o;
+  try {
+    o.exit_code = serialed::RunSerialEditor(h);
+  } catch (const host::ProgramExit& e) {
+    o.exit_code = e.code;
+  }
+  o.transcript = con->Transcript();
+  o.operations = dos.FileOperationCount();
+  return o;
+}
+
+TEST(SerialedFaults, MasterFileIsWholeOldOrWholeNewAtEveryFailurePoint) {
+  struct Case {
+    const char* name;
+    const char* old_content;  // nullptr: no file yet
+  };
+  for (const Case& c : {Case{"editing", "000100\r\n"}, Case{"creating", nullptr}}) {
+    faults::Scenario s;
+    s.prepare = [&](const std::string& root) {
+      if (c.old_content) std::ofstream(root + "/MASTER.SER", std::ios::binary) << c.old_content;
+    };
+    s.run = RunSerialed;
+    s.replaced = {"MASTER.SER"};
+    s.judge = [](const faults::Outcome& run, const faults::Tree& after, const faults::Fault&) {
+      auto it = after.find("MASTER.SER");
+      if (run.exit_code == 0 && (it == after.end() || it->second != "000200\r\n"))
+        return std::string("ended with 0 without storing the new value");
+      return std::string();
+    };
+    faults::SweepResult r = faults::Sweep(s);
+    faults::Report(std::string("serialed, ") + c.name, r);
+    EXPECT_GT(r.clean_operations, 0) << c.name;
+    EXPECT_EQ(r.survived, r.tried) << c.name << ": " << (r.problems.empty() ? "" : r.problems[0]);
+  }
+}
+
+}  // namespace
