@@ -10,6 +10,7 @@
 //                   beyond 19661 the extra bytes are filled like the rest
 //   datafile NAME   DataFileName (at most 66 characters; default empty: no data file yet)
 //   count N         FieldCount as stored (-32768..32767; default the number of field lines)
+//   repeat N field ...  N field entries alike, {n} in a value standing for the field number
 //   field CODE [options TEXT] [text TEXT] [measure1 X] [measure2 X] [length N]
 //                   the next field entry (1..120): a three-character object code (shorter
 //                   ones are padded with blanks: "   " or "" for the blank code), option
@@ -57,6 +58,7 @@ constexpr char kHelp[] =
     "  count N         FieldCount as stored (default: the number of field lines)\n"
     "  field CODE [options TEXT] [text TEXT] [measure1 X] [measure2 X] [length N]\n"
     "                  the next field entry; length sets the DataText length byte by hand\n"
+    "  repeat N field ...  N such entries; {n} in a value is the field's number\n"
     "example:\n"
     "  fill 7\n"
     "  datafile SHIP.DAT\n"
@@ -117,18 +119,21 @@ void ListReadable(const std::string& path, size_t bytes_read, const formats::Lab
   std::printf("Data file:  %s\n", Quoted(formats::DataFileName(rec)).c_str());
   std::printf("Fields:     %d\n", formats::FieldCount(rec));
   int fields = formats::FieldsInUse(rec);
+  if (formats::FieldCount(rec) > formats::kMaxLabelFields) {
+    std::printf("            (a label holds 120 entries; only those are listed)\n");
+  }
   if (fields == 0) return;
-  std::printf("%4s  %-5s %4s  %-9s %4s  %-8s %-8s  %s  %s\n", "No", "Code", "Kind", "Options",
-              "Size", "Measure1", "Measure2", "Text", "Serial");
+  std::printf("%4s  %-5s %4s  %-9s %4s  %-8s %-8s  %-8s  %s\n", "No", "Code", "Kind", "Options",
+              "Size", "Measure1", "Measure2", "Serial", "Text");
   for (int i = 1; i <= fields; ++i) {
     std::string code = formats::ObjectCode(rec, i);
-    std::printf("%4d  %-5s %4d  %-9s %4d  %-8s %-8s  %s  %s\n", i, Quoted(code).c_str(),
+    std::printf("%4d  %-5s %4d  %-9s %4d  %-8s %-8s  %-8s  %s\n", i, Quoted(code).c_str(),
                 formats::ObjectKindOf(code), Quoted(formats::Options(rec, i)).c_str(),
                 formats::DataTextLength(rec, i),
                 Number(formats::Real48ToDouble(formats::Measure1(rec, i))).c_str(),
                 Number(formats::Real48ToDouble(formats::Measure2(rec, i))).c_str(),
-                Quoted(formats::DataText(rec, i)).c_str(),
-                Quoted(formats::SerialOf(formats::DataText(rec, i))).c_str());
+                Quoted(formats::SerialOf(formats::DataText(rec, i))).c_str(),
+                Quoted(formats::DataText(rec, i)).c_str());
   }
 }
 

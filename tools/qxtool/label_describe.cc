@@ -141,19 +141,44 @@ bool ParseField(const std::vector<std::string>& w, FieldDescription& field, std:
   return true;
 }
 
+bool AddField(const std::vector<std::string>& w, LabelDescription& d, std::string& error) {
+  if (d.fields.size() == static_cast<size_t>(formats::kMaxLabelFields)) {
+    error = "more than 120 fields";
+    return false;
+  }
+  FieldDescription field;
+  if (!ParseField(w, field, error)) return false;
+  d.fields.push_back(field);
+  return true;
+}
+
+// repeat N field ...: N field lines, with {n} in a value standing for the field's number.
+bool ParseRepeat(const std::vector<std::string>& w, LabelDescription& d, std::string& error) {
+  long times = 0;
+  if (w.size() < 3 || !ParseInteger(w[1], 1, formats::kMaxLabelFields, times) ||
+      w[2] != "field") {
+    error = "repeat needs a count 1..120 and a field statement";
+    return false;
+  }
+  for (long k = 0; k < times; ++k) {
+    std::string number = std::to_string(d.fields.size() + 1);
+    std::vector<std::string> words(w.begin() + 2, w.end());
+    for (size_t i = 1; i < words.size(); ++i) {
+      for (size_t at = words[i].find("{n}"); at != std::string::npos;
+           at = words[i].find("{n}", at + number.size())) {
+        words[i].replace(at, 3, number);
+      }
+    }
+    if (!AddField(words, d, error)) return false;
+  }
+  return true;
+}
+
 bool ParseLine(const std::vector<std::string>& w, LabelDescription& d, std::string& error) {
   const std::string& keyword = w[0];
   long number = 0;
-  if (keyword == "field") {
-    if (d.fields.size() == static_cast<size_t>(formats::kMaxLabelFields)) {
-      error = "more than 120 fields";
-      return false;
-    }
-    FieldDescription field;
-    if (!ParseField(w, field, error)) return false;
-    d.fields.push_back(field);
-    return true;
-  }
+  if (keyword == "field") return AddField(w, d, error);
+  if (keyword == "repeat") return ParseRepeat(w, d, error);
   if (w.size() != 2) {
     error = keyword + " takes one value";
     return false;
