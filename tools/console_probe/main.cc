@@ -7,6 +7,8 @@
 //   keys       shows each key on row 25 as "KEY n." ("KEY 0 n." for an extended key) until q
 //   edit       echoes typed characters, Backspace erases (BS, blank, BS), Enter shows "LINE=..."
 //   lineedit MAX   the suite's line editor with the prompt "> ", then shows "LINE=..."
+//   lineeditdefault MAX TEXT   the same with TEXT as the default
+//   showdefault 0|1  turns the editor's ShowDefaultFirst off or on
 //   readline   the DOS echoed line input, then shows "LINE=..."
 //   screen     fills the whole screen, then on r redraws it unchanged, on c changes one
 //              cell, on q goes on; each step is appended to the file named by --report
@@ -157,6 +159,13 @@ int RunProbe(host::Host& h) {
     } else if (cmd == "lineedit") {
       int max_len = TakeInt(s);
       ShowLine(con, console::LineEdit(con, editor, "> ", "", console::LineChars255(), max_len));
+    } else if (cmd == "showdefault") {
+      editor.ShowDefaultFirst = TakeInt(s) != 0;
+    } else if (cmd == "lineeditdefault") {
+      int max_len = TakeInt(s);
+      std::string default_text = TakeArg(s);
+      ShowLine(con, console::LineEdit(con, editor, "> ", default_text, console::LineChars255(),
+                                      max_len));
     } else if (cmd == "readline") {
       ShowLine(con, con.ReadLine());
     } else if (cmd == "screen") {
