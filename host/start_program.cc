@@ -10,10 +10,12 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 
 #include "host/console.h"
 #include "host/dos.h"
 #include "host/dos_names.h"
+#include "host/program_exit.h"
 #include "host/self_path.h"
 
 #ifndef QX_INSTALL_BIN_DIR
@@ -42,6 +44,28 @@ std::string FindExtractor() {
   std::string installed = std::string(QX_INSTALL_BIN_DIR) + "/qxunzip";
   if (Executable(installed)) return installed;
   return {};
+}
+
+// The extractor's output is copied onto the console, so that it stays on the program's screen
+// (and in its transcript) instead of being painted over when the program takes the terminal
+// back. Its standard input is /dev/null: keys typed meanwhile stay with the program.
+bool CopyOutputToConsole(Console& con, int fd) {
+  char buf[4096];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) {
+      con.Flush();  // a pending Ctrl-Break is noticed at the next write
+      continue;
+    }
+    if (n <= 0) return true;
+    std::string text;
+    for (ssize_t i = 0; i < n; ++i) {
+      if (buf[i] == '\n') text += '\r';
+      text += buf[i];
+    }
+    con.Write(text);
+    con.Flush();
+  }
 }
 
 }  // namespace
@@ -146,19 +170,52 @@ int Dos::StartProgram(Console& con, std::string_view program, std::string_view t
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
-  con.Suspend();
+  // The stand-in for pkunzip.exe writes into a pipe that we copy onto the console.
+  const bool extractor = argv[0] == FindExtractor();
+  int out_pipe[2] = {-1, -1};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (extractor) {
+    if (pipe2(out_pipe, O_CLOEXEC) != 0) {
+      posix_spawn_file_actions_destroy(&actions);
+      posix_spawnattr_destroy(&attr);
+      return kErrNotEnoughMemory;
+    }
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 2);
+  } else {
+    con.Suspend();
+  }
   pid_t pid = -1;
   // The runner of DOS programs is a command looked up on PATH; every other program is a path.
   bool search = argv[0].find('/') == std::string::npos;
-  int rc = search ? posix_spawnp(&pid, cargv[0], nullptr, &attr, cargv.data(), cenv.data())
-                  : posix_spawn(&pid, cargv[0], nullptr, &attr, cargv.data(), cenv.data());
+  int rc = search ? posix_spawnp(&pid, cargv[0], &actions, &attr, cargv.data(), cenv.data())
+                  : posix_spawn(&pid, cargv[0], &actions, &attr, cargv.data(), cenv.data());
+  posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   int status = 0;
+  if (extractor) {
+    close(out_pipe[1]);
+    if (rc == 0) {
+      try {
+        CopyOutputToConsole(con, out_pipe[0]);
+      } catch (const ProgramExit&) {
+        // Ctrl-Break: the extractor got the same SIGINT; do not leave it behind.
+        close(out_pipe[0]);
+        kill(pid, SIGTERM);
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        throw;
+      }
+    }
+    close(out_pipe[0]);
+  }
   if (rc == 0) {
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }
-  con.Resume();
+  if (!extractor) con.Resume();
   if (rc != 0) {
     switch (rc) {
       case ENOENT:

@@ -127,18 +127,19 @@ std::string SafeBaseName(std::string_view stored, std::string& why) {
 }
 
 int ExtractArchive(const std::string& archive, const std::string& dir, bool overwrite,
-                   std::FILE* out, uint64_t limit) {
+                   std::FILE* out, uint64_t limit, const std::string& shown) {
+  const char* name = shown.empty() ? archive.c_str() : shown.c_str();
   int error = 0;
   Archive za(zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
   if (!za) {
     zip_error_t ze;
     zip_error_init_with_code(&ze, error);
-    std::fprintf(out, "qxunzip: %s is not a readable zip archive: %s\n", archive.c_str(),
+    std::fprintf(out, "qxunzip: %s is not a readable zip archive: %s\n", name,
                  zip_error_strerror(&ze));
     zip_error_fini(&ze);
     return kBadArchive;
   }
-  std::fprintf(out, "Archive: %s\n", archive.c_str());
+  std::fprintf(out, "Archive: %s\n", name);
   uint64_t allowance = limit;
   int status = kAllWritten;
   zip_int64_t count = zip_get_num_entries(za.get(), 0);

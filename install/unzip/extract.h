@@ -29,9 +29,9 @@ bool ParseArgs(const std::vector<std::string>& args, Options& options);
 /// Returns "" and sets why when the entry must be refused.
 std::string SafeBaseName(std::string_view stored, std::string& why);
 /// Unpacks every file of the archive at host path archive into directory dir, writing one line
-/// per entry to out; refuses entries once `limit` bytes have been written in all. Returns one
-/// of the exit statuses.
+/// per entry to out (the archive is called `shown` there, the path when empty); refuses entries
+/// once `limit` bytes have been written in all. Returns one of the exit statuses.
 int ExtractArchive(const std::string& archive, const std::string& dir, bool overwrite,
-                   std::FILE* out, uint64_t limit = kMaxTotalBytes);
+                   std::FILE* out, uint64_t limit = kMaxTotalBytes, const std::string& shown = "");
 
 }  // namespace unzip

@@ -17,11 +17,14 @@ bool IsFile(const std::string& path) {
 }
 
 // The host path of the archive: the name with .zip added (in whatever case the disk has it),
-// or the name as given. "" when neither exists.
-std::string FindArchive(host::Dos& dos, const std::string& name) {
+// or the name as given. "" when neither exists; *shown is the name the archive was found by.
+std::string FindArchive(host::Dos& dos, const std::string& name, std::string* shown) {
   for (const std::string& candidate : {name + ".zip", name}) {
     std::string path;
-    if (dos.Resolve(candidate, path) && IsFile(path)) return path;
+    if (dos.Resolve(candidate, path) && IsFile(path)) {
+      *shown = candidate;
+      return path;
+    }
     dos.IoResult();
   }
   return "";
@@ -40,12 +43,14 @@ int main(int argc, char** argv) {
     return unzip::kBadArchive;
   }
   host::Dos dos;
-  std::string path = FindArchive(dos, options.archive);
+  std::string shown;
+  std::string path = FindArchive(dos, options.archive, &shown);
   if (path.empty()) {
     std::printf("qxunzip: archive %s not found\n", options.archive.c_str());
     return unzip::kBadArchive;
   }
-  int status = unzip::ExtractArchive(path, ".", options.overwrite, stdout);
+  int status =
+      unzip::ExtractArchive(path, ".", options.overwrite, stdout, unzip::kMaxTotalBytes, shown);
   std::fflush(stdout);
   return status;
 }

@@ -1,0 +1,2 @@
+REM Prints the demonstration label
+RUNQX SHIPPING
