@@ -1,0 +1,356 @@
+// install from end to end in a real terminal: distribution disks made here, drive A: a
+// directory that the test "inserts" disks into, drive C: the target.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "install/unzip/zip_writer_test_util.h"
+#include "tests/harness/terminal_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using harness::TerminalSession;
+using unzip::testing::MakeArchive;
+namespace key = harness::key;
+
+class InstallE2eTest : public ::testing::Test {
+ protected:
+  InstallE2eTest() {
+    for (const char* dir : {"drive-a", "drive-c", "disks/SUPPL/TEMPLATE", "disks/FONTS"})
+      fs::create_directories(Path(dir));
+    MakeArchive(Path("disks/SUPPL/QXSUPPL.ZIP"),
+                {{"README.TXT", "supplemental\r\n"}, {"progs/LABELS.BAT", "labels\r\n"}});
+    MakeArchive(Path("disks/SUPPL/TEMPLATE/QXDEMO.ZIP"), {{"SHIPPING.TXT", "template\r\n"}});
+    MakeArchive(Path("disks/FONTS/QXFONTS.ZIP"),
+                {{"ROMAN12.FNT", "roman\r\n"}, {"SANS10.FNT", "sans\r\n"}});
+    for (const char* disk : {"disks/SUPPL", "disks/FONTS"})
+      tmp_.Write(std::string(disk) + "/PKUNZIP.EXE", "placeholder");
+  }
+
+  std::string Path(const std::string& rel) const { return tmp_.File(rel); }
+  std::string Target(const std::string& rel) const { return Path("drive-c/" + rel); }
+
+  /// Puts a disk into drive A: ("SUPPL", "FONTS", or "" for none).
+  void Insert(const std::string& disk) {
+    for (const auto& e : fs::directory_iterator(Path("drive-a"))) fs::remove_all(e.path());
+    if (!disk.empty())
+      fs::copy(Path("disks/" + disk), Path("drive-a"), fs::copy_options::recursive);
+  }
+
+  std::unique_ptr<TerminalSession> Start(std::vector<std::string> args = {"A:", "C:"},
+                                         std::map<std::string, std::string> env = {},
+                                         std::string cwd = "") {
+    env["QX_DRIVE_A"] = Path("drive-a");
+    env["QX_DRIVE_C"] = Path("drive-c");
+    env["QX_DELAY_SCALE"] = "1";
+    return std::make_unique<TerminalSession>(
+        harness::BinPath("install"),
+        harness::SessionOptions{.args = std::move(args),
+                                .cwd = cwd.empty() ? Path("drive-c") : cwd,
+                                .env = std::move(env)});
+  }
+
+  static void Answer(TerminalSession& s, const std::string& text) {
+    s.TypeText(text);
+    s.Type(key::kEnter);
+  }
+  // Chooses the kind and accepts the proposed directories.
+  static void ToDiskCheck(TerminalSession& s, char kind) {
+    ASSERT_TRUE(s.WaitForText("Enter 1,2,3 or 4:")) << s.ScreenText();
+    Answer(s, std::string(1, kind));
+    ASSERT_TRUE(s.WaitForText("To Continue Press------------------> 0")) << s.ScreenText();
+    Answer(s, "0");
+    ASSERT_TRUE(s.WaitForText("Press any key to continue...")) << s.ScreenText();
+  }
+
+  std::string Cfg(const std::string& program, const std::string& fonts, const std::string& templ) {
+    std::string bytes;
+    for (const std::string& text : {program, fonts, templ}) {
+      std::string field(256, '\0');
+      field[0] = static_cast<char>(text.size());
+      field.replace(1, text.size(), text);
+      bytes += field;
+    }
+    return bytes;
+  }
+
+  std::vector<std::string> Installed() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(Target("")))
+      names.push_back(fs::relative(e.path(), Target("")).string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  harness::TempDir tmp_;
+};
+
+TEST_F(InstallE2eTest, EveryKindInstallsItsArchivesAndRecordsAllThreeDirectories) {
+  struct Case {
+    char kind;
+    const char* disk;  // inserted at the start
+    std::vector<std::string> files;
+  };
+  const std::vector<std::string> dirs = {"LABEL", "LABEL/FONTS", "LABEL/INSTALL.CFG",
+                                         "LABEL/TEMPLATE"};
+  auto with = [&](std::vector<std::string> extra) {
+    extra.insert(extra.end(), dirs.begin(), dirs.end());
+    std::sort(extra.begin(), extra.end());
+    return extra;
+  };
+  for (const Case& c :
+       {Case{'1', "SUPPL",
+             with({"LABEL/README.TXT", "LABEL/LABELS.BAT", "LABEL/TEMPLATE/SHIPPING.TXT",
+                   "LABEL/FONTS/ROMAN12.FNT", "LABEL/FONTS/SANS10.FNT"})},
+        Case{'2', "FONTS", with({"LABEL/FONTS/ROMAN12.FNT", "LABEL/FONTS/SANS10.FNT"})},
+        Case{'3', "SUPPL", with({"LABEL/README.TXT", "LABEL/LABELS.BAT"})},
+        Case{'4', "SUPPL", with({"LABEL/TEMPLATE/SHIPPING.TXT"})}}) {
+    SCOPED_TRACE(std::string("kind ") + c.kind);
+    fs::remove_all(Target(""));
+    fs::create_directories(Target(""));
+    Insert(c.disk);
+    auto s = Start();
+    ToDiskCheck(*s, c.kind);
+    EXPECT_EQ(s->RowText(1), c.kind == '2' ? "Make sure the Quextorial Fonts Disk is in Drive A:"
+                                           : "Make sure the Quextorial Supplemental Disk is in Drive A:");
+    s->Type(" ");
+    if (c.kind == '1') {
+      ASSERT_TRUE(s->WaitForText("Insert Fonts Disk in Drive A:")) << s->ScreenText();
+      // The supplemental disk is still in: refused, and asked again.
+      s->Type("k");
+      ASSERT_TRUE(s->WaitForText("Disk in Drive A: is NOT Fonts disk!")) << s->ScreenText();
+      Insert("FONTS");
+      s->Type("k");
+    }
+    ASSERT_TRUE(s->WaitForText("Installation Complete!")) << s->ScreenText();
+    EXPECT_EQ(s->WaitForExit(), 0);
+    EXPECT_EQ(Installed(), c.files);
+    EXPECT_EQ(tmp_.Read("drive-c/LABEL/INSTALL.CFG"),
+              Cfg("C:\\LABEL\\", "C:\\LABEL\\FONTS\\", "C:\\LABEL\\TEMPLATE\\"));
+    EXPECT_EQ(s->ScreenText().find("Could not unpack"), std::string::npos);
+    EXPECT_EQ(s->TerminalModes(), s->InitialTerminalModes());
+  }
+}
+
+TEST_F(InstallE2eTest, ExtractorOutputStaysOnTheScreenAboveTheClosingLine) {
+  Insert("SUPPL");
+  auto s = Start();
+  ToDiskCheck(*s, '3');
+  s->Type("x");
+  ASSERT_TRUE(s->WaitForText("Installation Complete!")) << s->ScreenText();
+  EXPECT_EQ(s->WaitForExit(), 0);
+  EXPECT_EQ(s->RowText(1), "Archive: A:\\qxsuppl.zip");
+  EXPECT_EQ(s->RowText(2), "  Extracting: README.TXT");
+  EXPECT_EQ(s->RowText(3), "  Extracting: LABELS.BAT");
+  EXPECT_EQ(s->RowText(4), "");
+  EXPECT_EQ(s->RowText(5), "Installation Complete!");
+  EXPECT_EQ(tmp_.Read("drive-c/LABEL/LABELS.BAT"), "labels\r\n") << "stored path dropped";
+}
+
+TEST_F(InstallE2eTest, DriveArguments) {
+  struct Case {
+    std::vector<std::string> args;
+    bool screen;
+    const char* drive;  // as the messages show it
+  };
+  for (const Case& c : {Case{{"A:", "C:"}, false, "A:"}, Case{{"a:", "c:"}, false, "a:"},
+                        Case{{"A:", "a:"}, true, "A:"}, Case{{"A:", "A:\\"}, true, "A:"},
+                        Case{{"A:"}, true, "A:"}, Case{{"A:", "C:", "D:"}, true, "A:"}}) {
+    SCOPED_TRACE(c.args.size() > 1 ? c.args[0] + " " + c.args[1] : c.args[0]);
+    fs::remove_all(Target(""));
+    fs::create_directories(Target(""));
+    Insert("SUPPL");
+    auto s = Start(c.args);
+    ASSERT_TRUE(s->WaitForText("Enter 1,2,3 or 4:"));
+    Answer(*s, "3");
+    if (c.screen) {
+      ASSERT_TRUE(s->WaitForText("Choose Source and Destination Drives")) << s->ScreenText();
+      EXPECT_EQ(s->RowText(5),
+                "usually \"a:\") ------------------------------------------------------>");
+      EXPECT_EQ(s->CursorCol(), 71);
+      Answer(*s, "a:");
+      ASSERT_TRUE(s->WaitForText("Enter Target Drive"));
+      EXPECT_EQ(s->CursorCol(), 71);
+      Answer(*s, "c:");
+    }
+    ASSERT_TRUE(s->WaitForText("To Continue Press")) << s->ScreenText();
+    EXPECT_EQ(s->Output().find("Choose Source and Destination Drives") != std::string::npos,
+              c.screen);
+    Answer(*s, "0");
+    ASSERT_TRUE(s->WaitForText(std::string("Make sure the Quextorial Supplemental Disk is in Drive ") +
+                               c.drive))
+        << s->ScreenText();
+    s->Type("x");
+    ASSERT_TRUE(s->WaitForText("Installation Complete!")) << s->ScreenText();
+    EXPECT_EQ(s->WaitForExit(), 0);
+    std::string program = std::string(c.screen ? "C:" : c.args[1].substr(0, 2)) + "\\LABEL\\";
+    EXPECT_EQ(tmp_.Read("drive-c/LABEL/INSTALL.CFG").substr(1, program.size()), program);
+  }
+}
+
+TEST_F(InstallE2eTest, BadAnswersAreAskedAgain) {
+  Insert("SUPPL");
+  auto s = Start({});
+  ASSERT_TRUE(s->WaitForText("Enter 1,2,3 or 4:"));
+  Answer(*s, "5");
+  Answer(*s, "4x");
+  ASSERT_TRUE(s->WaitForText("Choose Source and Destination Drives"));
+  EXPECT_NE(s->Output().find("Bad Selection! Try Again..."), std::string::npos);
+  Answer(*s, "b:");
+  Answer(*s, "B:");
+  ASSERT_TRUE(s->WaitForText("Make sure Source and Target are different Drives and entered"));
+  ASSERT_TRUE(s->WaitForText("Choose Source and Destination Drives"));
+  Answer(*s, "a:\\");
+  Answer(*s, "c:");
+  ASSERT_TRUE(s->WaitForText("To Continue Press"));
+  Answer(*s, "0");
+  ASSERT_TRUE(s->WaitForText("Press any key to continue..."));
+  s->Type("x");
+  ASSERT_TRUE(s->WaitForText("Installation Complete!")) << s->ScreenText();
+  EXPECT_EQ(s->WaitForExit(), 0);
+  EXPECT_EQ(tmp_.Read("drive-c/LABEL/TEMPLATE/SHIPPING.TXT"), "template\r\n");
+  EXPECT_FALSE(fs::exists(Target("LABEL/README.TXT")));
+}
+
+TEST_F(InstallE2eTest, DirectoriesProposedFromTheWorkingDirectoryAndEdited) {
+  fs::create_directories(Target("APPS"));
+  Insert("SUPPL");
+  auto s = Start({"A:", "C:"}, {}, Target("APPS"));
+  ASSERT_TRUE(s->WaitForText("Enter 1,2,3 or 4:"));
+  Answer(*s, "3");
+  ASSERT_TRUE(s->WaitForText("Program Directory:  \\APPS")) << s->ScreenText();
+  EXPECT_EQ(s->RowText(5), "Template Directory: \\APPS\\TEMPLATE");
+  EXPECT_EQ(s->RowText(6), "Fonts Directory:    \\APPS\\FONTS");
+  Answer(*s, "1");
+  ASSERT_TRUE(s->WaitForText("Current Program Directory is \\APPS"));
+  Answer(*s, "d:\\tools\\");
+  ASSERT_TRUE(s->WaitForText("Program Directory:  d:\\tools\\"));
+  Answer(*s, "2");
+  ASSERT_TRUE(s->WaitForText("Current Template Directory is \\APPS\\TEMPLATE"));
+  Answer(*s, "\\missing\\deeper");
+  ASSERT_TRUE(s->WaitForText("Template Directory: \\missing\\deeper"));
+  Answer(*s, "0");
+  ASSERT_TRUE(s->WaitForText("Invalid Template Directory! Please Reenter.")) << s->ScreenText();
+  ASSERT_TRUE(s->WaitForText("Program Directory:  \\tools")) << "normal form after the trial";
+  Answer(*s, "2");
+  ASSERT_TRUE(s->WaitForText("Enter New Directory:"));
+  Answer(*s, "");
+  ASSERT_TRUE(s->WaitForText("To Continue Press"));
+  s->Settle();
+  EXPECT_EQ(s->RowText(5), "Template Directory:");
+  Answer(*s, "0");
+  ASSERT_TRUE(s->WaitForText("Press any key to continue...")) << s->ScreenText();
+  s->Type("x");
+  ASSERT_TRUE(s->WaitForText("Installation Complete!")) << s->ScreenText();
+  EXPECT_EQ(s->WaitForExit(), 0);
+  EXPECT_EQ(tmp_.Read("drive-c/tools/INSTALL.CFG"),
+            Cfg("C:\\tools\\", "C:\\APPS\\FONTS\\", "C:\\"));
+  EXPECT_EQ(tmp_.Read("drive-c/tools/README.TXT"), "supplemental\r\n");
+  EXPECT_FALSE(fs::exists(Target("missing")));
+}
+
+TEST_F(InstallE2eTest, WrongDiskAndNoDiskAreAskedForAgain) {
+  Insert("");
+  auto s = Start();
+  ToDiskCheck(*s, '3');
+  s->Type("x");
+  ASSERT_TRUE(s->WaitForText("Disk in Drive A: is NOT Supplemental disk!")) << s->ScreenText();
+  EXPECT_EQ(s->RowText(2), "Make sure the Quextorial Supplemental Disk is in Drive A:");
+  Insert("FONTS");
+  s->Type("x");
+  s->Settle();
+  EXPECT_EQ(s->RowText(1), "Disk in Drive A: is NOT Supplemental disk!");
+  EXPECT_FALSE(fs::exists(Target("LABEL/README.TXT")));
+  Insert("SUPPL");
+  s->Type("x");
+  ASSERT_TRUE(s->WaitForText("Installation Complete!")) << s->ScreenText();
+  EXPECT_EQ(s->WaitForExit(), 0);
+  EXPECT_TRUE(fs::exists(Target("LABEL/README.TXT")));
+}
+
+TEST_F(InstallE2eTest, KeysTypedDuringTheCheckDoNotAnswerTheFontsRequest) {
+  Insert("SUPPL");
+  auto s = Start();
+  ToDiskCheck(*s, '1');
+  s->Type("xyz");  // one write: x answers the check, y and z are discarded
+  ASSERT_TRUE(s->WaitForText("Insert Fonts Disk in Drive A:")) << s->ScreenText();
+  s->Settle(std::chrono::milliseconds(300));
+  EXPECT_EQ(s->Output().find("NOT Fonts disk"), std::string::npos) << s->ScreenText();
+  EXPECT_TRUE(s->Running());
+  Insert("FONTS");
+  s->Type("k");
+  ASSERT_TRUE(s->WaitForText("Installation Complete!")) << s->ScreenText();
+  EXPECT_EQ(s->WaitForExit(), 0);
+}
+
+TEST_F(InstallE2eTest, FontsArchiveIsNamedInTheSourceDrivesCurrentDirectory) {
+  Insert("FONTS");
+  fs::create_directories(Path("drive-a/SUB"));
+  MakeArchive(Path("drive-a/SUB/QXFONTS.ZIP"), {{"SUB.FNT", "from SUB"}});
+  auto s = Start({"A:", "C:"}, {{"QX_DIR_A", "\\SUB"}});
+  ToDiskCheck(*s, '2');
+  s->Type("x");
+  ASSERT_TRUE(s->WaitForText("Installation Complete!")) << s->ScreenText();
+  EXPECT_EQ(s->WaitForExit(), 0);
+  EXPECT_EQ(tmp_.Read("drive-c/LABEL/FONTS/SUB.FNT"), "from SUB");
+  EXPECT_FALSE(fs::exists(Target("LABEL/FONTS/ROMAN12.FNT")));
+}
+
+TEST_F(InstallE2eTest, FailedUnpackingIsReportedAsAnIncompleteInstallation) {
+  struct Case {
+    const char* label;
+    bool no_extractor;  // else a damaged QXSUPPL.ZIP
+    const char* line;
+  };
+  for (const Case& c : {
+           Case{"no pkunzip.exe", true,
+                "Could not unpack A:\\qxsuppl: there is no A:\\pkunzip.exe."},
+           Case{"damaged archive", false,
+                "Could not unpack A:\\qxsuppl: the extractor failed (exit status 2)."},
+       }) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(Target(""));
+    fs::create_directories(Target(""));
+    Insert("SUPPL");
+    if (c.no_extractor) {
+      fs::remove(Path("drive-a/PKUNZIP.EXE"));
+    } else {
+      tmp_.Write("drive-a/QXSUPPL.ZIP", "PK\x03\x04 broken");
+    }
+    auto s = Start();
+    ToDiskCheck(*s, '1');
+    s->Type("x");
+    ASSERT_TRUE(s->WaitForText("Insert Fonts Disk in Drive A:")) << s->ScreenText();
+    Insert("FONTS");
+    s->Type("x");
+    ASSERT_TRUE(s->WaitForText("Installation Incomplete! Not every archive could be unpacked."))
+        << s->ScreenText();
+    EXPECT_EQ(s->WaitForExit(), 1);
+    EXPECT_NE(s->ScreenText().find(c.line), std::string::npos) << s->ScreenText();
+    if (!c.no_extractor) {
+      EXPECT_NE(s->ScreenText().find("qxunzip: A:\\qxsuppl.zip is not a readable zip archive"),
+                std::string::npos)
+          << s->ScreenText();
+    }
+    EXPECT_EQ(s->ScreenText().find("Installation Complete!"), std::string::npos);
+    // What could be unpacked was: the templates need the supplemental disk's extractor.
+    EXPECT_EQ(fs::exists(Target("LABEL/TEMPLATE/SHIPPING.TXT")), !c.no_extractor);
+    EXPECT_TRUE(fs::exists(Target("LABEL/FONTS/SANS10.FNT")));
+    EXPECT_FALSE(fs::exists(Target("LABEL/README.TXT")));
+  }
+}
+
+TEST_F(InstallE2eTest, CtrlCAtTheDiskCheckEndsWith255) {
+  Insert("");
+  auto s = Start();
+  ToDiskCheck(*s, '3');
+  s->Type(key::kCtrlC);
+  EXPECT_EQ(s->WaitForExit(), 255);
+  EXPECT_NE(s->ScreenText().find("^C"), std::string::npos);
+  EXPECT_EQ(s->TerminalModes(), s->InitialTerminalModes());
+}
+
+}  // namespace
