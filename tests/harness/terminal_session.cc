@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -76,6 +77,7 @@ struct TerminalSession::Impl {
   bool eof = false;          // the slave side is closed
   bool exited = false;       // reaped
   int exit_code = -1;
+  rusage usage{};
   bool seen_raw = false;     // the program has taken the terminal at least once
   bool cursor_visible = true;
 
@@ -94,7 +96,7 @@ struct TerminalSession::Impl {
     int status = 0;
     pid_t r;
     do {
-      r = waitpid(pid, &status, block ? 0 : WNOHANG);
+      r = wait4(pid, &status, block ? 0 : WNOHANG, &usage);
     } while (r < 0 && errno == EINTR);
     if (r == pid) {
       exited = true;
@@ -313,7 +315,7 @@ bool TerminalSession::WaitForStop(milliseconds timeout) {
   for (;;) {
     if (m.exited) return false;
     int status = 0;
-    pid_t r = waitpid(m.pid, &status, WNOHANG | WUNTRACED);
+    pid_t r = wait4(m.pid, &status, WNOHANG | WUNTRACED, &m.usage);
     if (r == m.pid) {
       if (WIFSTOPPED(status)) return true;
       m.exited = true;
@@ -414,6 +416,19 @@ bool TerminalSession::Running() {
   impl_->Pump(0);
   impl_->Reap(false);
   return !impl_->exited;
+}
+
+long TerminalSession::PeakRssKb() const {
+  if (impl_->exited) return impl_->usage.ru_maxrss;
+  // Still running: the high-water mark so far.
+  FILE* f = std::fopen(("/proc/" + std::to_string(impl_->pid) + "/status").c_str(), "r");
+  if (!f) return 0;
+  char line[256];
+  long kb = 0;
+  while (std::fgets(line, sizeof line, f))
+    if (std::sscanf(line, "VmHWM: %ld", &kb) == 1) break;
+  std::fclose(f);
+  return kb;
 }
 
 int TerminalSession::Pid() const { return impl_->pid; }

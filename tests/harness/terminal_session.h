@@ -114,6 +114,8 @@ class TerminalSession {
   /// True while the program has not ended.
   bool Running();
   int Pid() const;
+  /// The program's peak resident memory in KiB (so far while it runs, in all once it ended).
+  long PeakRssKb() const;
 
  private:
   struct Impl;
