@@ -22,15 +22,24 @@ struct EditorState {
 
 /// The codes lo..hi.
 CharSet CharRange(int lo, int hi);
-/// Codes 0..127 without CR, LF and Ctrl-Z: for texts that become one line of a text file.
+/// Codes 0..127 without CR, LF and Ctrl-Z: for texts that become one line of a text file (job
+/// names, prompts, file names), where such a character, even typed with Ctrl-P, would split or
+/// end the line.
 CharSet LineChars127();
-/// Codes 0..255 without CR, LF and Ctrl-Z.
+/// Codes 0..255 without CR, LF and Ctrl-Z (field values that go to the data file).
 CharSet LineChars255();
 
 /// The control key that an extended key's scan-code character stands for (0 when none).
 int ExtendedKeyMap(int scan_char);
 
-/// Edits one line: writes the prompt, returns the entered text (at most max_len characters).
+/// Edits one line: writes the prompt, returns the entered text (at most max_len characters,
+/// 0..255) and sets LastKey to the key that ended it: Enter, Esc, Ctrl-C, Ctrl-J or Ctrl-N
+/// (none of them ends the entry when typed after Ctrl-P). Writes no line end. Keys: Ctrl-A/F
+/// word left/right, Ctrl-S/D one left/right, Ctrl-Q/R start/end, Ctrl-G delete right,
+/// Backspace delete left, Ctrl-T/X delete to the end/start, Ctrl-Y empty, Ctrl-U back to the
+/// default, Ctrl-B the text becomes that default, Ctrl-L c to the next c, Ctrl-P literal,
+/// Ctrl-V insert/overwrite; the PC's arrows, Home, End, Del, Ins and Ctrl-arrows, Ctrl-Home
+/// and Ctrl-End through ExtendedKeyMap.
 std::string LineEdit(host::Console& con, EditorState& ed, std::string_view prompt,
                      std::string_view default_text, const CharSet& allowed, int max_len);
 /// A signed 16-bit number through LineEdit; an empty entry returns 0 with LastKey = Esc.

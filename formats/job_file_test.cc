@@ -148,6 +148,10 @@ TEST_F(JobFileTest, WriterLinesAndReadingThemBack) {
   EXPECT_EQ(back.AskDoubleBar, job.AskDoubleBar);
   EXPECT_EQ(back.AskIncrements, job.AskIncrements);
   EXPECT_EQ(back.PromptTable, job.PromptTable);
+
+  // What was read writes back byte for byte.
+  ASSERT_EQ(WriteJobFile(dos_, "JOB2", back), JobWriteResult::kOk);
+  EXPECT_EQ(ReadFile(dir_ / "JOB2"), ReadFile(dir_ / "JOB1"));
 }
 
 TEST_F(JobFileTest, WriterCounts) {
