@@ -1,0 +1,135 @@
+// serialed from end to end: piped runs for the file rules, a terminal for the prompts and break.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/harness/terminal_session.h"
+
+namespace {
+
+using harness::RunStream;
+using harness::TempDir;
+using harness::TerminalSession;
+namespace key = harness::key;
+
+constexpr const char* kNamePrompt = "Enter name of Master Serial File to create or edit: ";
+constexpr const char* kValuePrompt = "Enter value for master serial number: ";
+
+std::string Serialed() { return harness::BinPath("serialed"); }
+
+TEST(SerialedE2eTest, FileRules) {
+  struct Case {
+    const char* label;
+    const char* before;  // nullptr: no such file
+    const char* typed;   // after the name MASTER.SER
+    const char* shown;   // the current value line, or nullptr for none
+    const char* after;
+  };
+  for (const Case& c : {
+           Case{"new file", nullptr, "42\r", nullptr, "42\r\n"},
+           Case{"existing value", "1000\r\n", "2000\r", "1000", "2000\r\n"},
+           Case{"three lines", "1\r\n2\r\n3\r\n", "9\r", "1", "9\r\n"},
+           Case{"long first line", "12345678901234567890\r\n", "5\r", "1234567890123", "5\r\n"},
+           Case{"empty file", "", "7\r", nullptr, "7\r\n"},
+           Case{"empty first line", "\r\nsecond\r\n", "7\r", nullptr, "7\r\n"},
+           Case{"Enter alone", "1000\r\n", "\r", "1000", "\r\n"},
+           Case{"16 characters", nullptr, "ABCDEFGHIJKLMNOP\r", nullptr, "ABCDEFGHIJKLM\r\n"},
+           Case{"spaces kept", nullptr, " 12 \r", nullptr, " 12 \r\n"},
+       }) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    if (c.before) dir.Write("MASTER.SER", c.before);
+    harness::StreamResult r = RunStream(Serialed(), {}, std::string("MASTER.SER\r") + c.typed, dir.path);
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(dir.Read("MASTER.SER"), c.after);
+    std::string line = c.shown ? std::string("Current Value is: ") + c.shown + "\r\n" : "";
+    EXPECT_EQ(r.output.find("Current Value is:") != std::string::npos, c.shown != nullptr)
+        << r.output;
+    if (c.shown) {
+      EXPECT_NE(r.output.find(line + kValuePrompt), std::string::npos) << r.output;
+    }
+  }
+}
+
+TEST(SerialedE2eTest, EmptyValueIsStoredAndShowsNoValueNextTime) {
+  TempDir dir;
+  dir.Write("M", "55\r\n");
+  EXPECT_EQ(RunStream(Serialed(), {}, "M\r\r", dir.path).exit_code, 0);
+  EXPECT_EQ(dir.Read("M"), "\r\n");
+  harness::StreamResult r = RunStream(Serialed(), {}, "M\r1\r", dir.path);
+  EXPECT_EQ(r.output.find("Current Value is:"), std::string::npos) << r.output;
+  EXPECT_EQ(dir.Read("M"), "1\r\n");
+}
+
+TEST(SerialedE2eTest, NameIsCutToThirteenCharacters) {
+  TempDir dir;
+  harness::StreamResult r = RunStream(Serialed(), {}, "ABCDEFGHIJKLMNO\r3\r", dir.path);
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(dir.Read("ABCDEFGHIJKLM"), "3\r\n");
+  EXPECT_FALSE(dir.Exists("ABCDEFGHIJKLMNO"));
+}
+
+TEST(SerialedE2eTest, EmptyNameIsAskedAgainAndNothingIsWritten) {
+  TempDir dir;
+  harness::StreamResult r = RunStream(Serialed(), {}, "\r\rM.SER\r8\r", dir.path);
+  EXPECT_EQ(r.exit_code, 0);
+  std::string three = std::string(kNamePrompt) + "\r\n" + kNamePrompt + "\r\n" + kNamePrompt;
+  EXPECT_EQ(r.output.rfind(three, 0), 0u) << r.output;
+  EXPECT_EQ(dir.Read("M.SER"), "8\r\n");
+}
+
+TEST(SerialedE2eTest, ReadOnlyFileCountsAsAbsentAndEndsWithError5) {
+  TempDir dir;
+  dir.Write("RO.SER", "1000\r\n");
+  chmod(dir.File("RO.SER").c_str(), 0444);
+  // Root writes read-only files: run as nobody then.
+  std::string program = Serialed();
+  std::vector<std::string> args;
+  if (geteuid() == 0) {
+    if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "root, and no setpriv";
+    chmod(dir.path.c_str(), 0755);
+    args = {"--reuid=65534", "--regid=65534", "--clear-groups", program};
+    program = "/usr/bin/setpriv";
+  }
+  harness::StreamResult r = RunStream(program, args, "RO.SER\r2000\r", dir.path);
+  if (!args.empty() && (r.exit_code == 126 || r.exit_code == 127)) {
+    GTEST_SKIP() << "nobody cannot run the program here: " << r.output;
+  }
+  EXPECT_EQ(r.exit_code, 5) << r.output;
+  EXPECT_EQ(r.output.find("Current Value is:"), std::string::npos);
+  EXPECT_NE(r.output.find("Runtime error 5 at "), std::string::npos) << r.output;
+  EXPECT_EQ(dir.Read("RO.SER"), "1000\r\n");
+}
+
+TEST(SerialedE2eTest, InATerminalWithABreakAtTheValuePrompt) {
+  TempDir dir;
+  dir.Write("MASTER.SER", "1000\r\nrest\r\n");
+  {
+    TerminalSession s(Serialed(), {.cwd = dir.path});
+    ASSERT_TRUE(s.WaitForText("Master Serial File to create or edit:"));
+    s.TypeText("MASTER.SER");
+    s.Type(key::kEnter);
+    ASSERT_TRUE(s.WaitForText("Current Value is: 1000"));
+    ASSERT_TRUE(s.WaitForText("Enter value for master serial number:"));
+    s.TypeText("2000");
+    s.Type(key::kCtrlC);
+    EXPECT_EQ(s.WaitForExit(), 255);
+    EXPECT_NE(s.ScreenText().find("^C"), std::string::npos);
+    EXPECT_EQ(s.TerminalModes(), s.InitialTerminalModes());
+  }
+  EXPECT_EQ(dir.Read("MASTER.SER"), "1000\r\nrest\r\n");
+
+  TerminalSession s(Serialed(), {.cwd = dir.path});
+  ASSERT_TRUE(s.WaitForText("Master Serial File to create or edit:"));
+  s.TypeText("master.ser");  // names are found whatever their case
+  s.Type(key::kEnter);
+  ASSERT_TRUE(s.WaitForText("Enter value for master serial number:"));
+  s.TypeText("2000");
+  s.Type(key::kEnter);
+  EXPECT_EQ(s.WaitForExit(), 0);
+  EXPECT_EQ(s.RowText(2), "Current Value is: 1000");
+  EXPECT_EQ(s.RowText(3), std::string(kValuePrompt) + "2000");
+  EXPECT_EQ(dir.Read("MASTER.SER"), "2000\r\n");
+}
+
+}  // namespace
