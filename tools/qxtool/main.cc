@@ -11,8 +11,8 @@ void Usage() {
   std::fputs(
       "usage: qxtool label list FILE [--json]     show a label file's fields\n"
       "       qxtool label make DESCRIPTION OUT   build a label file from a text description\n"
-      "       qxtool win make DESCRIPTION OUT     build a window file from a text description\n"
-      "       qxtool win show FILE [N]            list a window file or draw its image N\n",
+      "       qxtool win make DESCRIPTION... OUT  build a window file from text descriptions\n"
+      "       qxtool win show FILE [N] [--recolour] list a window file or draw its image N\n",
       stderr);
 }
 

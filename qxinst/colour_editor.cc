@@ -1,0 +1,95 @@
+#include "qxinst/colour_editor.h"
+
+#include <string_view>
+
+#include "host/keys.h"
+#include "qxinst/screen_output.h"
+
+namespace qxinst {
+namespace {
+
+constexpr char kMarker[] = "\x11\x10";  // left- and right-pointing triangles
+
+int Upper(int key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
+
+void WriteMarker(host::Console& con, uint8_t colour) {
+  con.GotoXY(kGridCol + 2 * (colour & 0x0F), kGridRow + ((colour >> 4) & 0x07));
+  con.SetTextAttr(colour);
+  con.Write(kMarker);
+}
+
+}  // namespace
+
+int ReadMenuKey(host::Console& con) {
+  int key = con.ReadKey();
+  if (key == host::kExtendedKey && con.KeyPressed()) {
+    constexpr std::string_view kScans = "OPQKLMGHI";
+    constexpr std::string_view kDigits = "@123456789";
+    const size_t at = kScans.find(static_cast<char>(con.ReadKey()));
+    key = kDigits[at == std::string_view::npos ? 0 : at + 1];
+  }
+  return Upper(key);
+}
+
+bool IsLinkedSlot(int slot) { return slot == 4; }
+
+uint8_t MoveColour(uint8_t colour, int digit) {
+  int fg = colour & 0x0F, bg = (colour >> 4) & 0x07;
+  if (digit == '1' || digit == '2' || digit == '3') bg = (bg + 1) % 8;
+  if (digit == '7' || digit == '8' || digit == '9') bg = (bg + 7) % 8;
+  if (digit == '1' || digit == '4' || digit == '7') fg = (fg + 15) % 16;
+  if (digit == '3' || digit == '6' || digit == '9') fg = (fg + 1) % 16;
+  return static_cast<uint8_t>((colour & kBlinkBit) | bg << 4 | fg);
+}
+
+void FollowLinkedSlots(ColourTable& colours) {
+  for (int j = 2; j <= kColourSlots; ++j) {
+    if (!IsLinkedSlot(j)) continue;
+    const uint8_t before = SlotAttr(colours, j - 1);
+    SlotAttr(colours, j) = static_cast<uint8_t>((before & 0xF0) | before >> 4);
+  }
+}
+
+int NextSlot(int slot) {
+  int next = slot - 1;
+  if (next >= 1 && IsLinkedSlot(next)) --next;
+  return next < 1 ? kFirstSelectedSlot : next;
+}
+
+void ColourEditor(host::Host& h, Qxinst& q) {
+  host::Console& con = h.console;
+  q.EditorMode = false;
+  DrawWindow(h, q, Image(q, kEditorImage));
+  int slot = kFirstSelectedSlot;
+  for (;;) {
+    SlotAttr(q.WorkingColours, slot) |= kBlinkBit;
+    RedrawSample(h, q);
+    uint8_t colour = SlotAttr(q.WorkingColours, slot);
+    WriteMarker(con, colour);
+    con.GotoXY(1, 1);
+    const int key = ReadMenuKey(con);
+    colour &= static_cast<uint8_t>(~kBlinkBit);
+    WriteMarker(con, colour);
+
+    if (key >= '1' && key <= '9') {
+      SlotAttr(q.WorkingColours, slot) = MoveColour(colour, key);
+      FollowLinkedSlots(q.WorkingColours);
+    } else if (key == 'R') {
+      SlotAttr(q.WorkingColours, slot) = SlotAttr(q.InitialColours, slot);
+    } else if (key == 'X') {
+      q.WorkingColours = q.InitialColours;
+    } else if (key == 'F') {
+      return;
+    } else if (key == ' ') {
+      SlotAttr(q.WorkingColours, slot) &= static_cast<uint8_t>(~kBlinkBit);
+      slot = NextSlot(slot);
+    } else if (key == host::kKeyEsc) {
+      SlotAttr(q.WorkingColours, slot) &= static_cast<uint8_t>(~kBlinkBit);
+      RedrawSample(h, q);
+      q.ScreensDone = true;
+      return;
+    }
+  }
+}
+
+}  // namespace qxinst

@@ -1,0 +1,46 @@
+// Everything qxinst holds for its run: catalogue, configuration record, colour tables, display
+// flags, window images and the screen flags of the two menus.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "console/message_catalogue.h"
+#include "qxinst/colour_table.h"
+
+namespace qxinst {
+
+constexpr size_t kConfigSize = 407;
+constexpr int kWindowImages = 4;
+
+using ConfigRecord = std::array<uint8_t, kConfigSize>;
+/// A window image: width, height, left column, top row, then character/attribute cells.
+using WindowImage = std::vector<uint8_t>;
+/// The screen attribute drawn for each attribute code of an image.
+using AttributeMap = std::array<uint8_t, 256>;
+
+// Images by their place in QXINST.WIN.
+constexpr int kSampleImage = 1;
+constexpr int kEditorImage = 2;
+constexpr int kSchemeBarImage = 3;
+constexpr int kSchemeListImage = 4;
+
+struct Qxinst {
+  console::MessageCatalogue messages;
+  ConfigRecord config{};
+  ColourTable InitialColours = kColourDisplayTable;
+  ColourTable WorkingColours = kColourDisplayTable;
+  bool MonoDisplay = false;
+  bool SnowCheck = false;
+  uint16_t screen_segment = 0xB800;
+  std::array<WindowImage, kWindowImages> images;  // images[n - 1] is image n
+  WindowImage work;                               // recoloured copies, image 1's size
+  AttributeMap map{};
+  bool EditorMode = true;   // the main loop runs the colour editor next (else the scheme list)
+  bool ScreensDone = false;  // both screens are left: the save question follows
+};
+
+inline const WindowImage& Image(const Qxinst& q, int n) { return q.images[n - 1]; }
+
+}  // namespace qxinst

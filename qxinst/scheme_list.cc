@@ -1,0 +1,134 @@
+#include "qxinst/scheme_list.h"
+
+#include <algorithm>
+#include <string>
+
+#include "formats/bytes.h"
+#include "host/keys.h"
+#include "qxinst/colour_editor.h"
+#include "qxinst/screen_output.h"
+
+namespace qxinst {
+namespace {
+
+constexpr char kPlace[] = "SchemeList";
+constexpr uint8_t kNameColour = 0x70;    // black on light grey
+constexpr uint8_t kMarkerColour = 0x7F;  // white on light grey
+constexpr int kMarkerRightCol = 42;
+constexpr int kCopyPauseMs = 1000;
+
+int BarRow(int k) { return 2 * k - 1; }
+int NameRow(int k) { return 2 * k; }
+
+// Each marker covers both rows of the slot: a character, one row down, back one column, again.
+void WriteMarkers(host::Console& con, int k, uint8_t colour, char left, char right) {
+  con.SetTextAttr(colour);
+  con.GotoXY(1, BarRow(k));
+  con.Write(std::string{left, '\n', '\b', left});
+  con.GotoXY(kMarkerRightCol, BarRow(k));
+  con.Write(std::string{right, '\n', '\b', right});
+}
+
+void DrawBar(host::Host& h, Qxinst& q, const ColourScheme& s, int k) {
+  q.WorkingColours = SchemeColours(s);
+  DrawRecoloured(h, q, kSchemeBarImage, BarRow(k));
+}
+
+}  // namespace
+
+ColourScheme MakeScheme(std::string_view name, const ColourTable& colours) {
+  ColourScheme s{};
+  formats::PutText(s.data(), 0, kSchemeNameCapacity, name);
+  SetSchemeColours(s, colours);
+  return s;
+}
+
+ColourTable SchemeColours(const ColourScheme& s) {
+  ColourTable t;
+  std::copy_n(s.begin() + kSchemeNameCapacity + 1, t.size(), t.begin());
+  return t;
+}
+
+void SetSchemeColours(ColourScheme& s, const ColourTable& colours) {
+  std::copy(colours.begin(), colours.end(), s.begin() + kSchemeNameCapacity + 1);
+}
+
+void SchemeList(host::Host& h, Qxinst& q) {
+  host::Console& con = h.console;
+  DrawWindow(h, q, Image(q, kSchemeListImage));
+  std::array<ColourScheme, kSchemeSlots + 1> slots{};  // slots[1..6]
+  slots[1] = MakeScheme(console::Msg(q.messages, 7), q.InitialColours);
+  for (int i = 1; i <= kColourSlots; ++i) SlotAttr(q.WorkingColours, i) &= ~kBlinkBit;
+  slots[2] = MakeScheme(console::Msg(q.messages, 8), q.WorkingColours);
+
+  host::File f;
+  if (!h.dos.OpenBinary(f, kSchemeFileName, host::Access::kReadWrite)) {
+    h.dos.IoResult();
+    for (int k = 3; k <= kSchemeSlots; ++k) slots[k] = slots[1];
+    h.dos.CreateBinary(f, kSchemeFileName);
+    host::CheckFatal(con, h.dos, kPlace);
+  } else {
+    std::array<uint8_t, kSchemeFileBytes> stored{};
+    h.dos.ReadRecord(f, stored.data(), stored.size());
+    host::CheckFatal(con, h.dos, kPlace);
+    for (int k = 3; k <= kSchemeSlots; ++k) {
+      std::copy_n(stored.begin() + (k - 3) * kSchemeSize, kSchemeSize, slots[k].begin());
+    }
+  }
+
+  for (int k = 1; k <= kSchemeSlots; ++k) {
+    DrawBar(h, q, slots[k], k);
+    con.GotoXY(2, NameRow(k));
+    con.SetTextAttr(kNameColour);
+    con.WriteLine(formats::GetText(slots[k].data(), 0, kSchemeNameCapacity));
+  }
+
+  int k = 2;
+  while (!q.EditorMode) {
+    q.WorkingColours = SchemeColours(slots[k]);
+    RedrawSample(h, q);
+    WriteMarkers(con, k, kMarkerColour, '\x10', '\x11');
+    const int key = ReadMenuKey(con);
+    if (key != 'N') WriteMarkers(con, k, kNameColour, ' ', ' ');
+
+    if (key == '2') {
+      k = k % kSchemeSlots + 1;
+    } else if (key == '8') {
+      k = k == 1 ? kSchemeSlots : k - 1;
+    } else if (key == 'C') {
+      if (k <= 2) {
+        con.Write(console::Msg(q.messages, 9));
+        con.Delay(kCopyPauseMs);
+      } else {
+        SetSchemeColours(slots[k], SchemeColours(slots[2]));
+        DrawBar(h, q, slots[k], k);
+      }
+    } else if (key == 'N') {
+      con.SetTextAttr(kNameColour);
+      con.GotoXY(2, NameRow(k));
+      con.Write(std::string(kSchemeNameCapacity, ' '));
+      con.GotoXY(2, NameRow(k));
+      // Typing stops at the name's length, so that the echo stays inside the name's row.
+      const std::string name = con.ReadLine(static_cast<int>(kSchemeNameCapacity));
+      formats::PutText(slots[k].data(), 0, kSchemeNameCapacity, name);
+    } else if (key == 'I') {
+      q.EditorMode = true;
+    } else if (key == host::kKeyEsc) {
+      q.ScreensDone = true;
+      q.EditorMode = true;
+    }
+  }
+
+  std::array<uint8_t, kSchemeFileBytes> stored{};
+  for (int s = 3; s <= kSchemeSlots; ++s) {
+    std::copy(slots[s].begin(), slots[s].end(), stored.begin() + (s - 3) * kSchemeSize);
+  }
+  h.dos.Seek(f, 0);
+  host::CheckFatal(con, h.dos, kPlace);
+  h.dos.BlockWrite(f, stored.data(), stored.size());
+  host::CheckFatal(con, h.dos, kPlace);
+  h.dos.Close(f);
+  host::CheckFatal(con, h.dos, kPlace);
+}
+
+}  // namespace qxinst

@@ -1,0 +1,51 @@
+#include "qxinst/screen_output.h"
+
+#include <algorithm>
+
+namespace qxinst {
+
+void DetectDisplay(host::Host& h, Qxinst& q) {
+  q.MonoDisplay = h.console.VideoMode() == kMonoVideoMode;
+  q.screen_segment = q.MonoDisplay ? 0xB000 : 0xB800;
+  q.SnowCheck = !q.MonoDisplay;
+}
+
+void ScreenCopy(host::Host& h, const Qxinst&, const uint8_t* source, int offset, int count) {
+  h.console.PokeVideo(offset, source, count);
+}
+
+int ScreenOffset(int col, int row) { return ((row - 1) * 80 + (col - 1)) * 2; }
+
+void DrawWindow(host::Host& h, const Qxinst& q, const WindowImage& image) {
+  const int w = image[0], ht = image[1], x = image[2], y = image[3];
+  for (int i = 0; i < ht; ++i) {
+    ScreenCopy(h, q, image.data() + 4 + 2 * w * i, ScreenOffset(x, y + i), 2 * w);
+  }
+}
+
+AttributeMap MakeAttributeMap(const ColourTable& colours) {
+  AttributeMap map{};
+  for (int v = 0; v < 128; ++v) map[v] = static_cast<uint8_t>(v);
+  for (int i = 1; i <= kColourSlots; ++i) map[SlotCode(colours, i)] = SlotAttr(colours, i);
+  for (int v = 0; v < 128; ++v) map[v + 128] = static_cast<uint8_t>(map[v] ^ kBlinkBit);
+  return map;
+}
+
+void BuildAttributeMap(Qxinst& q) { q.map = MakeAttributeMap(q.WorkingColours); }
+
+void RecolourWindow(const AttributeMap& map, const WindowImage& source, WindowImage& target) {
+  const size_t cells = static_cast<size_t>(source[0]) * source[1];
+  std::copy_n(source.begin(), 2 * cells + 4, target.begin());
+  for (size_t j = 0; j < cells; ++j) target[5 + 2 * j] = map[target[5 + 2 * j]];
+}
+
+void DrawRecoloured(host::Host& h, Qxinst& q, int n, int row) {
+  BuildAttributeMap(q);
+  RecolourWindow(q.map, Image(q, n), q.work);
+  if (row != 0) q.work[3] = static_cast<uint8_t>(row);
+  DrawWindow(h, q, q.work);
+}
+
+void RedrawSample(host::Host& h, Qxinst& q) { DrawRecoloured(h, q, kSampleImage); }
+
+}  // namespace qxinst
