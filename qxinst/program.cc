@@ -34,7 +34,7 @@ int RunQxinst(host::Host& h) {
     return 0;
   }
   Qxinst q;
-  console::LoadMessages(h, q.messages, kMessageFileName, console::kQxinstMessageLimit);
+  console::LoadMessages(h, q.messages, console::kQxinstCatalogue);
   LoadConfig(h, q);
   q.WorkingColours = q.InitialColours;
   LoadWindows(h, q);

@@ -6,7 +6,6 @@
 
 namespace qxinst {
 
-constexpr char kMessageFileName[] = "QXINST.MSG";
 
 /// Asks on line 25 whether to save and saves QXCONFIG on yes.
 void AskSave(host::Host& h, Qxinst& q);

@@ -34,6 +34,18 @@ void DrawBar(host::Host& h, Qxinst& q, const ColourScheme& s, int k) {
   DrawRecoloured(h, q, kSchemeBarImage, BarRow(k));
 }
 
+// Slots 3 to 6 into the first 292 bytes of QXINST.DAT; the bytes after them stay.
+void WriteSchemes(host::Host& h, host::File& f, const std::array<ColourScheme, kSchemeSlots + 1>& slots) {
+  std::array<uint8_t, kSchemeFileBytes> stored{};
+  for (int s = 3; s <= kSchemeSlots; ++s) {
+    std::copy(slots[s].begin(), slots[s].end(), stored.begin() + (s - 3) * kSchemeSize);
+  }
+  h.dos.Seek(f, 0);
+  host::CheckFatal(h.console, h.dos, kPlace);
+  h.dos.BlockWrite(f, stored.data(), stored.size());
+  host::CheckFatal(h.console, h.dos, kPlace);
+}
+
 }  // namespace
 
 ColourScheme MakeScheme(std::string_view name, const ColourTable& colours) {
@@ -67,6 +79,9 @@ void SchemeList(host::Host& h, Qxinst& q) {
     for (int k = 3; k <= kSchemeSlots; ++k) slots[k] = slots[1];
     h.dos.CreateBinary(f, kSchemeFileName);
     host::CheckFatal(con, h.dos, kPlace);
+    // Written at once, so that a break while the list is open cannot leave an empty file that
+    // every later visit would refuse.
+    WriteSchemes(h, f, slots);
   } else {
     std::array<uint8_t, kSchemeFileBytes> stored{};
     h.dos.ReadRecord(f, stored.data(), stored.size());
@@ -119,14 +134,7 @@ void SchemeList(host::Host& h, Qxinst& q) {
     }
   }
 
-  std::array<uint8_t, kSchemeFileBytes> stored{};
-  for (int s = 3; s <= kSchemeSlots; ++s) {
-    std::copy(slots[s].begin(), slots[s].end(), stored.begin() + (s - 3) * kSchemeSize);
-  }
-  h.dos.Seek(f, 0);
-  host::CheckFatal(con, h.dos, kPlace);
-  h.dos.BlockWrite(f, stored.data(), stored.size());
-  host::CheckFatal(con, h.dos, kPlace);
+  WriteSchemes(h, f, slots);
   h.dos.Close(f);
   host::CheckFatal(con, h.dos, kPlace);
 }

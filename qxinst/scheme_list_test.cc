@@ -1,0 +1,163 @@
+#include "qxinst/scheme_list.h"
+
+#include <gtest/gtest.h>
+
+#include "formats/bytes.h"
+#include "qxinst/qxinst_test_util.h"
+
+namespace qxinst {
+namespace {
+
+using namespace testing;
+
+ColourTable Table(uint8_t slot7) {
+  ColourTable t = kColourDisplayTable;
+  SlotAttr(t, 7) = slot7;
+  return t;
+}
+
+std::string Stored(const std::vector<ColourScheme>& schemes) {
+  std::string s;
+  for (const ColourScheme& c : schemes) s.append(c.begin(), c.end());
+  return s;
+}
+
+class SchemeTest : public ScreenFixture {
+ protected:
+  void SetUp() override {
+    ScreenFixture::SetUp();
+    q.InitialColours = Table(0x1F);
+    q.WorkingColours = Table(0x2E | kBlinkBit);  // as the editor leaves it
+    q.EditorMode = false;
+  }
+  int List(const std::vector<int>& keys, const std::string& typed = "") {
+    Keys(keys);
+    Text(typed);
+    q.EditorMode = false;
+    q.ScreensDone = false;
+    return RunOp([&](host::Host& h) { SchemeList(h, q); });
+  }
+  std::string Name(int k) { return Chars(2 * k, 2, 41); }
+  bool MarkersAt(int k) {
+    const host::Cell right{0x10, 0x7F}, left{0x11, 0x7F};
+    return At(1, 2 * k - 1) == right && At(1, 2 * k) == right && At(42, 2 * k - 1) == left &&
+           At(42, 2 * k) == left;
+  }
+  // The attribute of bar k's cell that shows slot 7.
+  uint8_t BarSlot7(int k) {
+    const WindowImage& bar = Image(q, kSchemeBarImage);
+    for (int j = 0; j < bar[0]; ++j) {
+      if (bar[5 + 2 * j] == 0x3F) return At(bar[2] + j, 2 * k - 1).attr;
+    }
+    return 0;
+  }
+  static std::string Padded(const std::string& s) { return s + std::string(40 - s.size(), ' '); }
+};
+
+TEST_F(SchemeTest, FirstVisitCreatesTheFileFromTheStartingColours) {
+  EXPECT_EQ(List({}), 255);
+  EXPECT_EQ(Name(1), Padded("Start"));
+  EXPECT_EQ(Name(2), Padded("Edited"));
+  for (int k = 3; k <= 6; ++k) EXPECT_EQ(Name(k), Padded("Start"));
+  EXPECT_EQ(At(2, 2).attr, 0x70);
+  EXPECT_TRUE(MarkersAt(2));
+  EXPECT_EQ(BarSlot7(1), 0x1F);
+  EXPECT_EQ(BarSlot7(2), 0x2E) << "the editor's mark is cleared";
+  const ColourScheme start = MakeScheme("Start", Table(0x1F));
+  EXPECT_EQ(File("QXINST.DAT"), Stored({start, start, start, start}))
+      << "written when created, so that a break leaves a file the next visit can read";
+
+  EXPECT_EQ(List({27}), -1);
+  EXPECT_TRUE(q.ScreensDone);
+  EXPECT_TRUE(q.EditorMode);
+  EXPECT_EQ(File("QXINST.DAT"), Stored({start, start, start, start}));
+  EXPECT_EQ(q.WorkingColours, Table(0x2E)) << "slot 2 chosen";
+}
+
+TEST_F(SchemeTest, DownAndUpWrapAndChooseTheColours) {
+  struct Case {
+    std::vector<int> keys;
+    int k;
+  } cases[] = {{kUp, 1}, {kUp + kUp, 6}, {kDown + kDown + kDown + kDown, 6},
+               {kDown + kDown + kDown + kDown + kDown, 1}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(List(c.keys), 255);
+    EXPECT_TRUE(MarkersAt(c.k)) << c.k;
+    for (int k = 1; k <= 6; ++k) {
+      if (k != c.k) {
+        EXPECT_EQ(At(1, 2 * k), (host::Cell{' ', 0x70})) << k;
+      }
+    }
+  }
+  EXPECT_EQ(List(kUp + std::vector<int>{'i'}), -1);
+  EXPECT_TRUE(q.EditorMode);
+  EXPECT_FALSE(q.ScreensDone);
+  EXPECT_EQ(q.WorkingColours, Table(0x1F)) << "slot 1's colours are the working colours";
+  const auto [c7, r7] = SampleCellOfCode(q, 0x3F);
+  EXPECT_EQ(At(c7, r7).attr, 0x1F);
+}
+
+TEST_F(SchemeTest, CopyIntoAUserSlotButNotIntoSlots1And2) {
+  EXPECT_EQ(List({'c', 27}), -1);
+  EXPECT_EQ(Chars(4, 43, 50), "Not here");
+  EXPECT_EQ(At(43, 4).attr, 0x70);
+  EXPECT_EQ(con->DelayedMs(), 1000);
+
+  // Slot 4 takes slot 2's colours (the edited ones), keeps its name, and is redrawn.
+  EXPECT_EQ(List(kDown + kDown + std::vector<int>{'C', 27}), -1);
+  const ColourScheme start = MakeScheme("Start", Table(0x1F));
+  const ColourScheme copied = MakeScheme("Start", Table(0x2E));
+  EXPECT_EQ(File("QXINST.DAT"), Stored({start, copied, start, start}));
+  EXPECT_EQ(BarSlot7(4), 0x2E);
+  EXPECT_EQ(q.WorkingColours, Table(0x2E));
+}
+
+TEST_F(SchemeTest, RenameCutsTo40Characters) {
+  const std::string long_name(45, 'L');
+  Keys(kDown + std::vector<int>{'n'});
+  Text(long_name + "\r");
+  Keys(kDown + std::vector<int>{'N'});
+  Text("\r");
+  Keys(kUp + kUp + kUp + std::vector<int>{'N'});
+  Text("Mine\r");
+  EXPECT_EQ(List({27}), -1);
+  EXPECT_EQ(Name(3), std::string(40, 'L'));
+  EXPECT_EQ(At(43, 6).ch, ' ') << "the echo stays inside the name's row";
+  EXPECT_EQ(Name(4), Padded(""));
+  EXPECT_EQ(Name(1), Padded("Mine"));
+  const std::string dat = File("QXINST.DAT");
+  ASSERT_EQ(dat.size(), kSchemeFileBytes);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(dat.data());
+  EXPECT_EQ(formats::GetText(bytes, 0, 40), std::string(40, 'L'));
+  EXPECT_EQ(formats::GetText(bytes, 73, 40), "");
+  EXPECT_EQ(formats::GetText(bytes, 146, 40), "Start");
+}
+
+TEST_F(SchemeTest, MarkersStayWhileANameIsTyped) {
+  Keys(kDown + std::vector<int>{'n'});
+  Text("abc");
+  EXPECT_EQ(List({}), 255);
+  EXPECT_TRUE(MarkersAt(3));
+  EXPECT_EQ(Chars(6, 2, 5), "abc^");
+}
+
+TEST_F(SchemeTest, StoredSchemesAreReadAndExtraBytesKept) {
+  const ColourScheme mine = MakeScheme("Mine", Table(0x4A));
+  ColourScheme odd = MakeScheme("Odd", Table(0x5B));
+  odd[30] = 0xEE;  // a byte after the name survives
+  const std::string extra = "extra bytes beyond the four schemes";
+  WriteFile(dir / "QXINST.DAT", Stored({mine, odd, mine, mine}) + extra);
+  EXPECT_EQ(List(kDown + kDown + std::vector<int>{27}), -1);
+  EXPECT_EQ(q.WorkingColours, Table(0x5B));
+  EXPECT_EQ(File("QXINST.DAT"), Stored({mine, odd, mine, mine}) + extra);
+  EXPECT_EQ(Name(4), Padded("Odd"));
+}
+
+TEST_F(SchemeTest, ShortFileIsFatal) {
+  WriteFile(dir / "QXINST.DAT", std::string(291, '\0'));
+  EXPECT_EQ(List({27}), 100);
+  EXPECT_TRUE(Shown("Runtime error 100 at SchemeList."));
+}
+
+}  // namespace
+}  // namespace qxinst
