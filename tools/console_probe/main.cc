@@ -3,6 +3,8 @@
 //
 //   clear | goto COL ROW | attr HEX | write TEXT | line TEXT | eol | poke OFFSET HEXBYTES
 //   flush | delay MS | exit CODE | fatal CODE (the runtime error report)
+//   read NAME          shows the file's first line as "READ=..." (a failure is fatal)
+//   create NAME TEXT   writes TEXT as a text file's one line (a failure is fatal)
 //   wait       one key, then go on
 //   keys       shows each key on row 25 as "KEY n." ("KEY 0 n." for an extended key) until q
 //   edit       echoes typed characters, Backspace erases (BS, blank, BS), Enter shows "LINE=..."
@@ -149,6 +151,20 @@ int RunProbe(host::Host& h) {
       return TakeInt(s);
     } else if (cmd == "fatal") {
       host::FatalError(con, TakeInt(s), "console_probe");
+    } else if (cmd == "read") {
+      host::File f;
+      h.dos.OpenText(f, TakeArg(s));
+      std::string line = h.dos.ReadLine(f, 255);
+      h.dos.Close(f);
+      host::CheckFatal(con, h.dos, "console_probe read");
+      con.WriteLine("READ=" + line);
+    } else if (cmd == "create") {
+      host::File f;
+      h.dos.CreateText(f, TakeArg(s));
+      h.dos.WriteLine(f, TakeArg(s));
+      h.dos.Close(f);
+      host::CheckFatal(con, h.dos, "console_probe create");
+      con.WriteLine("CREATED");
     } else if (cmd == "wait") {
       int k = con.ReadKey();
       if (k == host::kExtendedKey) con.ReadKey();
