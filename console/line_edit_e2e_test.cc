@@ -15,8 +15,8 @@ struct Step {
 };
 
 TEST(LineEditTerminal, ArrowsHomeEndAndCtrlKeysEditADefaultText) {
-  TerminalSession s(BinPath("console_probe"),
-                    {.args = {"clear", "showdefault", "1", "lineeditdefault", "40", "HELLO WORLD"}});
+  TerminalSession s(BinPath("console_probe"), {.args = {"clear", "showdefault", "1",
+                                                        "lineeditdefault", "40", "HELLO WORLD"}});
   ASSERT_TRUE(s.WaitForText("> HELLO WORLD")) << s.ScreenText();
   const Step steps[] = {
       {"Ctrl-Left goes a word left", key::kCtrlLeft, "> HELLO", 9},

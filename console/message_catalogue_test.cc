@@ -1,10 +1,11 @@
+#include "console/message_catalogue.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "console/message_catalogue.h"
 #include "host/dos_test_util.h"
 
 namespace console {
@@ -85,11 +86,16 @@ TEST_F(CatalogueTest, FileLinesFollowTheTextFileRules) {
   const Case cases[] = {
       {"last line without line end", "YN\r\nA\r\nB", {"A", "B", "B"}},
       {"empty last line", "YN\r\nA\r\n\r\n", {"A", "", ""}},
-      {"Ctrl-Z ends the catalogue", "YN\r\nA\r\n\x1a" "B\r\n", {"A", "A"}},
+      {"Ctrl-Z ends the catalogue",
+       "YN\r\nA\r\n\x1a"
+       "B\r\n",
+       {"A", "A"}},
       {"lone LF is a character", "YN\r\nA\nB\r\nC\r\n", {"A\nB", "C", "C"}},
-      {"blank and line break marks", "YN\r\nName:_\r\none|two\r\n??\r\n",
+      {"blank and line break marks",
+       "YN\r\nName:_\r\none|two\r\n??\r\n",
        {"Name: ", "one\r\ntwo", "??", "??"}},
-      {"long line cut at 255", "YN\r\n" + std::string(300, 'x') + "_\r\nZ\r\n",
+      {"long line cut at 255",
+       "YN\r\n" + std::string(300, 'x') + "_\r\nZ\r\n",
        {std::string(255, 'x'), "Z", "Z"}},
   };
   for (const Case& c : cases) {
@@ -103,6 +109,15 @@ TEST_F(CatalogueTest, FileLinesFollowTheTextFileRules) {
   }
 }
 
+TEST_F(CatalogueTest, AReadErrorInTheMiddleIsFatal) {
+  // Enough lines for a second read from the disk, which then fails as an unreadable disk would.
+  std::string bytes = "YN\r\n";
+  for (int i = 2; i <= 90; ++i) bytes += std::string(60, 'm') + "\r\n";
+  dos_.SetFaultPlan({.fail_at = 3, .error = 154, .persistent = false, .short_write = false});
+  EXPECT_EQ(Load(bytes, kRunqxCatalogue), 154);
+  EXPECT_EQ(con_->Transcript(), "Runtime error 154 at LoadMessages.\r\n");
+}
+
 TEST_F(CatalogueTest, LettersComeFromLineOne) {
   ASSERT_EQ(Load("JN\r\nFrage\r\n??\r\n", kPromptsCatalogue), std::nullopt);
   EXPECT_EQ(cat_.YesLetter, 'J');
@@ -112,7 +127,9 @@ TEST_F(CatalogueTest, LettersComeFromLineOne) {
 }
 
 TEST_F(CatalogueTest, ACatalogueWithoutTwoLettersIsRefused) {
-  for (const char* bytes : {"", "Y\r\nmessage\r\n", "\r\nmessage\r\n", "\x1a" "YN\r\n"}) {
+  for (const char* bytes : {"", "Y\r\nmessage\r\n", "\r\nmessage\r\n",
+                            "\x1a"
+                            "YN\r\n"}) {
     SCOPED_TRACE(bytes);
     con_->ClearTranscript();
     EXPECT_EQ(Load(bytes, kQxinstCatalogue), 0);

@@ -1,10 +1,11 @@
+#include "formats/label_file.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
 
-#include "formats/label_file.h"
 #include "host/dos_test_util.h"
 
 namespace formats {
@@ -136,8 +137,8 @@ TEST_F(LabelFileTest, AFailedWriteBackLeavesTheOldLabelWhole) {
       SCOPED_TRACE("failing operation " + std::to_string(op));
       WriteFile(dir_ / "L.LBL", original);
       host::Dos dos;
-      dos.SetFaultPlan({.fail_at = op, .error = 101, .persistent = false,
-                        .short_write = short_write});
+      dos.SetFaultPlan(
+          {.fail_at = op, .error = 101, .persistent = false, .short_write = short_write});
       EXPECT_FALSE(WriteLabelFile(dos, "L.LBL", rec, bytes_read));
       EXPECT_EQ(dos.IoResult(), 101) << "the first failure stays pending for the report";
       // The old label, or the whole new one when only the directory sync after the rename

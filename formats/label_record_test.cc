@@ -124,8 +124,8 @@ TEST(LabelRecordTest, OptionLetters) {
     int add_on;
     bool d;
   };
-  for (Case c : {Case{"", 0, false}, Case{"2", 2, false}, Case{"5", 5, false},
-                 Case{"52", 2, false}, Case{"XD5", 5, true}, Case{"d", 0, false}}) {
+  for (Case c : {Case{"", 0, false}, Case{"2", 2, false}, Case{"5", 5, false}, Case{"52", 2, false},
+                 Case{"XD5", 5, true}, Case{"d", 0, false}}) {
     EXPECT_EQ(AddOnDigits(c.options), c.add_on) << c.options;
     EXPECT_EQ(HasOption(c.options, 'D'), c.d) << c.options;
   }

@@ -155,8 +155,7 @@ bool AddField(const std::vector<std::string>& w, LabelDescription& d, std::strin
 // repeat N field ...: N field lines, with {n} in a value standing for the field's number.
 bool ParseRepeat(const std::vector<std::string>& w, LabelDescription& d, std::string& error) {
   long times = 0;
-  if (w.size() < 3 || !ParseInteger(w[1], 1, formats::kMaxLabelFields, times) ||
-      w[2] != "field") {
+  if (w.size() < 3 || !ParseInteger(w[1], 1, formats::kMaxLabelFields, times) || w[2] != "field") {
     error = "repeat needs a count 1..120 and a field statement";
     return false;
   }

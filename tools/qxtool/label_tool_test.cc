@@ -44,9 +44,9 @@ repeat 45 field "   " text "ITEM {n}"
     std::string text;
   };
   const Expect fields[] = {
-      {1, "   ", "", "ACME LTD"},  {2, "   ", "", "LOT !0001!"},    {3, "C39", "", "ABC123"},
-      {4, "UPA", "2", "01234567890"}, {5, "E13", "5D", "@NAME@"}, {6, "hed", "F", "@"},
-      {7, "NOT", "", "x\x01\xE1"}, {8, "HZL", "", ""},             {10, "   ", "", "ITEM 10"},
+      {1, "   ", "", "ACME LTD"},     {2, "   ", "", "LOT !0001!"}, {3, "C39", "", "ABC123"},
+      {4, "UPA", "2", "01234567890"}, {5, "E13", "5D", "@NAME@"},   {6, "hed", "F", "@"},
+      {7, "NOT", "", "x\x01\xE1"},    {8, "HZL", "", ""},           {10, "   ", "", "ITEM 10"},
       {54, "   ", "", "ITEM 54"},
   };
   for (const Expect& f : fields) {
@@ -109,8 +109,9 @@ TEST(LabelToolTest, ListShowsALabelMadeByMake) {
   dir.Write("ship.txt",
             "fill 9\ndatafile SHIP.DAT\nfield C39 text ABC123 measure1 2.5\n"
             "field \"   \" options D text \"LOT !0042!\"\n");
-  harness::StreamResult made = harness::RunStream(
-      harness::BinPath("qxtool"), {"label", "make", dir.File("ship.txt"), dir.File("SHIP.LBL")}, "");
+  harness::StreamResult made =
+      harness::RunStream(harness::BinPath("qxtool"),
+                         {"label", "make", dir.File("ship.txt"), dir.File("SHIP.LBL")}, "");
   ASSERT_EQ(made.exit_code, 0) << made.output;
   EXPECT_EQ(dir.Read("SHIP.LBL").size(), formats::kLabelRecordSize);
 
