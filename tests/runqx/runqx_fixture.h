@@ -1,0 +1,103 @@
+// A working directory for runqx in a terminal: labels made with qxtool, job files, the stand-in
+// label program installed as QX.EXE (it appends what it received to standin.log).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/harness/terminal_session.h"
+
+namespace runqx_e2e {
+
+using harness::TerminalSession;
+namespace key = harness::key;
+
+/// Lines of a DOS text file.
+inline std::string Dos(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\r\n";
+  return out;
+}
+
+/// A job file as prompts writes it; prompts[0] is the launch options.
+inline std::string Job(const std::string& label, const std::vector<std::string>& prompts,
+                       bool double_bar = false, bool increments = false) {
+  std::vector<std::string> lines = {label, std::to_string(prompts.size() - 1),
+                                    double_bar ? "Y" : "N", increments ? "Y" : "N"};
+  for (int i = 0; i < 8; ++i) lines.push_back(" ");
+  lines.insert(lines.end(), prompts.begin(), prompts.end());
+  return Dos(lines);
+}
+
+class RunqxSession : public ::testing::Test {
+ protected:
+  RunqxSession() {
+    std::filesystem::copy_file(harness::BinPath("qxstandin"), dir_.File("QX.EXE"));
+  }
+
+  /// Builds a label file from a qxtool description.
+  void MakeLabel(const std::string& name, const std::string& description) {
+    dir_.Write(name + ".txt", description);
+    harness::StreamResult r = harness::RunStream(
+        harness::BinPath("qxtool"), {"label", "make", dir_.File(name + ".txt"), dir_.File(name)},
+        "");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    std::filesystem::remove(dir_.File(name + ".txt"));
+  }
+  /// The demo's own label and job, as demo/run-demo sets them up.
+  void UseDemo() {
+    harness::StreamResult r = harness::RunStream(
+        harness::BinPath("qxtool"),
+        {"label", "make", harness::SourcePath("demo/demo-label.txt"), dir_.File("DEMO.LBL")}, "");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    std::ifstream in(harness::SourcePath("demo/demo-job.txt"), std::ios::binary);
+    std::string line, dos;  // job files are DOS text files
+    while (std::getline(in, line)) dos += line + "\r\n";
+    dir_.Write("DEMO.JOB", dos);
+  }
+
+  void Start(std::vector<std::string> args) {
+    harness::SessionOptions o;
+    o.args = std::move(args);
+    o.cwd = dir_.path;
+    o.env["QXSTANDIN_LOG"] = dir_.File("standin.log");
+    s_ = std::make_unique<TerminalSession>(harness::BinPath("runqx"), o);
+  }
+
+  /// Waits until the cursor's row holds text (the question being asked now).
+  void AtPrompt(const std::string& text) {
+    bool ok = s_->WaitUntil([&] { return s_->RowText(s_->CursorRow()).find(text) != std::string::npos; });
+    ASSERT_TRUE(ok) << "waiting for \"" << text << "\" on the cursor row; screen:\n"
+                    << s_->ScreenText();
+  }
+  /// Types text (each character a key), then Enter.
+  void Enter(const std::string& text) {
+    s_->TypeText(text);
+    s_->Type(key::kEnter);
+  }
+  /// Answers the prompt on the cursor row.
+  void Answer(const std::string& prompt, const std::string& text) {
+    AtPrompt(prompt);
+    Enter(text);
+  }
+  /// The screen holds text.
+  void Shows(const std::string& text) {
+    ASSERT_TRUE(s_->WaitForText(text)) << "waiting for \"" << text << "\"; screen:\n"
+                                       << s_->ScreenText();
+  }
+  /// Ends the stand-in label program, which waits for Enter on a terminal.
+  void LeaveStandIn() {
+    AtPrompt("Press Enter to leave the label program.");
+    s_->Type(key::kEnter);
+  }
+
+  harness::TempDir dir_;
+  std::unique_ptr<TerminalSession> s_;
+};
+
+}  // namespace runqx_e2e
