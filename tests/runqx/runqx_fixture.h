@@ -61,10 +61,11 @@ class RunqxSession : public ::testing::Test {
     dir_.Write("DEMO.JOB", dos);
   }
 
-  void Start(std::vector<std::string> args) {
+  /// Starts runqx in the scratch directory (or a directory below it).
+  void Start(std::vector<std::string> args, const std::string& subdir = "") {
     harness::SessionOptions o;
     o.args = std::move(args);
-    o.cwd = dir_.path;
+    o.cwd = subdir.empty() ? dir_.path : dir_.File(subdir);
     o.env["QXSTANDIN_LOG"] = dir_.File("standin.log");
     s_ = std::make_unique<TerminalSession>(harness::BinPath("runqx"), o);
   }

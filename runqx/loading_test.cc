@@ -1,0 +1,223 @@
+#include "runqx/loading.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "runqx/test_support.h"
+
+namespace runqx {
+namespace {
+
+using testing::FieldSpec;
+using testing::JobText;
+using testing::LabelBytes;
+using testing::MakeLabel;
+using testing::RunqxTest;
+
+class LoadingTest : public RunqxTest {
+ protected:
+  int Load(const std::string& typed = "") {
+    return Run(typed, [](Runqx& rq) {
+      LoadJob(rq);
+      LoadLabel(rq);
+      OpenDataFile(rq);
+    });
+  }
+  // A label whose every byte outside the fields described is a pattern, so that a change shows.
+  static std::string PatternedLabel(const std::string& data_file, size_t size) {
+    formats::LabelRecord rec;
+    for (size_t i = 0; i < rec.image.size(); ++i) rec.image[i] = static_cast<uint8_t>(i * 7 + 3);
+    formats::SetDataFileName(rec, data_file);
+    formats::SetFieldCount(rec, 2);
+    formats::SetDataText(rec, 1, "ABCDE");
+    formats::SetDataText(rec, 2, "LOT !0001!");
+    return LabelBytes(rec).substr(0, size);
+  }
+};
+
+TEST_F(LoadingTest, JobAndLabelAreLoadedAndTheFieldTextsEmptied) {
+  Write("JOB", JobText("L.LBL", {"/P", "First:", "", "Third:"}, false, true));
+  Write("L.LBL", LabelBytes(MakeLabel("OUT.DAT", {{".10", "ABCDE"}, {".10", "X"}, {"C39", "Y1"}})));
+  host_.args = {"JOB", "/K"};
+  EXPECT_EQ(Load(), -1);
+  EXPECT_EQ(rq_->JobName, "JOB");
+  EXPECT_EQ(rq_->LabelFileName, "L.LBL");
+  EXPECT_EQ(rq_->PromptTable[0], "/P");
+  EXPECT_EQ(rq_->PromptTable[3], "Third:");
+  EXPECT_FALSE(rq_->AskDoubleBar);
+  EXPECT_TRUE(rq_->AskIncrements);
+  EXPECT_EQ(rq_->FieldSizes[1], 5);
+  EXPECT_EQ(formats::DataText(rq_->WorkLabel, 1), "");
+  EXPECT_EQ(formats::DataText(rq_->BaseLabel, 1), "ABCDE");
+  EXPECT_EQ(formats::DataText(rq_->BaseLabel, 3), "Y1");
+  EXPECT_TRUE(rq_->first_batch);
+  EXPECT_TRUE(IsPrompted(*rq_, 1));
+  EXPECT_FALSE(IsPrompted(*rq_, 2));
+  EXPECT_FALSE(IsPrompted(*rq_, 4));  // beyond the label's fields
+  EXPECT_TRUE(Exists("OUT.DAT"));
+  EXPECT_EQ(Shown(), "\r\n");
+}
+
+TEST_F(LoadingTest, OptionLettersAreReadCaseBlind) {
+  Write("JOB", "L.LBL\r\n0\r\nyes\r\ny\r\n");
+  Write("L.LBL", LabelBytes(MakeLabel("OUT.DAT", {})));
+  host_.args = {"JOB"};
+  EXPECT_EQ(Load(), -1);
+  EXPECT_TRUE(rq_->AskDoubleBar);
+  EXPECT_TRUE(rq_->AskIncrements);
+}
+
+TEST_F(LoadingTest, WithoutArgumentsTheJobNameIsAsked) {
+  Write("MY JOB", JobText("L.LBL", {""}, false, false));
+  Write("L.LBL", LabelBytes(MakeLabel("OUT.DAT", {})));
+  EXPECT_EQ(Load("MY JOB\r"), -1);
+  EXPECT_EQ(Shown(), "[3]MY JOB\r\n");
+  EXPECT_EQ(rq_->LabelFileName, "L.LBL");
+}
+
+TEST_F(LoadingTest, FailuresWriteOneLineAndEndWithZero) {
+  struct Case {
+    const char* name;
+    const char* job;  // nullptr: no job file
+    bool label;
+    const char* data_file;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"no job", nullptr, false, "", "[4]JOB[5]\r\n"},
+      {"count not a number", "L.LBL\r\n12x\r\n", false, "", "[6]JOB[5]\r\n"},
+      {"empty count line", "L.LBL\r\n\r\nY\r\n", false, "", "[6]JOB[5]\r\n"},
+      {"no label", "L.LBL\r\n0\r\n", false, "", "[7]L.LBL[5]\r\n"},
+      {"no label name", "\r\n0\r\n", false, "", "[7][5]\r\n"},
+      {"data file in no directory", "L.LBL\r\n0\r\n", true, "NODIR\\X.DAT",
+       "[13]NODIR\\X.DAT[5]\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove("JOB");
+    std::filesystem::remove("L.LBL");
+    if (c.job) Write("JOB", c.job);
+    if (c.label) Write("L.LBL", LabelBytes(MakeLabel(c.data_file, {})));
+    con_ = host::MakeScriptedConsole();
+    host::Host h{*con_, *dos_, {"JOB"}};
+    rq_ = std::make_unique<Runqx>(h);
+    SetCatalogue();
+    EXPECT_EQ(Load(), 0);
+    EXPECT_TRUE(Shown().ends_with(c.line)) << Shown();
+    EXPECT_EQ(std::count(Shown().begin(), Shown().end(), '\n'), 2) << Shown();
+  }
+}
+
+TEST_F(LoadingTest, ALabelReadErrorIsReported) {
+  Write("JOB", JobText("L.LBL", {""}, false, false));
+  Write("L.LBL", LabelBytes(MakeLabel("OUT.DAT", {})));
+  host_.args = {"JOB"};
+  ASSERT_EQ(Run("", LoadJob), -1);
+  host::FaultPlan plan;
+  plan.fail_at = dos_->FileOperationCount() + 2;  // the open goes through, the read fails
+  plan.error = host::kErrReadFault;
+  dos_->SetFaultPlan(plan);
+  EXPECT_EQ(Run("", LoadLabel), 0);
+  EXPECT_TRUE(Shown().ends_with("\r\n[8]L.LBL[5]\r\n")) << Shown();
+}
+
+TEST_F(LoadingTest, AMissingDataFileNameIsAskedUntilANewOneIsGiven) {
+  const std::string before = PatternedLabel("", formats::kLabelRecordSize);
+  Write("L.LBL", before);
+  Write("OLD.DAT", "old");
+  Write("JOB", JobText("L.LBL", {"", "A:", "B:"}, false, false));
+  host_.args = {"JOB"};
+  // An existing file, an empty answer, a name in a directory that does not exist, a new name
+  // longer than 66 characters (cut to 66).
+  const std::string long_name(70, 'N');
+  EXPECT_EQ(Run("OLD.DAT\r\rNODIR/X\r" + long_name + "\r",
+                [](Runqx& rq) {
+                  LoadJob(rq);
+                  LoadLabel(rq);
+                }),
+            -1);
+  EXPECT_EQ(Shown(),
+            "\r\n[9]\r\n[10]OLD.DAT\r\n[12]\r\n[10]\r\n[12]\r\n[10]NODIR/X\r\n[12]\r\n[10]" +
+                long_name + "\r\n");
+  const std::string name = long_name.substr(0, 66);
+  std::string after = Read("L.LBL");
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_TRUE(after.substr(0, 9) == before.substr(0, 9));
+  EXPECT_EQ(after.substr(9, 67), std::string(1, '\x42') + name);
+  EXPECT_TRUE(after.substr(76) == before.substr(76));
+  EXPECT_EQ(Read("OLD.DAT"), "old");
+  EXPECT_FALSE(Exists(name)) << "the name test leaves no file";
+  EXPECT_EQ(formats::DataFileName(rq_->BaseLabel), name);
+}
+
+TEST_F(LoadingTest, AShortLabelIsWrittenBackToItsOwnLength) {
+  const std::string before = PatternedLabel("", 5000);
+  Write("L.LBL", before);
+  Write("JOB", JobText("L.LBL", {""}, false, false));
+  host_.args = {"JOB"};
+  EXPECT_EQ(Load("NEW.DAT\r"), -1);
+  std::string after = Read("L.LBL");
+  ASSERT_EQ(after.size(), 5000u);
+  EXPECT_EQ(after.substr(9, 8), "\x07NEW.DAT");
+  EXPECT_TRUE(after.substr(76) == before.substr(76));
+  EXPECT_EQ(Read("NEW.DAT"), "");  // created by OpenDataFile
+}
+
+TEST_F(LoadingTest, ALabelThatNamesItsDataFileIsNeverWritten) {
+  Write("L.LBL", PatternedLabel("OUT.DAT", formats::kLabelRecordSize));
+  Write("JOB", JobText("L.LBL", {""}, false, false));
+  struct stat st_before {};
+  ASSERT_EQ(stat(Path("L.LBL").c_str(), &st_before), 0);
+  host_.args = {"JOB"};
+  EXPECT_EQ(Load(), -1);
+  struct stat st_after {};
+  ASSERT_EQ(stat(Path("L.LBL").c_str(), &st_after), 0);
+  EXPECT_EQ(st_after.st_ino, st_before.st_ino);
+  EXPECT_EQ(st_after.st_mtim.tv_nsec, st_before.st_mtim.tv_nsec);
+  EXPECT_EQ(st_after.st_mtim.tv_sec, st_before.st_mtim.tv_sec);
+}
+
+TEST_F(LoadingTest, AFailureAtAnyStepOfTheNameFlowNeverDamagesTheLabel) {
+  // Fail each file operation after the label was read, one at a time: the label is always
+  // either as it was or rewritten whole, and a failed write-back is reported with message 11
+  // (a failure after the new label was renamed into place reports it too).
+  const std::string before = PatternedLabel("", formats::kLabelRecordSize);
+  bool reported = false;
+  for (long k = 1; k <= 12; ++k) {
+    SCOPED_TRACE(k);
+    Write("L.LBL", before);
+    Write("JOB", JobText("L.LBL", {""}, false, false));
+    std::filesystem::remove("NEW.DAT");
+    con_ = host::MakeScriptedConsole();
+    dos_ = std::make_unique<host::Dos>();
+    host::Host h{*con_, *dos_, {"JOB"}};
+    rq_ = std::make_unique<Runqx>(h);
+    SetCatalogue();
+    con_->PushText("NEW.DAT\r");
+    ASSERT_EQ(Run("", LoadJob), -1);
+    host::FaultPlan plan;
+    plan.fail_at = dos_->FileOperationCount() + 2 + k;  // past the label's open and read
+    plan.error = host::kErrDiskFull;
+    plan.short_write = true;
+    dos_->SetFaultPlan(plan);
+    int code = Run("", LoadLabel);
+    std::string after = Read("L.LBL");
+    ASSERT_EQ(after.size(), before.size());
+    bool rewritten = after.substr(9, 8) == "\x07NEW.DAT";
+    EXPECT_TRUE(after == before || (rewritten && after.substr(76) == before.substr(76)));
+    if (Shown().find("[11]L.LBL[5]\r\n") != std::string::npos) {
+      reported = true;
+      EXPECT_EQ(code, 0);
+    }
+    // No replacement file is ever left beside the label.
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path())) {
+      std::string f = e.path().filename();
+      EXPECT_TRUE(f == "L.LBL" || f == "JOB" || f == "NEW.DAT") << f;
+    }
+  }
+  EXPECT_TRUE(reported);
+}
+
+}  // namespace
+}  // namespace runqx

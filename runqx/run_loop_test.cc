@@ -1,0 +1,106 @@
+#include "runqx/run_loop.h"
+
+#include <stdlib.h>
+
+#include "runqx/test_support.h"
+
+namespace runqx {
+namespace {
+
+using testing::FieldSpec;
+using testing::JobText;
+using testing::LabelBytes;
+using testing::MakeLabel;
+using testing::RunqxTest;
+
+TEST(CommandTailTest, LaunchOptionsLabelAndSwitchesInOrder) {
+  struct Case {
+    const char* options;
+    const char* label;
+    std::vector<std::string> args;
+    const char* tail;
+  };
+  const Case cases[] = {
+      {"", "SHIP1", {"JOB1", "/K", "/x", "/6"}, " SHIP1 /K /6"},
+      {"/X", "SHIP1", {"JOB1"}, " /X SHIP1"},
+      {"", "L", {"J", "/s", "/k", "/S", "/K", "/0", "/F", "/N", "/H", "/6"}, " L /S /K /0 /F /N /H /6"},
+      {"", "L", {"/S", "/S"}, " L /S /S"},  // argument 1 counts too, every time it comes
+      {"", "L", {"J", "/K "}, " L"},
+      {"a  b", "L", {}, " a  b L"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CommandTail(c.options, c.label, c.args), c.tail) << c.tail;
+  }
+  EXPECT_EQ(CommandTail("", "SHIP1", {"JOB1", "/K", "/x", "/6"}).size(), 12u);
+  // A 66-character name, 65 characters of launch options and switches are cut at 128.
+  std::string tail = CommandTail(std::string(65, 'o'), std::string(66, 'n'), {"J", "/K", "/6"});
+  EXPECT_EQ(tail.size(), 128u);
+  EXPECT_EQ(tail, " " + std::string(65, 'o') + " " + std::string(61, 'n'));
+  EXPECT_EQ(CommandTail("", std::string(66, 'n'), {"J", "/K", "/6", "/S"}).size(), 76u);
+}
+
+// Whole runs of the program on the scripted console, with the stand-in label program.
+class RunQxTest : public RunqxTest {
+ protected:
+  void SetUp() override {
+    Write("RUNQX.MSG", testing::NumberedCatalogueFile());
+    Write("J", JobText("L.LBL", {"", "Lot:", "Name:"}, false, true));
+    Write("L.LBL", LabelBytes(MakeLabel("OUT.DAT", {{".10", "LOT !0001!"}, {".10", "ACME"}})));
+    setenv("QXSTANDIN_LOG", Path("standin.log").c_str(), 1);
+  }
+  void TearDown() override { unsetenv("QXSTANDIN_LOG"); }
+  void InstallStandIn(const std::string& as = "QX.EXE") {
+    const char* bin = getenv("QX_BIN_DIR");
+    ASSERT_NE(bin, nullptr) << "run under ctest (QX_BIN_DIR)";
+    std::filesystem::copy_file(std::string(bin) + "/qxstandin", Path(as));
+  }
+  int Main(const std::string& typed, std::vector<std::string> args) {
+    host_.args = std::move(args);
+    return Run(typed, [this](Runqx&) { exit_code_ = RunQx(host_); });
+  }
+  int exit_code_ = -1;
+};
+
+TEST_F(RunQxTest, TwoBatchesThenTheLabelProgram) {
+  InstallStandIn();
+  // Batch 1: serial changed to 5, name kept, 25 labels, step 1, duplicates 2.
+  // Batch 2: the serial 5 + 25 div 2 = 17 kept, 1 label.
+  EXPECT_EQ(Main("y5\r\r\r25\r1\r2\ry" "n\r\r\r\r\rn", {"J", "/K", "/x", "/6"}), -1);
+  EXPECT_EQ(exit_code_, 0);
+  EXPECT_EQ(Read("OUT.DAT"),
+            "\"##25##\"\r\n:INCSTEP:1\r\n:INCDUPES:2\r\n:DATA:1:!00000005!\r\n\"ACME\"\r\n"
+            "\"##1##\"\r\n:INCSTEP:1\r\n:INCDUPES:1\r\n\"ACME\"\r\n");
+  const std::string& t = Shown();
+  EXPECT_NE(t.find("[32]Y\r\n\r\n"), std::string::npos);
+  EXPECT_NE(t.find("!00000017!\r\n[34]"), std::string::npos) << t;
+  EXPECT_TRUE(t.ends_with("[32]N\r\n\r\n[29]OUT.DAT[30]\r\n")) << t;
+  std::string log = Read("standin.log");
+  EXPECT_NE(log.find("Command tail: \" L.LBL /K /6\" (12 characters)"), std::string::npos) << log;
+}
+
+TEST_F(RunQxTest, StartFailureLinesAndExitCodeZero) {
+  EXPECT_EQ(Main("n\r\r\r\r\rn", {"J", "/N"}), -1);
+  EXPECT_EQ(exit_code_, 0);
+  EXPECT_TRUE(Shown().ends_with("[29]OUT.DAT[30]\r\nDOSError: 2\r\n[31] L.LBL /N[5]\r\n"))
+      << Shown();
+  EXPECT_EQ(Read("OUT.DAT"), "\"##1##\"\r\n:INCSTEP:1\r\n:INCDUPES:1\r\n\"ACME\"\r\n");
+}
+
+TEST_F(RunQxTest, QxExeIsLookedForInTheCurrentDirectoryOnly) {
+  std::filesystem::create_directory(Path("SUB"));
+  InstallStandIn("SUB/QX.EXE");
+  setenv("PATH", (Path("SUB") + ":" + getenv("PATH")).c_str(), 1);
+  EXPECT_EQ(Main("n\r\r\r\r\rn", {"J"}), -1);
+  EXPECT_NE(Shown().find("DOSError: 2\r\n"), std::string::npos);
+  EXPECT_FALSE(Exists("standin.log"));
+}
+
+TEST_F(RunQxTest, ACatalogueMissingEndsTheRunBeforeAnything) {
+  std::filesystem::remove(Path("RUNQX.MSG"));
+  // The shipped catalogue beside the program is found instead; without it the run stops.
+  EXPECT_EQ(Main("", {"J"}), 255);  // the shipped one was found and the keys ran out
+  EXPECT_NE(Shown().find("LOT !0001!"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace runqx
