@@ -27,6 +27,25 @@ bool SameText(std::string_view a, std::string_view b) {
   return true;
 }
 
+bool HasControlCode(std::string_view name) {
+  for (unsigned char c : name)
+    if (c < 32 || c == 127) return true;
+  return false;
+}
+
+bool IsAscii(std::string_view name) {
+  for (unsigned char c : name)
+    if (c >= 128) return false;
+  return true;
+}
+
+// A refused name as it may be shown on a terminal: control codes as "?".
+std::string Printable(std::string name) {
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  return name;
+}
+
 // The file type an entry's Unix mode gives (0 when the archive records none).
 unsigned EntryFileType(zip_t* za, zip_uint64_t index) {
   zip_uint8_t opsys = 0;
@@ -158,10 +177,15 @@ int ExtractArchive(const std::string& archive, const std::string& dir, bool over
       continue;  // directories are not made: everything lands in dir
     std::string why;
     std::string name = SafeBaseName(stored, why);
+    // libzip shows control codes of a CP437 name as glyphs (and a NUL as a blank): the
+    // stored bytes decide.
+    const char* raw = zip_get_name(za.get(), index, ZIP_FL_ENC_RAW);
+    if (why.empty() && (raw == nullptr || HasControlCode(raw) || (IsAscii(raw) && stored != raw)))
+      why = "its name holds control characters";
     if (type == S_IFLNK) why = "it is a symbolic link";
     else if (type != 0 && type != S_IFREG) why = "it is not a regular file";
     if (!why.empty()) {
-      std::fprintf(out, "  Refused: %s (%s)\n", stored.c_str(), why.c_str());
+      std::fprintf(out, "  Refused: %s (%s)\n", Printable(stored).c_str(), why.c_str());
       status = kSomeNotWritten;
       continue;
     }
