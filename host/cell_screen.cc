@@ -94,4 +94,21 @@ void PokeVideo(CellScreen& s, int offset, const uint8_t* bytes, int count) {
   }
 }
 
+std::string RowText(const CellScreen& s, int row) {
+  std::string text;
+  for (int col = 1; col <= kScreenCols; ++col) text += static_cast<char>(CellAt(s, col, row).ch);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+std::string ScreenText(const CellScreen& s) {
+  std::string text;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    if (row > 1) text += '\n';
+    text += RowText(s, row);
+  }
+  text.erase(text.find_last_not_of('\n') + 1);
+  return text;
+}
+
 }  // namespace host

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace host {
@@ -47,5 +48,10 @@ void ScrollUp(CellScreen& s);
 /// character/attribute pairs (an odd offset starts on an attribute byte). Bytes beyond the
 /// screen are dropped.
 void PokeVideo(CellScreen& s, int offset, const uint8_t* bytes, int count);
+
+/// For tests: the PC characters of a row (from 1), without its trailing blanks.
+std::string RowText(const CellScreen& s, int row);
+/// For tests: every row as RowText, joined by "\n", without the blank rows at the bottom.
+std::string ScreenText(const CellScreen& s);
 
 }  // namespace host

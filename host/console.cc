@@ -21,6 +21,8 @@ void CheckBreak(Console::Impl& c) {
   c.break_raised = false;
   c.keys.clear();
   ResetKeys(c.decoder);
+  c.typeahead.clear();
+  if (c.kind == ConsoleKind::kTerminal) tty::DiscardInput(c.in_fd);  // nothing left for the shell
   WriteRaw(c, "^C\r\n");
   FlushOutput(c);
   throw ProgramExit{255};
@@ -213,7 +215,7 @@ void Console::Suspend() {
 
 void Console::Resume() {
   Impl& c = *impl_;
-  if (c.kind == ConsoleKind::kTerminal && !c.taken && !c.restored) TakeTerminal(c);
+  if (c.kind == ConsoleKind::kTerminal && !c.taken && !c.restored) RejoinTerminal(c);
 }
 
 void Console::Restore() {

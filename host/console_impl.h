@@ -57,7 +57,15 @@ void FlushOutput(Console::Impl& c);
 void PumpInput(Console::Impl& c, int timeout_ms);
 /// Takes the terminal (again) and draws the whole screen anew.
 void TakeTerminal(Console::Impl& c);
+/// Takes the terminal again after a child program: what the child left stays on the terminal
+/// and the program goes on at the child's cursor, as it did on DOS.
+void RejoinTerminal(Console::Impl& c);
 /// Gives the terminal back as it was found.
 void ReleaseTerminal(Console::Impl& c);
+
+/// QX_DELAY_SCALE: a percentage for every wait (100 when unset or not a number).
+int ParseDelayScale(const char* text);
+/// A stream-mode console over the given descriptors (keys from in_fd, plain output to out_fd).
+std::unique_ptr<Console> MakeStreamConsole(int in_fd, int out_fd, bool utf8);
 
 }  // namespace host

@@ -13,15 +13,6 @@ namespace {
 
 constexpr int kCursorQueryMs = 150;
 
-int DelayScaleFromEnv() {
-  const char* s = std::getenv("QX_DELAY_SCALE");
-  if (s == nullptr || *s == '\0') return 100;
-  char* end = nullptr;
-  const long v = std::strtol(s, &end, 10);
-  if (*end != '\0' || v < 0 || v > 100000) return 100;
-  return static_cast<int>(v);
-}
-
 bool MonoFromEnv() {
   const char* s = std::getenv("QX_MONO");
   return s != nullptr && std::strcmp(s, "1") == 0;
@@ -29,21 +20,11 @@ bool MonoFromEnv() {
 
 std::string ResetSequence(const Console::Impl& c) { return "\x1b[m" + c.caps.show_cursor; }
 
-void OpenTerminal(Console::Impl& c) {
-  tty::TerminalInfo info = tty::LoadTerminalInfo(c.out_fd);
-  c.caps = info.caps;
-  c.caps.utf8 = c.utf8;
-  c.decoder = MakeKeyDecoder(false, c.utf8);
-  for (const auto& [seq, scan] : info.keys) AddKeySequence(c.decoder, seq, scan);
-  c.video_mode = (MonoFromEnv() || c.caps.colors < 8) ? 7 : 3;
+// The screen is laid over the terminal so that its cursor is the terminal's: the program goes
+// on where the shell (or a child program) left the cursor, and nothing is drawn until it writes.
+void LayOverTerminal(Console::Impl& c) {
   tty::WindowSize(c.out_fd, c.view.term_cols, c.view.term_rows);
   c.screen_fits = c.view.term_cols >= kScreenCols && c.view.term_rows >= kScreenRows;
-  tty::SetResetSequence(ResetSequence(c));
-  tty::EnterRawMode(c.in_fd);
-  c.taken = true;
-
-  // The program starts where the shell left the cursor: the screen is laid over the terminal
-  // so that its cursor is the terminal's, and nothing is drawn until the program writes.
   int col = 1, row = c.view.term_rows;
   if (!tty::QueryCursor(c.in_fd, c.out_fd, kCursorQueryMs, col, row, c.typeahead)) {
     c.decoder.cursor_report_due = true;
@@ -53,12 +34,36 @@ void OpenTerminal(Console::Impl& c) {
   c.view.origin_row = OriginForCursor(row, c.view.term_rows);
   c.view.cursor_col = col;
   c.view.cursor_row = row;
+  c.view.pen = -1;
+  c.view.cursor_visible = true;
   c.screen.cursor_col = std::min(col, kScreenCols);
   c.screen.cursor_row = row - c.view.origin_row + 1;
+  c.screen.touched.fill(false);  // what the terminal shows now is not ours
   c.shown = c.screen;
 }
 
+void OpenTerminal(Console::Impl& c) {
+  tty::TerminalInfo info = tty::LoadTerminalInfo(c.out_fd);
+  c.caps = info.caps;
+  c.caps.utf8 = c.utf8;
+  c.decoder = MakeKeyDecoder(false, c.utf8);
+  for (const auto& [seq, scan] : info.keys) AddKeySequence(c.decoder, seq, scan);
+  c.video_mode = (MonoFromEnv() || c.caps.colors < 8) ? 7 : 3;
+  tty::SetResetSequence(ResetSequence(c));
+  tty::EnterRawMode(c.in_fd);
+  c.taken = true;
+  LayOverTerminal(c);
+}
+
 }  // namespace
+
+int ParseDelayScale(const char* text) {
+  if (text == nullptr || *text == '\0') return 100;
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 10);
+  if (*end != '\0' || v < 0 || v > 100000) return 100;
+  return static_cast<int>(v);
+}
 
 void TakeTerminal(Console::Impl& c) {
   tty::EnterRawMode(c.in_fd);
@@ -72,6 +77,12 @@ void TakeTerminal(Console::Impl& c) {
   FlushOutput(c);
 }
 
+void RejoinTerminal(Console::Impl& c) {
+  tty::EnterRawMode(c.in_fd);
+  c.taken = true;
+  LayOverTerminal(c);
+}
+
 void ReleaseTerminal(Console::Impl& c) {
   tty::WriteAll(c.out_fd, ResetSequence(c));
   c.view.pen = -1;
@@ -82,7 +93,7 @@ void ReleaseTerminal(Console::Impl& c) {
 
 std::unique_ptr<Console> OpenConsole() {
   auto c = std::make_unique<Console::Impl>();
-  c->delay_scale = DelayScaleFromEnv();
+  c->delay_scale = ParseDelayScale(std::getenv("QX_DELAY_SCALE"));
   c->utf8 = tty::LocaleIsUtf8();
   tty::InstallSignalHandlers();
   if (isatty(c->in_fd) && isatty(c->out_fd)) {
@@ -92,6 +103,16 @@ std::unique_ptr<Console> OpenConsole() {
     c->kind = ConsoleKind::kStream;
     c->decoder = MakeKeyDecoder(true, c->utf8);
   }
+  return std::make_unique<Console>(std::move(c));
+}
+
+std::unique_ptr<Console> MakeStreamConsole(int in_fd, int out_fd, bool utf8) {
+  auto c = std::make_unique<Console::Impl>();
+  c->kind = ConsoleKind::kStream;
+  c->in_fd = in_fd;
+  c->out_fd = out_fd;
+  c->utf8 = utf8;
+  c->decoder = MakeKeyDecoder(true, utf8);
   return std::make_unique<Console>(std::move(c));
 }
 

@@ -55,13 +55,45 @@ struct File {
   std::string replace_target;
 };
 
-/// Fault injection: the file operation numbered fail_at (counting from 1 over the run) fails
-/// with `error`, and so does every later one when `persistent`.
+/// The kinds of file operation, for counting them and failing one of a kind.
+enum class FileOp {
+  kAny,
+  kOpen,       // open, create, create a replacement
+  kRead,       // block and record reads, each refill of a text file's buffer
+  kWrite,      // every write, Sync
+  kClose,      // close, and each step of committing a replacement
+  kSeek,       // Seek
+  kDirectory,  // Erase, MkDir, ChDir, SetCurrentDrive
+};
+
+/// Fault injection: the file operation numbered fail_at (counting from 1 since the Dos was
+/// made, over operations of kind `only`) fails with `error`, and so does every later one (of any
+/// kind) when `persistent`. Counted are the calls that reach the file system: a call refused
+/// before (bad name, missing file, a pending result) does not count. A failing operation
+/// changes nothing on the disk, except a failing write with `short_write`, which writes half of
+/// its bytes first. Typical use: run once, read FileOperationCount(), then run again failing
+/// each operation in turn.
 struct FaultPlan {
   long fail_at = -1;
   int error = kErrDiskFull;
   bool persistent = false;
   bool short_write = false;  // a failing write writes half of its bytes first
+  FileOp only = FileOp::kAny;
+
+  /// Operation k (of kind `only`) fails once.
+  static FaultPlan FailCall(long k, int error, FileOp only = FileOp::kAny) {
+    FaultPlan p;
+    p.fail_at = k;
+    p.error = error;
+    p.only = only;
+    return p;
+  }
+  /// Operation k (of kind `only`) and every operation after it fail.
+  static FaultPlan FailFrom(long k, int error, FileOp only = FileOp::kAny) {
+    FaultPlan p = FailCall(k, error, only);
+    p.persistent = true;
+    return p;
+  }
 };
 
 class Dos {
@@ -147,8 +179,15 @@ class Dos {
                    int* exit_status = nullptr);
 
   // Fault injection for tests.
-  void SetFaultPlan(const FaultPlan& plan) { fault_ = plan; }
-  long FileOperationCount() const { return op_count_; }
+  /// Replaces the plan; counting goes on from where it is (see FileOperationCount).
+  void SetFaultPlan(const FaultPlan& plan) {
+    fault_ = plan;
+    fault_fired_ = false;
+  }
+  /// File operations so far (of one kind, or all).
+  long FileOperationCount(FileOp kind = FileOp::kAny) const {
+    return op_counts_[static_cast<int>(kind)];
+  }
 
   /// Per-drive mapping and current directory.
   struct DriveState {
@@ -163,7 +202,7 @@ class Dos {
  private:
   bool Fail(int error);  // sets the pending result; returns false
   bool FailErrno(int err, bool writing = false);
-  bool InjectFault();  // counts one file operation; true when it must fail
+  bool InjectFault(FileOp kind);  // counts one file operation; true when it must fail
   bool Busy() const { return io_result_ != 0; }
   bool OpenFile(File& f, std::string_view name, int flags, bool text, bool writable);
   bool FillText(File& f);  // refills a text file's buffer; false at the end
@@ -174,7 +213,8 @@ class Dos {
   std::string DriveCwd(char letter) const;  // a drive's current directory (host path)
   bool ReadyDrive(DriveState& d) const;
   int io_result_ = 0;
-  long op_count_ = 0;
+  std::array<long, 7> op_counts_{};  // by FileOp; [kAny] counts all
+  bool fault_fired_ = false;
   FaultPlan fault_;
   std::array<DriveState, 26> drives_;
   char current_drive_ = 'C';

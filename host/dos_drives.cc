@@ -183,7 +183,7 @@ bool Dos::SetCurrentDrive(char letter) {
   if (letter == current_drive_) return true;
   DriveState& d = drives_[letter - 'A'];
   if (!ReadyDrive(d)) return Fail(kErrDriveNotReady);
-  if (InjectFault()) return false;
+  if (InjectFault(FileOp::kDirectory)) return false;
   std::string target = IsDirectory(d.cwd) ? d.cwd : d.root;
   std::string here = WorkingDirectory();
   if (chdir(target.c_str()) != 0) return FailErrno(errno);
@@ -203,7 +203,7 @@ bool Dos::ChDir(std::string_view name) {
   int error = 0;
   if (!Resolve(name, path, &exists, &error)) return Fail(error);
   if (!exists || !IsDirectory(path)) return Fail(kErrPathNotFound);
-  if (InjectFault()) return false;
+  if (InjectFault(FileOp::kDirectory)) return false;
   std::string here = WorkingDirectory();
   if (chdir(path.c_str()) != 0) return FailErrno(errno == ENOENT ? ENOTDIR : errno);
   if (letter != current_drive_) {
@@ -223,7 +223,7 @@ bool Dos::MkDir(std::string_view name) {
     return Fail(error == kErrInvalidDrive ? kErrPathNotFound : error);
   }
   if (exists) return Fail(kErrAccessDenied);
-  if (InjectFault()) return false;
+  if (InjectFault(FileOp::kDirectory)) return false;
   if (mkdir(path.c_str(), 0777) != 0) return FailErrno(errno == ENOENT ? ENOTDIR : errno);
   return true;
 }
@@ -237,7 +237,7 @@ bool Dos::Erase(std::string_view name) {
     return Fail(error == kErrInvalidDrive ? kErrPathNotFound : error);
   }
   if (!exists) return Fail(kErrFileNotFound);
-  if (InjectFault()) return false;
+  if (InjectFault(FileOp::kDirectory)) return false;
   if (unlink(path.c_str()) != 0) return FailErrno(errno);
   return true;
 }

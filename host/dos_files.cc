@@ -24,14 +24,23 @@ bool Dos::FailErrno(int err, bool writing) {
   return Fail(DosErrorFromErrno(err, writing ? IoDirection::kWrite : IoDirection::kRead));
 }
 
-bool Dos::InjectFault() {
-  ++op_count_;
+bool Dos::InjectFault(FileOp kind) {
+  ++op_counts_[static_cast<int>(FileOp::kAny)];
+  if (kind != FileOp::kAny) ++op_counts_[static_cast<int>(kind)];
   if (fault_.fail_at <= 0) return false;
-  if (op_count_ == fault_.fail_at || (fault_.persistent && op_count_ > fault_.fail_at)) {
-    Fail(fault_.error);
-    return true;
+  const bool counted = fault_.only == FileOp::kAny || fault_.only == kind;
+  const long n = op_counts_[static_cast<int>(fault_.only)];
+  bool fail = false;
+  if (counted && n == fault_.fail_at) {
+    fail = true;
+    fault_fired_ = true;
+  } else if (fault_.persistent && fault_fired_) {
+    fail = true;
+  } else if (fault_.persistent && counted && n > fault_.fail_at) {
+    fail = true;  // the plan was set after the count had passed fail_at
   }
-  return false;
+  if (fail) Fail(fault_.error);
+  return fail;
 }
 
 namespace {
@@ -66,7 +75,7 @@ bool Dos::OpenFile(File& f, std::string_view name, int flags, bool text, bool wr
   bool creating = (flags & O_CREAT) != 0;
   if (!exists && !creating) return Fail(kErrFileNotFound);
   if (writable && exists && ReadOnlyFile(f.host_path)) return Fail(kErrAccessDenied);
-  if (InjectFault()) return false;
+  if (InjectFault(FileOp::kOpen)) return false;
   int fd = open(f.host_path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) return FailErrno(errno == ENOENT && exists ? ENOENT : errno);
   struct stat st;
@@ -99,7 +108,7 @@ bool Dos::Close(File& f) {
   if (Busy()) return false;
   if (!f.replace_target.empty()) return CommitReplacement(f);
   if (f.fd < 0) return Fail(kErrFileNotOpen);
-  if (InjectFault()) return false;
+  if (InjectFault(FileOp::kClose)) return false;
   int fd = f.fd;
   f.fd = -1;
   f.buffer.clear();
@@ -125,7 +134,7 @@ bool Dos::CheckWritable(File& f, bool text) {
 }
 
 bool Dos::WriteAll(File& f, const char* data, size_t count) {
-  if (InjectFault()) {
+  if (InjectFault(FileOp::kWrite)) {
     if (fault_.short_write && count > 1) {
       size_t half = count / 2;
       while (half > 0) {
@@ -153,14 +162,14 @@ bool Dos::WriteAll(File& f, const char* data, size_t count) {
 bool Dos::Sync(File& f) {
   if (Busy()) return false;
   if (f.fd < 0) return Fail(kErrFileNotOpen);
-  if (InjectFault()) return false;
+  if (InjectFault(FileOp::kWrite)) return false;
   if (fsync(f.fd) != 0 && errno != EINVAL && errno != EROFS) return FailErrno(errno, true);
   return true;
 }
 
 size_t Dos::BlockRead(File& f, void* data, size_t count) {
   if (!CheckReadable(f, false)) return 0;
-  if (InjectFault()) return 0;
+  if (InjectFault(FileOp::kRead)) return 0;
   char* p = static_cast<char*>(data);
   size_t got = 0;
   while (got < count) {
@@ -192,7 +201,7 @@ bool Dos::Seek(File& f, long offset) {
   if (Busy()) return false;
   if (f.fd < 0) return Fail(kErrFileNotOpen);
   if (f.text) return Fail(kErrFileNotOpen);
-  if (InjectFault()) return false;
+  if (InjectFault(FileOp::kSeek)) return false;
   if (offset < 0) return Fail(kErrReadPastEnd);
   if (lseek(f.fd, static_cast<off_t>(offset), SEEK_SET) < 0) return FailErrno(errno);
   return true;

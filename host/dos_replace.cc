@@ -70,7 +70,7 @@ bool Dos::CreateReplacement(File& f, std::string_view name, bool text) {
     if (S_ISDIR(st.st_mode)) return Fail(kErrAccessDenied);
     if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return Fail(kErrAccessDenied);
   }
-  if (InjectFault()) return false;
+  if (InjectFault(FileOp::kOpen)) return false;
   static std::mt19937 rng{std::random_device{}()};
   std::string dir = DirName(target);
   for (int attempt = 0;; ++attempt) {
@@ -98,7 +98,7 @@ bool Dos::CommitReplacement(File& f) {
     AbandonReplacement(f);
     return FailErrno(err, true);
   };
-  if (InjectFault()) {
+  if (InjectFault(FileOp::kClose)) {
     AbandonReplacement(f);
     return false;
   }
@@ -116,14 +116,14 @@ bool Dos::CommitReplacement(File& f) {
     umask(mask);
     if (fchmod(f.fd, 0666 & ~mask) != 0) return fail(errno);
   }
-  if (InjectFault()) {
+  if (InjectFault(FileOp::kClose)) {
     AbandonReplacement(f);
     return false;
   }
   int fd = f.fd;
   f.fd = -1;
   if (close(fd) != 0 && errno != EINTR) return fail(errno);
-  if (InjectFault()) {
+  if (InjectFault(FileOp::kClose)) {
     AbandonReplacement(f);
     return false;
   }
@@ -131,7 +131,7 @@ bool Dos::CommitReplacement(File& f) {
   std::string dir = DirName(f.replace_target);
   f.host_path = f.replace_target;
   f.replace_target.clear();
-  if (InjectFault()) return false;
+  if (InjectFault(FileOp::kClose)) return false;
   int error = 0;
   SyncDirectory(dir, error);
   if (error != 0) return FailErrno(error, true);

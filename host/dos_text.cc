@@ -23,7 +23,7 @@ bool Dos::FillText(File& f) {
   if (f.pos < f.buffer.size()) return true;
   f.buffer.clear();
   f.pos = 0;
-  if (InjectFault()) return false;
+  if (InjectFault(FileOp::kRead)) return false;
   f.buffer.resize(kTextChunk);
   ssize_t n;
   do {

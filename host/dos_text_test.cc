@@ -36,7 +36,10 @@ TEST_F(DosText, LinesFollowTheDosRules) {
       {"lone LF is a character", "AB\nCD\r\n", {"AB\nCD"}},
       {"lone CR ends a line", "AB\r\rCD", {"AB", "", "CD"}},
       {"LF CR", "AB\n\r\nCD\r\n", {"AB\n", "CD"}},
-      {"Ctrl-Z ends the file", "AB\r\nC\x1a" "D\r\nEF\r\n", {"AB", "C"}},
+      {"Ctrl-Z ends the file",
+       "AB\r\nC\x1a"
+       "D\r\nEF\r\n",
+       {"AB", "C"}},
       {"missing last line end", "AB\r\nCD", {"AB", "CD"}},
       {"empty file", "", {}},
       {"one empty line", "\r\n", {""}},
@@ -59,7 +62,9 @@ TEST_F(DosText, LinesFollowTheDosRules) {
 }
 
 TEST_F(DosText, CharactersIncludeLineEndsAndStopAtCtrlZ) {
-  Open("A\r\nB\x1a" "C");
+  Open(
+      "A\r\nB\x1a"
+      "C");
   std::vector<int> got;
   for (int i = 0; i < 6; ++i) got.push_back(dos_.ReadChar(f_));
   EXPECT_EQ(got, (std::vector<int>{'A', '\r', '\n', 'B', 26, 26}));
@@ -98,7 +103,11 @@ TEST_F(DosText, Numbers) {
       {"a sign alone", "- 5", {0}, 106},
       {"too large", "2147483648", {0}, 106},
       {"file ends before the number", "  \r\n ", {0}, 0},
-      {"Ctrl-Z ends the number", "42\x1a" "99", {42, 0}, 0},
+      {"Ctrl-Z ends the number",
+       "42\x1a"
+       "99",
+       {42, 0},
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -17,6 +17,7 @@
 #include "host/dos_names.h"
 #include "host/program_exit.h"
 #include "host/self_path.h"
+#include "host/tty.h"
 
 #ifndef QX_INSTALL_BIN_DIR
 #define QX_INSTALL_BIN_DIR "/usr/local/bin"
@@ -41,6 +42,8 @@ std::string BaseName(const std::string& path) {
 std::string FindExtractor() {
   std::string beside = ExecutableDirectory();
   if (!beside.empty() && Executable(beside + "/qxunzip")) return beside + "/qxunzip";
+  // A program in a sibling directory of bin (tests in build/tests).
+  if (!beside.empty() && Executable(beside + "/../bin/qxunzip")) return beside + "/../bin/qxunzip";
   std::string installed = std::string(QX_INSTALL_BIN_DIR) + "/qxunzip";
   if (Executable(installed)) return installed;
   return {};
@@ -185,7 +188,9 @@ int Dos::StartProgram(Console& con, std::string_view program, std::string_view t
     posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
     posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 2);
   } else {
+    // The child has the terminal, and Ctrl-C is its own (as with system()).
     con.Suspend();
+    tty::IgnoreBreakSignals(true);
   }
   pid_t pid = -1;
   // The runner of DOS programs is a command looked up on PATH; every other program is a path.
@@ -215,7 +220,10 @@ int Dos::StartProgram(Console& con, std::string_view program, std::string_view t
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }
-  if (!extractor) con.Resume();
+  if (!extractor) {
+    tty::IgnoreBreakSignals(false);
+    con.Resume();
+  }
   if (rc != 0) {
     switch (rc) {
       case ENOENT:

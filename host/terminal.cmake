@@ -1,3 +1,4 @@
+# Terminal side: keyboard decoder, cell screen, terminal output, signals, the console.
 target_sources(qxhost PRIVATE
   cell_screen.cc
   console.cc
@@ -9,3 +10,6 @@ target_sources(qxhost PRIVATE
   tty.cc)
 
 qx_add_test(host_key_decoder_test SOURCES key_decoder_test.cc LIBS qxhost)
+qx_add_test(host_terminal_test
+  SOURCES cell_screen_test.cc terminal_output_test.cc console_test.cc
+  LIBS qxhost PkgConfig::VTERM)

@@ -180,7 +180,10 @@ std::string RenderFrame(const CellScreen& prev_in, const CellScreen& next, const
         painter.MoveTo(1, view.term_rows);
         out += '\n';
       }
-      ScrollUp(shifted);  // the new bottom row is now blank on the terminal too
+      // The new bottom row is blank on the terminal too, in the pen it scrolled in with.
+      ScrollUp(shifted);
+      for (int col = 1; col <= kScreenCols; ++col)
+        CellAt(shifted, col, kScreenRows) = Cell{' ', 0x07};
     }
     // Past a full screen the rest is a repaint anyway.
     shifted.scrolls = next.scrolls;

@@ -23,6 +23,7 @@ volatile sig_atomic_t g_break = 0;
 volatile sig_atomic_t g_resumed = 0;
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_taken = 0;  // the terminal is in our modes
+volatile sig_atomic_t g_installed = 0;
 int g_fd = -1;
 struct termios g_found_modes;
 struct termios g_raw_modes;
@@ -48,17 +49,6 @@ void OnTerminate(int signo) {
   raise(signo);  // SA_RESETHAND: the default action, once this handler returns
 }
 
-void OnStop(int) {
-  const int saved_errno = errno;
-  const bool taken = g_taken;
-  RestoreFromHandler();
-  raise(SIGSTOP);
-  // Continued: take the terminal again; the console redraws on its next operation.
-  if (taken) tcsetattr(g_fd, TCSADRAIN, &g_raw_modes);
-  g_resumed = 1;
-  errno = saved_errno;
-}
-
 void Install(int signo, void (*handler)(int), int flags) {
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
@@ -66,6 +56,26 @@ void Install(int signo, void (*handler)(int), int flags) {
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = flags;  // never SA_RESTART: a waiting read must wake up
   sigaction(signo, &sa, nullptr);
+}
+
+// Ctrl-Z: the terminal goes back to the shell, the process stops with the default action of
+// SIGTSTP (so the shell reports it as any stopped job), and on SIGCONT takes the terminal again;
+// the console redraws on its next operation.
+void OnStop(int) {
+  const int saved_errno = errno;
+  const bool taken = g_taken;
+  RestoreFromHandler();
+  Install(SIGTSTP, SIG_DFL, 0);
+  sigset_t stop, old;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, &old);
+  raise(SIGTSTP);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  Install(SIGTSTP, OnStop, 0);
+  if (taken) tcsetattr(g_fd, TCSADRAIN, &g_raw_modes);
+  g_resumed = 1;
+  errno = saved_errno;
 }
 
 std::string Capability(const char* name) {
@@ -132,6 +142,7 @@ void SetResetSequence(std::string_view bytes) {
 }
 
 void InstallSignalHandlers() {
+  g_installed = 1;
   Install(SIGINT, OnBreak, 0);
   Install(SIGWINCH, OnResize, 0);
   Install(SIGCONT, OnContinue, 0);
@@ -140,6 +151,14 @@ void InstallSignalHandlers() {
   Install(SIGHUP, OnTerminate, SA_RESETHAND);
   Install(SIGQUIT, OnTerminate, SA_RESETHAND);
 }
+
+void IgnoreBreakSignals(bool ignore) {
+  if (!g_installed) return;
+  Install(SIGINT, ignore ? SIG_IGN : OnBreak, 0);
+  Install(SIGQUIT, ignore ? SIG_IGN : OnTerminate, ignore ? 0 : SA_RESETHAND);
+}
+
+void DiscardInput(int fd) { tcflush(fd, TCIFLUSH); }
 
 bool TakeBreakSignal() {
   if (!g_break) return false;

@@ -36,6 +36,10 @@ void SetResetSequence(std::string_view bytes);
 
 /// Ctrl-C, SIGINT, SIGTERM, SIGHUP, SIGQUIT, Ctrl-Z, SIGCONT and window size changes.
 void InstallSignalHandlers();
+/// While a child program runs, Ctrl-C and Ctrl-\\ are the child's alone (as with system()).
+void IgnoreBreakSignals(bool ignore);
+/// Throws away what was typed and not yet read.
+void DiscardInput(int fd);
 bool TakeBreakSignal();
 bool TakeResumeSignal();
 bool TakeResizeSignal();
