@@ -3,7 +3,7 @@
 # `make package` builds the Debian package in build-package; `make check-package` also installs
 # it into a scratch root (and on this machine when run as root) and runs a program from it.
 # `make fuzz` runs every fuzz target for FUZZ_SECONDS seconds each.
-.PHONY: all deps build test test-dev test-asan demo demo-prompts bench fuzz package check-package clean
+.PHONY: all deps build test test-dev test-asan demo demo-prompts demo-install bench fuzz package check-package clean
 
 APT_PACKAGES := build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev \
   libbenchmark-dev libncurses-dev libvterm-dev libzip-dev zip clang libclang-rt-14-dev
@@ -38,6 +38,9 @@ demo: build
 
 demo-prompts: build
 	demo/run-demo prompts
+
+demo-install: build
+	demo/run-install
 
 bench: build
 	bench/run-bench build
