@@ -215,7 +215,7 @@ void Console::Suspend() {
 
 void Console::Resume() {
   Impl& c = *impl_;
-  if (c.kind == ConsoleKind::kTerminal && !c.taken && !c.restored) RejoinTerminal(c);
+  if (c.kind == ConsoleKind::kTerminal && !c.taken && !c.restored) TakeTerminal(c);
 }
 
 void Console::Restore() {

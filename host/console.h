@@ -62,9 +62,8 @@ class Console {
   /// every wait and at the end).
   void Flush();
 
-  // Around a child program: the terminal goes back to how it was found, then is taken again;
-  // what the child left on the terminal stays and output goes on at the child's cursor, as it
-  // did on DOS. (After Ctrl-Z, on the other hand, the program's screen is drawn anew.)
+  // Around a child program: the terminal goes back to how it was found, then is taken again and
+  // the screen redrawn (as after Ctrl-Z).
   void Suspend();
   void Resume();
 

@@ -57,9 +57,6 @@ void FlushOutput(Console::Impl& c);
 void PumpInput(Console::Impl& c, int timeout_ms);
 /// Takes the terminal (again) and draws the whole screen anew.
 void TakeTerminal(Console::Impl& c);
-/// Takes the terminal again after a child program: what the child left stays on the terminal
-/// and the program goes on at the child's cursor, as it did on DOS.
-void RejoinTerminal(Console::Impl& c);
 /// Gives the terminal back as it was found.
 void ReleaseTerminal(Console::Impl& c);
 

@@ -77,12 +77,6 @@ void TakeTerminal(Console::Impl& c) {
   FlushOutput(c);
 }
 
-void RejoinTerminal(Console::Impl& c) {
-  tty::EnterRawMode(c.in_fd);
-  c.taken = true;
-  LayOverTerminal(c);
-}
-
 void ReleaseTerminal(Console::Impl& c) {
   tty::WriteAll(c.out_fd, ResetSequence(c));
   c.view.pen = -1;

@@ -58,21 +58,15 @@ void Install(int signo, void (*handler)(int), int flags) {
   sigaction(signo, &sa, nullptr);
 }
 
-// Ctrl-Z: the terminal goes back to the shell, the process stops with the default action of
-// SIGTSTP (so the shell reports it as any stopped job), and on SIGCONT takes the terminal again;
-// the console redraws on its next operation.
+// Ctrl-Z: the terminal goes back to the shell and the process stops; on SIGCONT it takes the
+// terminal again and the console redraws on its next operation. SIGSTOP rather than the default
+// action of SIGTSTP, which does nothing in an orphaned process group (a session leader on a
+// pseudo-terminal of its own).
 void OnStop(int) {
   const int saved_errno = errno;
   const bool taken = g_taken;
   RestoreFromHandler();
-  Install(SIGTSTP, SIG_DFL, 0);
-  sigset_t stop, old;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &stop, &old);
-  raise(SIGTSTP);
-  sigprocmask(SIG_SETMASK, &old, nullptr);
-  Install(SIGTSTP, OnStop, 0);
+  raise(SIGSTOP);
   if (taken) tcsetattr(g_fd, TCSADRAIN, &g_raw_modes);
   g_resumed = 1;
   errno = saved_errno;
