@@ -1,0 +1,269 @@
+// qxinst in a terminal: the emulator's cells and colours after keys, and the files it leaves.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "tests/harness/terminal_session.h"
+
+namespace {
+
+using harness::TempDir;
+using harness::TerminalSession;
+namespace key = harness::key;
+
+// ANSI palette indexes of PC colours.
+constexpr int kBlue = 4, kRed = 1, kBlack = 0, kWhite = 15, kYellow = 11;
+
+std::string Qxinst() { return harness::BinPath("qxinst"); }
+
+std::string Shipped(const std::string& name) {
+  TempDir none;
+  std::ifstream in(harness::SourcePath("data/" + name), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class QxinstE2eTest : public ::testing::Test {
+ protected:
+  // Starts qxinst in the test's directory and waits for the colour editor.
+  void Start(std::map<std::string, std::string> env = {}) {
+    env["QX_DELAY_SCALE"] = "10";  // the copy key's notice lasts 100 ms
+    s = std::make_unique<TerminalSession>(Qxinst(), harness::SessionOptions{.cwd = dir.path, .env = env});
+    ASSERT_TRUE(s->WaitForText("Screen colours")) << s->ScreenText();
+    s->Settle();
+  }
+  void Press(const std::string& k, int times = 1) {
+    for (int i = 0; i < times; ++i) s->Type(k);
+    s->Settle();
+  }
+  // Esc in a menu, then the answer to the save question; returns the exit code.
+  int Finish(const std::string& answer) {
+    Press(key::kEsc);
+    EXPECT_TRUE(s->WaitForText("(Y/N)?")) << s->ScreenText();
+    s->Type(answer);
+    return s->WaitForExit();
+  }
+  bool Marker(int col, int row) {
+    return s->Cell(col, row).text == "\u25C4" && s->Cell(col + 1, row).text == "\u25BA";
+  }
+  std::string Bytes(const std::string& name) { return dir.Read(name); }
+
+  TempDir dir;
+  std::unique_ptr<TerminalSession> s;
+};
+
+// Sample cells: the frame of the sample's window (slot 7), its text (slot 3), the desk (slot 4).
+constexpr int kFrameCol = 3, kFrameRow = 15;
+constexpr int kTextCol = 5, kTextRow = 17;
+constexpr int kDeskCol = 1, kDeskRow = 15;
+
+TEST_F(QxinstE2eTest, FirstPassAndArrowWraps) {
+  Start();
+  EXPECT_TRUE(Marker(36, 4)) << s->ScreenText();
+  harness::ScreenCell m = s->Cell(36, 4);
+  EXPECT_TRUE(m.blink);
+  EXPECT_EQ(m.fg, kWhite);
+  EXPECT_EQ(m.bg, kBlue);
+  harness::ScreenCell frame = s->Cell(kFrameCol, kFrameRow);
+  EXPECT_EQ(frame.text, "\u2554");
+  EXPECT_TRUE(frame.blink) << "slot 7 blinks in the sample";
+  EXPECT_FALSE(s->Cell(kTextCol, kTextRow).blink);
+
+  Press(key::kRight);  // foreground 15 -> 0
+  EXPECT_TRUE(Marker(6, 4));
+  EXPECT_FALSE(s->Cell(36, 4).blink) << "the old marker stays, steady";
+  EXPECT_EQ(s->Cell(kFrameCol, kFrameRow).fg, kBlack);
+  Press(key::kPgUp);  // 10h -> 01h... background 1 - 1, foreground 0 + 1
+  EXPECT_TRUE(Marker(8, 3));
+  Press(key::kLeft);  // 00h
+  Press(key::kHome);  // 00h -> 7Fh
+  EXPECT_TRUE(Marker(36, 10));
+  Press(key::kDown);  // background 7 -> 0
+  EXPECT_TRUE(Marker(36, 3));
+  EXPECT_EQ(Finish("n"), 0);
+  EXPECT_FALSE(dir.Exists("QXCONFIG"));
+  EXPECT_FALSE(dir.Exists("QXINST.DAT"));
+}
+
+TEST_F(QxinstE2eTest, SpaceOrderLinkedSlotRestoreAndSave) {
+  Start();
+  Press(" ", 3);  // 7 -> 6 -> 5 -> 3
+  EXPECT_TRUE(Marker(28, 4)) << "slot 3 is 1Bh";
+  EXPECT_TRUE(s->Cell(kTextCol, kTextRow).blink);
+  Press(key::kDown, 3);
+  Press(key::kRight, 3);  // 4Eh: yellow on red
+  EXPECT_TRUE(Marker(34, 7));
+  EXPECT_EQ(s->Cell(kTextCol, kTextRow).bg, kRed);
+  EXPECT_EQ(s->Cell(kDeskCol, kDeskRow).bg, kRed) << "slot 4 follows slot 3 at once";
+  EXPECT_EQ(s->Cell(kDeskCol, kDeskRow).fg, kRed);
+  Press("r");
+  EXPECT_EQ(s->Cell(kTextCol, kTextRow).bg, kBlue);
+  EXPECT_EQ(s->Cell(kDeskCol, kDeskRow).bg, kRed) << "R leaves the linked slot";
+  Press(key::kDown);  // 2Bh, slot 4 22h
+  Press("X");
+  EXPECT_EQ(s->Cell(kDeskCol, kDeskRow).bg, kBlue);
+  Press(" ", 3);  // 3 -> 2 -> 1 -> 7
+  EXPECT_TRUE(Marker(36, 4));
+  Press(key::kRight);
+  EXPECT_EQ(Finish("y"), 0);
+  const std::string config = Bytes("QXCONFIG");
+  ASSERT_EQ(config.size(), 407u);
+  EXPECT_EQ(config.substr(0, 9), std::string("\x02U2\x81\0\0\0\0\0", 9));
+  EXPECT_EQ(config.substr(187, 12), std::string("\0\0\0\0\x01\x01\x01\0\x01\0\x01\0", 12));
+  EXPECT_EQ(config[293], 1);
+  EXPECT_EQ(config.substr(294, 32),
+            std::string("\x20\x0F\x2F\x7F\x31\x1B\x33\x11\x3A\x1D\x3E\x1A\x3F\x10", 14) +
+                std::string(18, '\0'));
+  EXPECT_EQ(config.find_first_not_of('\0', 326), std::string::npos);
+}
+
+TEST_F(QxinstE2eTest, SchemeListAddChooseRenameAndSave) {
+  Start();
+  Press(key::kRight);  // slot 7 = 10h: the colours being edited
+  Press("f");
+  ASSERT_TRUE(s->WaitForText("Colour schemes"));
+  s->Settle();
+  EXPECT_EQ(s->RowText(2), " Colours at start") << s->ScreenText();
+  EXPECT_EQ(s->RowText(4).substr(0, 23), "\u25BAColours being edited");
+  EXPECT_EQ(s->Cell(1, 3).text, "\u25BA");
+  EXPECT_EQ(s->Cell(42, 4).text, "\u25C4");
+  EXPECT_EQ(Bytes("QXINST.DAT").size(), 292u);
+
+  Press(key::kUp);  // slot 1
+  EXPECT_EQ(s->Cell(1, 1).text, "\u25BA");
+  EXPECT_EQ(s->Cell(kFrameCol, kFrameRow).fg, kWhite) << "the sample shows slot 1";
+  Press("c");
+  EXPECT_TRUE(s->WaitForText("Copy into schemes 3 to 6 only"));
+  s->Settle(std::chrono::milliseconds(300));
+  Press(key::kUp);  // slot 6
+  EXPECT_EQ(s->Cell(1, 11).text, "\u25BA");
+  Press(key::kDown);  // slot 1
+  Press(key::kDown, 3);  // slot 4
+  Press("C");  // slot 2's colours into slot 4
+  EXPECT_EQ(s->Cell(kFrameCol, kFrameRow).fg, kBlack);
+  Press("n");
+  s->TypeText(std::string(41, 'A') + "BCDE");
+  Press(key::kEnter);
+  EXPECT_EQ(s->RowText(8).substr(0, 43), "\u25BA" + std::string(40, 'A'));
+  Press("i");
+  ASSERT_TRUE(s->WaitForText("Screen colours"));
+  Press(key::kRight);  // slot 7 = 11h
+  EXPECT_EQ(Finish("Y"), 0);
+
+  const std::string dat = Bytes("QXINST.DAT");
+  ASSERT_EQ(dat.size(), 292u);
+  const std::string start = std::string("\x10" "Colours at start", 17) + std::string(24, '\0') +
+                            std::string("\x20\x0F\x2F\x7F\x31\x1B\x33\x11\x3A\x1D\x3E\x1A\x3F\x1F", 14) +
+                            std::string(18, '\0');
+  EXPECT_EQ(dat.substr(0, 73), start);
+  EXPECT_EQ(dat.substr(73, 41), std::string("\x28", 1) + std::string(40, 'A'));
+  EXPECT_EQ(dat.substr(114, 14), std::string("\x20\x0F\x2F\x7F\x31\x1B\x33\x11\x3A\x1D\x3E\x1A\x3F\x10", 14));
+  EXPECT_EQ(dat.substr(146), start + start);
+  EXPECT_EQ(Bytes("QXCONFIG").substr(294 + 13, 1), "\x11");
+}
+
+TEST_F(QxinstE2eTest, SaveQuestionIgnoresOtherKeysAndReportsAFailedCreate) {
+  Start();
+  Press(key::kEsc);
+  ASSERT_TRUE(s->WaitForText("Save the new colours in QXCONFIG (Y/N)?")) << s->ScreenText();
+  EXPECT_EQ(s->CursorRow(), 25);
+  s->Type(key::kEsc);
+  s->Type("q");
+  s->Settle();
+  EXPECT_EQ(s->RowText(25), "Save the new colours in QXCONFIG (Y/N)?");
+  // A directory in the way: QXCONFIG cannot be created.
+  std::filesystem::create_directory(dir.File("QXCONFIG"));
+  s->Type("y");
+  EXPECT_EQ(s->WaitForExit(), 0);
+  EXPECT_EQ(s->RowText(24), "Cannot create QXCONFIG in this directory.");
+  EXPECT_EQ(s->RowText(25), "The colours have not been saved.");
+}
+
+TEST_F(QxinstE2eTest, MonochromeWhenAsked) {
+  Start({{"QX_MONO", "1"}});
+  EXPECT_TRUE(Marker(28, 4)) << "slot 7 of the monochrome table is 1Bh";
+  EXPECT_EQ(Finish("y"), 0);
+  const std::string config = Bytes("QXCONFIG");
+  ASSERT_EQ(config.size(), 407u);
+  EXPECT_EQ(config[293], 0);
+  EXPECT_EQ(config.substr(294, 14), std::string("\x20\x70\x2F\x70\x31\x1B\x33\x11\x3A\x1D\x3E\x13\x3F\x1B", 14));
+}
+
+TEST_F(QxinstE2eTest, OldRecordIsConvertedWhenSaved) {
+  std::string old(407, '\x5A');
+  old.replace(0, 2, "\x01" "D");
+  old.replace(2, 8, "\x07\\LABELS");
+  const char* reals[] = {"\x00\x00\x00\x00\x00\x00", "\x00\x00\x00\x00\x00\x00",
+                         "\x82\x00\x00\x00\x00\x20",   // 2.5: code 3
+                         "\x00\x00\x00\x00\x00\x00", "\x00\x00\x00\x00\x00\x00",
+                         "\x83\x00\x00\x00\x00\x10"};  // 4.5
+  for (int k = 0; k < 6; ++k) old.replace(29 + 6 * k, 6, std::string(reals[k], 6));
+  dir.Write("QXCONFIG", old);
+  Start();
+  EXPECT_EQ(Finish("y"), 0);
+  const std::string config = Bytes("QXCONFIG");
+  ASSERT_EQ(config.size(), 407u);
+  EXPECT_EQ(config.substr(0, 20), std::string("\x02U2\x81\0\0\0\0\0\x09" "D:\\LABELS", 20));
+  EXPECT_EQ(config.substr(187, 12), std::string("\0\0\0\0\x03\x02\0\0\0\0\x06\0", 12));
+  EXPECT_EQ(config.find_first_not_of('\0', 20), 191u);
+}
+
+TEST_F(QxinstE2eTest, ShortConfigIsFatalBeforeAnythingIsDrawn) {
+  dir.Write("QXCONFIG", std::string(406, '\0'));
+  TerminalSession t(Qxinst(), {.cwd = dir.path});
+  EXPECT_EQ(t.WaitForExit(), 100);
+  EXPECT_NE(t.ScreenText().find("Runtime error 100 at LoadConfig."), std::string::npos);
+  EXPECT_EQ(t.ScreenText().find("Screen colours"), std::string::npos);
+}
+
+TEST_F(QxinstE2eTest, MissingWindowFileIsReportedOnLine25) {
+  // A copy of the program with no data beside it; the catalogue in the working directory.
+  std::filesystem::create_directory(dir.File("bin"));
+  std::filesystem::copy_file(Qxinst(), dir.File("bin/qxinst"));
+  dir.Write("QXINST.MSG", Shipped("QXINST.MSG"));
+  TerminalSession t(dir.File("bin/qxinst"), {.cwd = dir.path});
+  EXPECT_EQ(t.WaitForExit(), 0);
+  // Line 25; the terminal scrolls once more when the program leaves the cursor after it.
+  const std::string report =
+      "The window file QXINST.WIN is missing or damaged.  Please reinstall the program.";
+  EXPECT_TRUE(t.RowText(25) == report || t.RowText(24) == report) << t.ScreenText();
+  EXPECT_EQ(t.ScreenText().find("Screen colours"), std::string::npos);
+}
+
+TEST_F(QxinstE2eTest, SmallTerminalGetsAMessageAndNothingDrawn) {
+  TerminalSession t(Qxinst(), {.cwd = dir.path, .rows = 24});
+  EXPECT_EQ(t.WaitForExit(), 0);
+  EXPECT_NE(t.ScreenText().find("qxinst needs a terminal of at least 80 columns and 25 rows."),
+            std::string::npos);
+  EXPECT_EQ(t.ScreenText().find("Screen colours"), std::string::npos);
+}
+
+TEST(QxtoolWinTest, MakeAndShow) {
+  TempDir dir;
+  dir.Write("w.txt",
+            "code A 31\ncode b 07\nimage one\nat 41 2\ntext |\u2554\u2550x|\nattr |Ab|\n"
+            "text |\u25C4 y|\nimage two\nat 1 1\ntext |z|\nattr |A|\n");
+  harness::StreamResult made = harness::RunStream(
+      harness::BinPath("qxtool"), {"win", "make", dir.File("w.txt"), dir.File("W.WIN")}, "");
+  ASSERT_EQ(made.exit_code, 0) << made.output;
+  const std::string one = std::string("\x03\x02\x29\x02\xC9\x31\xCD\x07x\x07\x11\x31 \x07y\x07", 16);
+  const std::string two = std::string("\x01\x01\x01\x01z\x31", 6);
+  EXPECT_EQ(dir.Read("W.WIN"), std::string("\x02\x85\0\0\0\0\x08\x10\0\x86\0\0\0\0\x04\x06\0", 17) +
+                                   one + two);
+  harness::StreamResult shown =
+      harness::RunStream(harness::BinPath("qxtool"), {"win", "show", dir.File("W.WIN")}, "");
+  EXPECT_EQ(shown.exit_code, 0);
+  EXPECT_NE(shown.output.find("  1        17      16  3x2      41,2      ok"), std::string::npos)
+      << shown.output;
+  dir.Write("bad.txt", "code A 31\nimage\nat 1 1\ntext |ab|\nattr |A|\ntext |abc|\n");
+  harness::StreamResult bad = harness::RunStream(
+      harness::BinPath("qxtool"), {"win", "make", dir.File("bad.txt"), dir.File("B.WIN")}, "");
+  EXPECT_EQ(bad.exit_code, 1);
+  EXPECT_NE(bad.output.find("line 6: row of 3 characters in an image 2 wide"), std::string::npos)
+      << bad.output;
+}
+
+}  // namespace
