@@ -73,7 +73,8 @@ std::string Judge(const Scenario& s, const Fault& fault, const Tree& before, con
   }
   // No file appears that neither the old nor the new state holds (a temporary left behind).
   for (const auto& [name, content] : after) {
-    if (!before.count(name) && !clean.count(name)) return "left behind: " + name;
+    if (!before.count(name) && !clean.count(name) && !Listed(s.partial, name))
+      return "left behind: " + name;
   }
   for (const auto& [name, content] : after) {
     if (Listed(s.partial, name)) continue;
@@ -81,7 +82,8 @@ std::string Judge(const Scenario& s, const Fault& fault, const Tree& before, con
     auto new_it = clean.find(name);
     bool is_old = old_it != before.end() && old_it->second == content;
     bool is_new = new_it != clean.end() && new_it->second == content;
-    if (!is_old && !is_new) return name + " is neither the old nor the new file";
+    if (!is_old && !is_new && !(s.also_whole && s.also_whole(name, content)))
+      return name + " is neither the old nor the new file";
   }
   for (const std::string& name : s.replaced) {
     if (before.count(name) && !after.count(name)) return name + " was lost";

@@ -37,8 +37,12 @@ struct Scenario {
   std::function<Outcome(const std::string& root, const host::FaultPlan& plan)> run;
   /// Files the program replaces: each must end whole old (or absent when it was) or whole new.
   std::vector<std::string> replaced;
-  /// Files the program may leave part-written after a failure (a data file it creates anew).
+  /// Files the program may leave part-written after a failure (a data file it creates anew,
+  /// also under the name typed next when its name is asked for again).
   std::vector<std::string> partial;
+  /// Another whole state a replaced file may end in (when a question asked again took the
+  /// script's next answer), or null.
+  std::function<bool(const std::string& name, const std::string& content)> also_whole;
   /// Whether an explicit report may be followed by the same question again (the script then
   /// runs out of keys, which ends the program as a break, 255).
   bool asks_again = false;

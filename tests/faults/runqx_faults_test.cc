@@ -1,0 +1,83 @@
+// Every file operation of runqx's main road failing in turn: the label file that gets its data
+// file name written back is whole old or whole new, the job file is never touched, and a run
+// that ends with 0 has said what failed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "formats/label_file.h"
+#include "host/host.h"
+#include "runqx/run_loop.h"
+#include "tests/faults/fault_sweep.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A label with one prompted text field of four characters and no data file name yet, so that
+// the road writes the label back; the job; RUNQX.MSG; no QX.EXE (its start failure is reported).
+formats::LabelRecord RunLabel() {
+  formats::LabelRecord rec;
+  formats::SetFieldCount(rec, 1);
+  formats::SetObjectCode(rec, 1, ".10");
+  formats::SetDataText(rec, 1, "ACME");
+  return rec;
+}
+
+void PrepareRun(const std::string& root) {
+  formats::LabelRecord rec = RunLabel();
+  std::ofstream(root + "/RUN.LBL", std::ios::binary)
+      .write(reinterpret_cast<const char*>(rec.image.data()), rec.image.size());
+  std::string job = "RUN.LBL\r\n1\r\nN\r\nN\r\n";
+  for (int i = 0; i < 8; ++i) job += "\r\n";
+  job += "\r\nName:\r\n";
+  std::ofstream(root + "/RUN.JOB", std::ios::binary) << job;
+  fs::copy_file(std::string(QX_SOURCE_DATA_DIR) + "/RUNQX.MSG", root + "/RUNQX.MSG");
+}
+
+faults::Outcome RunRunqx(const std::string& root, const host::FaultPlan& plan) {
+  fs::current_path(root);
+  static const char* const kNoEnvironment[] = {nullptr};
+  host::Dos dos(kNoEnvironment);
+  dos.SetFaultPlan(plan);
+  auto con = host::MakeScriptedConsole();
+  // The data file name, the field, the review, the quantity, no further batch.
+  con->PushText("RUN.DAT\rBOXE\r\r\rN");
+  host::Host h{*con, dos, {"RUN.JOB"}};
+  faults::Outcome o;
+  try {
+    o.exit_code = runqx::RunQx(h);
+  } catch (const host::ProgramExit& e) {
+    o.exit_code = e.code;
+  }
+  o.transcript = con->Transcript();
+  o.operations = dos.FileOperationCount();
+  return o;
+}
+
+TEST(RunqxFaults, LabelIsWholeOldOrWholeNewAndJobUntouchedAtEveryFailurePoint) {
+  faults::Scenario s;
+  s.prepare = PrepareRun;
+  s.run = RunRunqx;
+  s.replaced = {"RUN.LBL", "RUN.JOB", "RUNQX.MSG"};
+  // Created anew each run, holding the batches finished; when its creation fails the name is
+  // asked again and the field's answer, BOXE, becomes the data file's name.
+  s.partial = {"RUN.DAT", "BOXE"};
+  s.also_whole = [](const std::string& name, const std::string& content) {
+    // The name first typed was stored in the record before its file failed to be created;
+    // the bytes behind the shorter name that replaced it are carried as they are.
+    formats::LabelRecord rec = RunLabel();
+    formats::SetDataFileName(rec, "RUN.DAT");
+    formats::SetDataFileName(rec, "BOXE");
+    std::string expected(rec.image.begin(), rec.image.end());
+    return name == "RUN.LBL" && content == expected;
+  };
+  s.asks_again = true;      // a data file name that cannot be created is asked for again
+  faults::SweepResult r = faults::Sweep(s);
+  faults::Report("runqx", r);
+  EXPECT_GT(r.clean_operations, 0);
+  EXPECT_EQ(r.survived, r.tried) << (r.problems.empty() ? "" : r.problems[0]);
+}
+
+}  // namespace
