@@ -73,9 +73,11 @@ TEST_F(MainRoad, TwoBatchesOnTheDemoLabel) {
   AtPrompt("Another batch (Y/N)?");
   s_->Type("n");
 
-  LeaveStandIn();
+  AtPrompt("Press Enter to leave the label program.");
+  EXPECT_NE(s_->Output().find("Data file \"DEMO.DAT\" is complete. Starting the label program."),
+            std::string::npos);
+  s_->Type(key::kEnter);
   EXPECT_EQ(s_->WaitForExit(), 0);
-  Shows("Data file \"DEMO.DAT\" is complete. Starting the label program.");
 
   EXPECT_EQ(dir_.Read("DEMO.DAT"), Dos({
                                        "\"##25##\"",
