@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -316,8 +317,66 @@ TEST_F(PromptsE2E, ShippedCatalogueRunsANewJob) {
   At(*s, "(Y/N)?", "y");
   At(*s, "Save the job as:", "L.JOB");
   Enter(*s);
-  Finished(*s, "The job was saved as L.JOB.");
+  Finished(*s, "The job was saved as \"L.JOB\".");
   EXPECT_EQ(dir_.Read("L.JOB"), JobBytes("L.LBL", 1, 'Y', 'N', {"", "Part"}));
+}
+
+// The supervisor builds the demo's job and the operator runs it: runqx reads what prompts wrote.
+TEST_F(PromptsE2E, DemoJobBuiltWithPromptsRunsInRunqx) {
+  std::remove(dir_.File("PROMPTS.MSG").c_str());
+  StreamResult made =
+      RunStream(BinPath("qxtool"),
+                {"label", "make", SourcePath("demo/demo-label.txt"), dir_.File("DEMO.LBL")}, "");
+  ASSERT_EQ(made.exit_code, 0) << made.output;
+  std::filesystem::copy_file(BinPath("qxstandin"), dir_.File("QX.EXE"));
+
+  auto s = Start({"DEMO.LBL", "SUPER.JOB"});
+  At(*s, "Launch options", "/X");
+  Enter(*s);
+  At(*s, "Field 1: object .10", "Customer:");
+  Enter(*s);
+  At(*s, "Give this field an operator prompt (Y/N)?", "y");
+  At(*s, "Esc leaves the field without one", "Lot:");
+  Enter(*s);
+  At(*s, "Field 3: object C39", "Part:");
+  Enter(*s);
+  At(*s, "Field 4: object UPA", "Article:");
+  Enter(*s);
+  At(*s, "Field number to change", "");
+  Enter(*s);
+  At(*s, "increment step and a duplicate count (Y/N)?", "y");
+  At(*s, "Ask that question at the end of each run (Y/N)?", "n");
+  Finished(*s, "The job was saved as \"SUPER.JOB\".");
+  EXPECT_EQ(dir_.Read("SUPER.JOB"), JobBytes("DEMO.LBL", 5, 'N', 'Y',
+                                             {"/X", "Customer:", "Lot:", "Part:", "Article:", ""}));
+
+  TerminalSession r(BinPath("runqx"),
+                    SessionOptions{.args = {"SUPER.JOB"},
+                                   .cwd = dir_.path,
+                                   .env = {{"QXSTANDIN_LOG", dir_.File("standin.log")}}});
+  At(r, "Customer: ACME TOOLS LTD", "");
+  Enter(r);
+  At(r, "Change the serial number (Y/N)?", "n");
+  At(r, "Part: PART-100", "");
+  Enter(r);
+  At(r, "Article: 0123456789012", "");
+  Enter(r);
+  At(r, "Number of a field to change", "");
+  Enter(r);
+  At(r, "Number of labels", "2");
+  Enter(r);
+  At(r, "Serial number step", "");  // asked: the job turned the increments on
+  Enter(r);
+  At(r, "Labels per serial number", "");
+  Enter(r);
+  At(r, "Another batch (Y/N)?", "n");  // no double-bar question: the job turned it off
+  At(r, "Press Enter to leave the label program.", "");
+  Enter(r);
+  EXPECT_EQ(r.WaitForExit(), 0);
+  EXPECT_EQ(r.ScreenText().find("double bar"), string::npos);
+  EXPECT_NE(dir_.Read("standin.log").find("Command tail: \" /X DEMO.LBL\""), string::npos)
+      << dir_.Read("standin.log");
+  EXPECT_NE(dir_.Read("DEMO.DAT").find(":INCSTEP:1\r\n"), string::npos) << dir_.Read("DEMO.DAT");
 }
 
 }  // namespace
