@@ -122,3 +122,35 @@ TEST_F(ReviewTest, NoFieldsShowsEntryZeroAlone) {
 
 }  // namespace
 }  // namespace prompts
+
+namespace prompts {
+namespace {
+
+class OddCountTest : public testing::DesignerTest {};
+
+// A count the record cannot hold stops at its 120 entries; a negative one walks nothing.
+TEST_F(OddCountTest, WalkAndReviewStayInsideTheRecord) {
+  for (int16_t count : {int16_t{121}, int16_t{-1}}) {
+    SCOPED_TRACE(count);
+    std::filesystem::remove(HostPath("JOB"));
+    Reset({"T:L", "T:JOB"});
+    formats::SetFieldCount(d_->Label, count);
+    for (int i = 1; i <= formats::kMaxLabelFields; ++i) formats::SetObjectCode(d_->Label, i, "HED");
+    d_->LabelFileName = "T:L";
+    EXPECT_EQ(Run("\rN",
+                  [](Designer& d) {
+                    WalkFields(d);
+                    ReviewPrompts(d);
+                    SaveJob(d);
+                  }),
+              -1);
+    EXPECT_EQ(Shown("{11}120{28}"), count > 0);
+    EXPECT_FALSE(Shown("{11}121"));
+    EXPECT_TRUE(Shown("{25}" + std::to_string(count) + "{27}"));
+    std::string job = ReadFile("JOB");
+    EXPECT_TRUE(job.starts_with("T:L\r\n" + std::to_string(count) + "\r\n")) << job;
+  }
+}
+
+}  // namespace
+}  // namespace prompts
