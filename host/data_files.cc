@@ -21,15 +21,20 @@ std::string ExecutableDirectory() {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string FindDataFile(Dos& dos, std::string_view bare_name) {
-  std::string path;
-  bool exists = false;
-  int error = 0;
-  if (dos.Resolve(bare_name, path, &exists, &error) && exists) return std::string(bare_name);
+std::vector<std::string> DataFileDirectories() {
   std::vector<std::string> dirs;
   std::string exe_dir = ExecutableDirectory();
   if (!exe_dir.empty()) dirs.push_back(exe_dir + "/../share/qx");
   dirs.push_back(QX_INSTALL_DATA_DIR);
+  return dirs;
+}
+
+std::string FindDataFileIn(Dos& dos, std::string_view bare_name,
+                           const std::vector<std::string>& dirs) {
+  std::string path;
+  bool exists = false;
+  int error = 0;
+  if (dos.Resolve(bare_name, path, &exists, &error) && exists) return std::string(bare_name);
   for (const std::string& dir : dirs) {
     if (dir.empty() || dir[0] != '/') continue;
     if (dos.Resolve(dir + "/" + std::string(bare_name), path, &exists, &error) && exists) {
@@ -37,6 +42,10 @@ std::string FindDataFile(Dos& dos, std::string_view bare_name) {
     }
   }
   return std::string(bare_name);
+}
+
+std::string FindDataFile(Dos& dos, std::string_view bare_name) {
+  return FindDataFileIn(dos, bare_name, DataFileDirectories());
 }
 
 }  // namespace host

@@ -3,5 +3,6 @@ target_sources(qxhost PRIVATE
   start_program.cc fatal.cc data_files.cc)
 
 qx_add_test(host_dos_test
-  SOURCES dos_errors_test.cc dos_text_test.cc dos_files_test.cc
+  SOURCES dos_errors_test.cc dos_text_test.cc dos_files_test.cc dos_drives_test.cc
+    start_program_test.cc
   LIBS qxhost)

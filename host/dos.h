@@ -231,5 +231,11 @@ void CheckFatal(Console& con, Dos& dos, std::string_view place);
 /// data directory beside the running program (<bin>/../share/qx), then the installed data
 /// directory. Returns the name to open (the bare name when found in none).
 std::string FindDataFile(Dos& dos, std::string_view bare_name);
+/// FindDataFile over given directories, after the current one.
+std::string FindDataFileIn(Dos& dos, std::string_view bare_name,
+                           const std::vector<std::string>& dirs);
+/// Where FindDataFile looks after the current directory: <bin>/../share/qx, then the
+/// installed data directory.
+std::vector<std::string> DataFileDirectories();
 
 }  // namespace host

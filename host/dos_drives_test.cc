@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "host/dos.h"
+#include "host/dos_names.h"
+#include "host/dos_test_util.h"
+
+namespace host {
+namespace {
+
+using testing::ReadFile;
+using testing::ScratchDir;
+using testing::WriteFile;
+
+std::string Cwd() {
+  char buf[PATH_MAX];
+  return getcwd(buf, sizeof buf) != nullptr ? buf : "";
+}
+
+// A Dos over a given environment (NAME=value entries).
+struct Machine {
+  explicit Machine(std::vector<std::string> env) : entries(std::move(env)) {
+    for (std::string& e : entries) ptrs.push_back(e.c_str());
+    ptrs.push_back(nullptr);
+    dos = std::make_unique<Dos>(ptrs.data());
+  }
+  std::vector<std::string> entries;
+  std::vector<const char*> ptrs;
+  std::unique_ptr<Dos> dos;
+};
+
+TEST(DosNames, DosAndHostFormsTakenApart) {
+  using Start = names::ParsedName::Start;
+  struct Case {
+    const char* name;
+    char drive;
+    Start start;
+    std::vector<std::string> parts;
+  };
+  const Case cases[] = {
+      {"C:\\LABELS\\SHIP1.LBL", 'C', Start::kDriveRoot, {"LABELS", "SHIP1.LBL"}},
+      {"a:qxfonts", 'A', Start::kRelative, {"qxfonts"}},
+      {"..\\JOB1", 0, Start::kRelative, {"..", "JOB1"}},
+      {"labels/ship1.lbl", 0, Start::kRelative, {"labels", "ship1.lbl"}},
+      {"/tmp//x/./y", 0, Start::kHostRoot, {"tmp", "x", "y"}},
+      {"\\APPS", 0, Start::kDriveRoot, {"APPS"}},
+      {"D:/x", 'D', Start::kDriveRoot, {"x"}},
+      {"SHIP1", 0, Start::kRelative, {"SHIP1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    names::ParsedName p = names::ParseName(c.name);
+    EXPECT_EQ(p.drive, c.drive);
+    EXPECT_EQ(p.start, c.start);
+    EXPECT_EQ(p.parts, c.parts);
+  }
+}
+
+// Nothing mapped, the usual workstation: C: is the host's root and current, so host paths and
+// DOS paths both simply work.
+TEST(DosDrives, WithNothingMappedCIsTheHostRoot) {
+  ScratchDir dir;
+  WriteFile(dir / "LABELS/SHIP1.LBL", "label");
+  Machine m({});
+  Dos& dos = *m.dos;
+  EXPECT_EQ(dos.CurrentDrive(), 'C');
+  std::string cdir;
+  ASSERT_TRUE(dos.GetDir(0, cdir));
+  std::string expected = "C:" + dir.path();
+  std::replace(expected.begin(), expected.end(), '/', '\\');
+  EXPECT_EQ(cdir, expected);
+
+  const std::string want = dir / "LABELS/SHIP1.LBL";
+  for (std::string name : {std::string("labels/ship1.lbl"), std::string("LABELS\\SHIP1.LBL"),
+                           std::string("Labels\\Ship1.lbl"), dir / "labels/ship1.lbl",
+                           "C:" + dir.path() + "\\labels\\SHIP1.LBL",
+                           std::string("..\\") + dir.path().substr(dir.path().rfind('/') + 1) +
+                               "\\LABELS\\ship1.LBL"}) {
+    SCOPED_TRACE(name);
+    std::string path;
+    bool exists = false;
+    int error = -1;
+    ASSERT_TRUE(dos.Resolve(name, path, &exists, &error));
+    EXPECT_TRUE(exists);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(ReadFile(path), "label");
+  }
+  // A drive that is not mapped does not exist.
+  std::string path;
+  int error = 0;
+  bool exists = true;
+  EXPECT_FALSE(dos.Resolve("A:X", path, &exists, &error));
+  EXPECT_EQ(error, 15);
+  EXPECT_FALSE(dos.GetDir('A', path));
+  EXPECT_EQ(dos.IoResult(), 15);
+}
+
+TEST(DosDrives, CaseBlindLookupPrefersTheExactNameAndKeepsNewNamesAsTyped) {
+  ScratchDir dir;
+  WriteFile(dir / "Data/ABC.TXT", "upper");
+  WriteFile(dir / "Data/abc.txt", "lower");
+  Machine m({});
+  Dos& dos = *m.dos;
+  std::string path;
+  ASSERT_TRUE(dos.Resolve("DATA/abc.txt", path));
+  EXPECT_EQ(ReadFile(path), "lower");
+  ASSERT_TRUE(dos.Resolve("data\\Abc.Txt", path));
+  EXPECT_EQ(ReadFile(path), "upper");  // the first in sorted order
+  File f;
+  ASSERT_TRUE(dos.CreateText(f, "DATA\\New.Txt"));
+  dos.Close(f);
+  EXPECT_TRUE(std::filesystem::exists(dir / "Data/New.Txt"));
+}
+
+TEST(DosDrives, MappedDrivesTheirDirectoriesAndTheCurrentDrive) {
+  ScratchDir dir;
+  WriteFile(dir / "floppy/QXFONTS/F1.FNT", "font");
+  WriteFile(dir / "work/JOBS/J1.JOB", "job");
+  ASSERT_EQ(chdir((dir / "work/JOBS").c_str()), 0);
+  Machine m({"QX_DRIVE_A=" + (dir / "floppy"), "QX_DRIVE_D=" + (dir / "work"), "QX_DIR_A=\\QXFONTS",
+             "QX_DRIVE_E=" + (dir / "absent")});
+  Dos& dos = *m.dos;
+  // The drive holding the working directory is current, at the working directory.
+  EXPECT_EQ(dos.CurrentDrive(), 'D');
+  std::string out;
+  ASSERT_TRUE(dos.GetDir(0, out));
+  EXPECT_EQ(out, "D:\\JOBS");
+  ASSERT_TRUE(dos.GetDir('a', out));
+  EXPECT_EQ(out, "A:\\QXFONTS");
+  std::string path;
+  ASSERT_TRUE(dos.Resolve("A:F1.FNT", path));  // relative to A:'s own directory
+  EXPECT_EQ(ReadFile(path), "font");
+  ASSERT_TRUE(dos.Resolve("J1.JOB", path));
+  EXPECT_EQ(ReadFile(path), "job");
+  // ".." never climbs above a drive's root.
+  ASSERT_TRUE(dos.Resolve("A:..\\..\\..\\QXFONTS\\f1.fnt", path));
+  EXPECT_EQ(ReadFile(path), "font");
+
+  // A mapped drive whose directory is missing is not ready.
+  bool exists = true;
+  int error = 0;
+  EXPECT_FALSE(dos.Resolve("E:X", path, &exists, &error));
+  EXPECT_EQ(error, 152);
+  EXPECT_FALSE(dos.SetCurrentDrive('E'));
+  EXPECT_EQ(dos.IoResult(), 152);
+  EXPECT_FALSE(dos.SetCurrentDrive('B'));
+  EXPECT_EQ(dos.IoResult(), 15);
+
+  // Making A: current goes to its directory; D: keeps its own.
+  ASSERT_TRUE(dos.SetCurrentDrive('A'));
+  EXPECT_EQ(Cwd(), dir / "floppy/QXFONTS");
+  ASSERT_TRUE(dos.GetDir('D', out));
+  EXPECT_EQ(out, "D:\\JOBS");
+  ASSERT_TRUE(dos.ChDir("D:\\"));  // a drive in the name makes it current
+  EXPECT_EQ(dos.CurrentDrive(), 'D');
+  EXPECT_EQ(Cwd(), dir / "work");
+  ASSERT_TRUE(dos.MkDir("NEWDIR"));
+  ASSERT_TRUE(dos.ChDir("newdir"));
+  ASSERT_TRUE(dos.GetDir(0, out));
+  EXPECT_EQ(out, "D:\\NEWDIR");
+
+  // A child sees the same machine: every drive's directory in QX_DIR_x.
+  std::vector<std::string> env = dos.ChildEnvironment();
+  EXPECT_NE(std::find(env.begin(), env.end(), "QX_DIR_A=\\QXFONTS"), env.end());
+  EXPECT_NE(std::find(env.begin(), env.end(), "QX_DIR_D=\\NEWDIR"), env.end());
+}
+
+TEST(DosDrives, WorkingDirectoryOutsideEveryDrive) {
+  ScratchDir dir;
+  WriteFile(dir / "here.txt", "here");
+  WriteFile(dir / "c/ROOT.TXT", "root");
+  Machine m({"QX_DRIVE_C=" + (dir / "c")});
+  Dos& dos = *m.dos;
+  EXPECT_EQ(dos.CurrentDrive(), 'C');
+  std::string path;
+  ASSERT_TRUE(dos.Resolve("HERE.TXT", path));  // plain names: the working directory
+  EXPECT_EQ(ReadFile(path), "here");
+  ASSERT_TRUE(dos.Resolve("\\root.txt", path));
+  EXPECT_EQ(ReadFile(path), "root");
+  std::string out;
+  ASSERT_TRUE(dos.GetDir(0, out));
+  EXPECT_EQ(out, "C:\\");
+}
+
+}  // namespace
+}  // namespace host
