@@ -2,6 +2,7 @@
 // directory, opened through the DOS services by its host path.
 #pragma once
 
+#include <dirent.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/dos.h"
 
@@ -35,6 +37,24 @@ inline std::string WriteInput(const uint8_t* data, size_t size, const char* name
   if (size > 0 && std::fwrite(data, 1, size, f) != size) abort();
   std::fclose(f);
   return path;
+}
+
+/// Closes what a program left open on the scratch files: a program that ends through
+/// ProgramExit leaves its files as they are (as on DOS), which a fuzzer's endless runs cannot.
+inline void CloseScratchFiles() {
+  DIR* d = opendir("/proc/self/fd");
+  if (d == nullptr) return;
+  std::vector<int> open_fds;
+  while (dirent* e = readdir(d)) {
+    char target[4096];
+    std::string link = std::string("/proc/self/fd/") + e->d_name;
+    ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+    if (n <= 0) continue;
+    if (std::string(target, static_cast<size_t>(n)).rfind(ScratchDir() + "/", 0) == 0)
+      open_fds.push_back(atoi(e->d_name));
+  }
+  closedir(d);
+  for (int fd : open_fds) close(fd);
 }
 
 /// A DOS machine with no drive mappings: host paths resolve as they are.

@@ -13,6 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       console::LoadMessages(h, cat, path, limit);
     } catch (const host::ProgramExit& e) {
       if (e.code != 0) abort();  // a readable file is never a fatal failure
+      fuzz::CloseScratchFiles();
       continue;
     }
     if (cat.texts.size() < static_cast<size_t>(limit) + 1) abort();
