@@ -321,6 +321,20 @@ TEST_F(PromptsE2E, ShippedCatalogueRunsANewJob) {
   EXPECT_EQ(dir_.Read("L.JOB"), JobBytes("L.LBL", 1, 'Y', 'N', {"", "Part"}));
 }
 
+TEST_F(PromptsE2E, CtrlCInThePromptWalkLeavesTheOldJobAndTheTerminal) {
+  MakeLabel("L.LBL", "datafile D.DAT\nfield C39 text \"v\"\n");
+  dir_.Write("JOB", "old job\r\n");
+  auto s = Start({"L.LBL", "JOB"});
+  At(*s, "{10}", "");
+  Enter(*s);
+  At(*s, FieldLine(1), "half a prompt");
+  s->Type(key::kCtrlC);
+  ASSERT_TRUE(s->WaitForText("^C")) << s->ScreenText();
+  EXPECT_EQ(s->WaitForExit(), 255);
+  EXPECT_EQ(s->TerminalModes(), s->InitialTerminalModes());
+  EXPECT_EQ(dir_.Read("JOB"), "old job\r\n");
+}
+
 // The supervisor builds the demo's job and the operator runs it: runqx reads what prompts wrote.
 TEST_F(PromptsE2E, DemoJobBuiltWithPromptsRunsInRunqx) {
   std::remove(dir_.File("PROMPTS.MSG").c_str());
