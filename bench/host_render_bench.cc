@@ -15,7 +15,8 @@ host::CellScreen FullScreen(uint8_t centre) {
   std::vector<uint8_t> cells;
   for (int row = 0; row < host::kScreenRows; ++row) {
     for (int col = 0; col < host::kScreenCols; ++col) {
-      cells.push_back(row == 12 && col == 40 ? centre : static_cast<uint8_t>(0xB0 + (row + col) % 16));
+      cells.push_back(row == 12 && col == 40 ? centre
+                                             : static_cast<uint8_t>(0xB0 + (row + col) % 16));
       cells.push_back(static_cast<uint8_t>(0x07 + 0x10 * (row % 8)));
     }
   }

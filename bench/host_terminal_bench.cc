@@ -1,14 +1,14 @@
 // The host layer in a real terminal against a C++ hello world: start-up to first output, bytes
 // sent for single edits and redraws, peak memory. Prints each measure with its target; exits 1
 // when a target is missed.
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "tests/harness/terminal_session.h"
 
@@ -40,7 +40,8 @@ double Median(std::vector<double> v) {
 }
 
 // Milliseconds from starting the program to `text` on the emulator's screen.
-double StartToText(const std::string& program, const harness::SessionOptions& o, const std::string& text) {
+double StartToText(const std::string& program, const harness::SessionOptions& o,
+                   const std::string& text) {
   auto t0 = std::chrono::steady_clock::now();
   TerminalSession s(program, o);
   if (!s.WaitForText(text, milliseconds(5000))) return -1;
@@ -56,7 +57,8 @@ long PeakRss(const std::string& program, const harness::SessionOptions& o) {
 }
 
 // Bytes the program sends for the step `act`, once `done` holds and the program is quiet.
-double BytesFor(TerminalSession& s, const std::function<void()>& act, const std::function<bool()>& done) {
+double BytesFor(TerminalSession& s, const std::function<void()>& act,
+                const std::function<bool()>& done) {
   s.Settle(kQuiet);
   size_t mark = s.OutputMark();
   act();
@@ -82,7 +84,8 @@ void StartUpAndMemory(std::vector<Result>& results) {
   results.push_back({"  median", h, "ms", -1});
   results.push_back({"start-up to first output, host console (fastest run)", p_min, "ms", -1});
   results.push_back({"  median", p, "ms", -1});
-  results.push_back({"start-up, host console / hello world (fastest runs)", p_min / h_min, "x", 1.5});
+  results.push_back(
+      {"start-up, host console / hello world (fastest runs)", p_min / h_min, "x", 1.5});
   results.push_back({"start-up, host console / hello world (medians)", p / h, "x", -1});
 
   const long hello_kb = PeakRss(hello, {});
@@ -105,16 +108,18 @@ void StartUpAndMemory(std::vector<Result>& results) {
     for (int i = 0; i < 11; ++i) {
       auto t0 = std::chrono::steady_clock::now();
       TerminalSession s(path, o);
-      bool shown = s.WaitUntil([&] { return s.ScreenText().find_first_not_of(" \n") != std::string::npos; },
-                               milliseconds(3000));
+      bool shown =
+          s.WaitUntil([&] { return s.ScreenText().find_first_not_of(" \n") != std::string::npos; },
+                      milliseconds(3000));
       auto t1 = std::chrono::steady_clock::now();
       if (!shown) break;
       ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
       kb = std::max(kb, s.PeakRssKb());
     }
     if (ms.empty()) continue;
-    results.push_back({std::string("start-up to first text, ") + name + " / hello world (fastest runs)",
-                       *std::min_element(ms.begin(), ms.end()) / h_min, "x", -1});
+    results.push_back(
+        {std::string("start-up to first text, ") + name + " / hello world (fastest runs)",
+         *std::min_element(ms.begin(), ms.end()) / h_min, "x", -1});
     results.push_back({std::string("peak RSS at first text, ") + name + " / hello world",
                        static_cast<double>(kb) / static_cast<double>(hello_kb), "x", -1});
   }
@@ -128,10 +133,13 @@ void EditorBytes(std::vector<Result>& results) {
     s.TypeText("abc");
     s.WaitForText("> abc");
     results.push_back({"bytes for one character typed at the end of a line (line editor)",
-                       BytesFor(s, [&] { s.Type("d"); }, [&] { return s.RowText(1) == "> abcd"; }), "B", 8});
+                       BytesFor(
+                           s, [&] { s.Type("d"); }, [&] { return s.RowText(1) == "> abcd"; }),
+                       "B", 8});
     results.push_back({"bytes for one Backspace (line editor)",
-                       BytesFor(s, [&] { s.Type(harness::key::kBackspace); },
-                                [&] { return s.RowText(1) == "> abc" && s.CursorCol() == 6; }),
+                       BytesFor(
+                           s, [&] { s.Type(harness::key::kBackspace); },
+                           [&] { return s.RowText(1) == "> abc" && s.CursorCol() == 6; }),
                        "B", -1});
     s.Type(harness::key::kEnter);
     s.WaitForExit();
@@ -142,10 +150,13 @@ void EditorBytes(std::vector<Result>& results) {
     s.TypeText("abc");
     s.WaitForText("> abc");
     results.push_back({"bytes for one character typed at the end of a line (console echo)",
-                       BytesFor(s, [&] { s.Type("d"); }, [&] { return s.RowText(1) == "> abcd"; }), "B", 8});
+                       BytesFor(
+                           s, [&] { s.Type("d"); }, [&] { return s.RowText(1) == "> abcd"; }),
+                       "B", 8});
     results.push_back({"bytes for one Backspace (console: BS, blank, BS)",
-                       BytesFor(s, [&] { s.Type(harness::key::kBackspace); },
-                                [&] { return s.RowText(1) == "> abc" && s.CursorCol() == 6; }),
+                       BytesFor(
+                           s, [&] { s.Type(harness::key::kBackspace); },
+                           [&] { return s.RowText(1) == "> abc" && s.CursorCol() == 6; }),
                        "B", -1});
     s.Type(harness::key::kEnter);
     s.WaitForExit();
@@ -161,10 +172,16 @@ void ScreenBytes(std::vector<Result>& results) {
   };
   s.WaitUntil(reached("filled 1"));
   s.Settle(kQuiet);
-  results.push_back({"bytes for a full screen of 80 x 25 cells", static_cast<double>(s.Output().size()), "B", -1});
-  results.push_back({"bytes for an unchanged full redraw", BytesFor(s, [&] { s.Type("r"); }, reached("r 2")), "B", 0});
+  results.push_back({"bytes for a full screen of 80 x 25 cells",
+                     static_cast<double>(s.Output().size()), "B", -1});
+  results.push_back({"bytes for an unchanged full redraw",
+                     BytesFor(
+                         s, [&] { s.Type("r"); }, reached("r 2")),
+                     "B", 0});
   results.push_back({"bytes for one changed cell of a full screen",
-                     BytesFor(s, [&] { s.Type("c"); }, reached("c 3")), "B", 24});
+                     BytesFor(
+                         s, [&] { s.Type("c"); }, reached("c 3")),
+                     "B", 24});
   s.Type("q");
   s.WaitForExit();
 }

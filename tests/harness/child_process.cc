@@ -73,7 +73,8 @@ void ExecChild(const ExecPlan& plan) {
   sigprocmask(SIG_SETMASK, &none, nullptr);
   for (int s = 1; s < NSIG; ++s) signal(s, SIG_DFL);
   closefrom(3);
-  if (!plan.cwd.empty() && chdir(plan.cwd.c_str()) != 0) ChildFail("cannot enter", plan.cwd.c_str());
+  if (!plan.cwd.empty() && chdir(plan.cwd.c_str()) != 0)
+    ChildFail("cannot enter", plan.cwd.c_str());
   execve(plan.argv[0], plan.argv.data(), plan.envp.data());
   ChildFail("cannot run", plan.argv[0]);
   _exit(127);

@@ -17,12 +17,16 @@ namespace fs = std::filesystem;
 
 std::string BinPath(std::string_view name) {
   const char* dir = std::getenv("QX_BIN_DIR");
-  return std::string(dir && *dir ? dir : QX_DEFAULT_BIN_DIR) + "/" + std::string(name);
+  // Absolute, since a session may run in another directory.
+  return fs::absolute(std::string(dir && *dir ? dir : QX_DEFAULT_BIN_DIR) + "/" + std::string(name))
+      .string();
 }
 
 std::string SourcePath(std::string_view relative) {
   const char* dir = std::getenv("QX_SOURCE_DIR");
-  return std::string(dir && *dir ? dir : QX_DEFAULT_SOURCE_DIR) + "/" + std::string(relative);
+  return fs::absolute(std::string(dir && *dir ? dir : QX_DEFAULT_SOURCE_DIR) + "/" +
+                      std::string(relative))
+      .string();
 }
 
 TempDir::TempDir() {

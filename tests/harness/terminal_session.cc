@@ -74,11 +74,11 @@ struct TerminalSession::Impl {
   int cols = 80;
   std::string output;
   std::string initial_modes;
-  bool eof = false;          // the slave side is closed
-  bool exited = false;       // reaped
+  bool eof = false;     // the slave side is closed
+  bool exited = false;  // reaped
   int exit_code = -1;
   rusage usage{};
-  bool seen_raw = false;     // the program has taken the terminal at least once
+  bool seen_raw = false;  // the program has taken the terminal at least once
   bool cursor_visible = true;
 
   static int OnTermProp(VTermProp prop, VTermValue* val, void* user) {
@@ -151,7 +151,8 @@ struct TerminalSession::Impl {
         s += ' ';
         continue;
       }
-      for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i) AppendUtf8(s, cell.chars[i]);
+      for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i)
+        AppendUtf8(s, cell.chars[i]);
     }
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
@@ -262,9 +263,12 @@ void TerminalSession::TypeText(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
     size_t len = 1;
     auto lead = static_cast<unsigned char>(text[i]);
-    if (lead >= 0xF0) len = 4;
-    else if (lead >= 0xE0) len = 3;
-    else if (lead >= 0xC0) len = 2;
+    if (lead >= 0xF0)
+      len = 4;
+    else if (lead >= 0xE0)
+      len = 3;
+    else if (lead >= 0xC0)
+      len = 2;
     len = std::min(len, text.size() - i);
     Type(text.substr(i, len));
     i += len;
@@ -298,7 +302,8 @@ bool TerminalSession::WaitUntil(const std::function<bool()>& condition, millisec
     int left = MsLeft(deadline);
     if (left == 0) return false;
     // The condition may hang on something besides output (a file, the terminal modes).
-    if (!m.Pump(std::min(left, 10)) && m.eof) std::this_thread::sleep_for(milliseconds(std::min(left, 10)));
+    if (!m.Pump(std::min(left, 10)) && m.eof)
+      std::this_thread::sleep_for(milliseconds(std::min(left, 10)));
   }
 }
 
@@ -324,7 +329,8 @@ bool TerminalSession::WaitForStop(milliseconds timeout) {
     }
     int left = MsLeft(deadline);
     if (left == 0) return false;
-    if (!m.Pump(std::min(left, 5)) && m.eof) std::this_thread::sleep_for(milliseconds(std::min(left, 5)));
+    if (!m.Pump(std::min(left, 5)) && m.eof)
+      std::this_thread::sleep_for(milliseconds(std::min(left, 5)));
   }
 }
 
@@ -366,7 +372,8 @@ ScreenCell TerminalSession::Cell(int col, int row) const {
   VTermScreenCell cell{};
   vterm_screen_get_cell(impl_->screen, VTermPos{row - 1, col - 1}, &cell);
   if (cell.chars[0] != static_cast<uint32_t>(-1)) {
-    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i) AppendUtf8(out.text, cell.chars[i]);
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i)
+      AppendUtf8(out.text, cell.chars[i]);
   }
   out.fg = PaletteIndex(cell.fg, true);
   out.bg = PaletteIndex(cell.bg, false);

@@ -37,8 +37,8 @@ struct TempDir {
 };
 
 struct ScreenCell {
-  std::string text;    // UTF-8 of the glyph ("" for an erased cell)
-  int fg = -1;         // ANSI palette index 0..15, -1 for the terminal's default
+  std::string text;  // UTF-8 of the glyph ("" for an erased cell)
+  int fg = -1;       // ANSI palette index 0..15, -1 for the terminal's default
   int bg = -1;
   bool bold = false;
   bool blink = false;
@@ -47,9 +47,9 @@ struct ScreenCell {
 
 struct SessionOptions {
   std::vector<std::string> args{};
-  std::string cwd{};                          // default: the current directory
-  std::map<std::string, std::string> env{};   // added to (or replacing in) the environment
-  std::vector<std::string> unset_env{};       // removed from the environment
+  std::string cwd{};                         // default: the current directory
+  std::map<std::string, std::string> env{};  // added to (or replacing in) the environment
+  std::vector<std::string> unset_env{};      // removed from the environment
   std::string term = "xterm-256color";
   int rows = 25;
   int cols = 80;
@@ -80,8 +80,8 @@ class TerminalSession {
   void Signal(int signo);
 
   /// Waits until text appears anywhere on the screen; false on time-out.
-  bool WaitForText(std::string_view text, std::chrono::milliseconds timeout =
-                                              std::chrono::milliseconds(5000));
+  bool WaitForText(std::string_view text,
+                   std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
   /// Waits until condition() holds, reading the program's output meanwhile; false on time-out.
   bool WaitUntil(const std::function<bool()>& condition,
                  std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
@@ -94,10 +94,10 @@ class TerminalSession {
   /// time-out.
   int WaitForExit(std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
 
-  std::string RowText(int row) const;        // row from 1, trailing blanks removed
-  std::string ScreenText() const;            // all rows joined with '\n'
-  ScreenCell Cell(int col, int row) const;   // both from 1
-  int CursorCol() const;                     // from 1
+  std::string RowText(int row) const;       // row from 1, trailing blanks removed
+  std::string ScreenText() const;           // all rows joined with '\n'
+  ScreenCell Cell(int col, int row) const;  // both from 1
+  int CursorCol() const;                    // from 1
   int CursorRow() const;
   /// Every byte the program wrote to the terminal so far, and a mark to count from.
   const std::string& Output() const;

@@ -2,13 +2,12 @@
 #include "tests/harness/terminal_session.h"
 
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace harness {
 namespace {
@@ -28,7 +27,9 @@ int OpenFdCount() {
 }
 
 TEST(TerminalSession, ReadsCellsColoursAndCursorFromTheEmulator) {
-  TerminalSession s("/bin/sh", Shell(R"(printf '\033[31;44;5mX\033[0m\033[1;34mY\033[0m\342\225\224\033[3;7HZ')"));
+  TerminalSession s(
+      "/bin/sh",
+      Shell(R"(printf '\033[31;44;5mX\033[0m\033[1;34mY\033[0m\342\225\224\033[3;7HZ')"));
   ASSERT_EQ(s.WaitForExit(), 0);
   ScreenCell x = s.Cell(1, 1);
   EXPECT_EQ(x.text, "X");
@@ -100,7 +101,8 @@ TEST(TerminalSession, EndsTheProgramAndItsChildrenWithoutLeaks) {
 
 TEST(TerminalSession, ModesReadLikeSttyAndOptionsReachTheProgram) {
   TempDir dir;
-  SessionOptions o = Shell(R"(stty -g; printf '%s|%s|%s|' "$TERM" "$PWD" "$QX_X"; printf '%s\n' "${HOME-unset}")");
+  SessionOptions o =
+      Shell(R"(stty -g; printf '%s|%s|%s|' "$TERM" "$PWD" "$QX_X"; printf '%s\n' "${HOME-unset}")");
   o.cwd = dir.path;
   o.env = {{"QX_X", "y"}};
   o.unset_env = {"HOME"};
@@ -113,7 +115,8 @@ TEST(TerminalSession, ModesReadLikeSttyAndOptionsReachTheProgram) {
 }
 
 TEST(RunStream, PipesInputAndOutputWithoutATerminal) {
-  StreamResult r = RunStream("/bin/sh", {"-c", "test -t 0 || echo notty; cat; echo err >&2; exit 4"}, "abc\r\n");
+  StreamResult r =
+      RunStream("/bin/sh", {"-c", "test -t 0 || echo notty; cat; echo err >&2; exit 4"}, "abc\r\n");
   EXPECT_EQ(r.exit_code, 4);
   EXPECT_EQ(r.output, "notty\nabc\r\nerr\n");
   // More than a pipe holds in either direction.
@@ -121,7 +124,8 @@ TEST(RunStream, PipesInputAndOutputWithoutATerminal) {
   EXPECT_EQ(RunStream("/bin/cat", {}, big).output, big);
   // A program that stops reading early does not stop the harness.
   EXPECT_EQ(RunStream("/bin/true", {}, big).exit_code, 0);
-  EXPECT_EQ(RunStream("/bin/sleep", {"100"}, "", "", {}, std::chrono::milliseconds(100)).exit_code, -1);
+  EXPECT_EQ(RunStream("/bin/sleep", {"100"}, "", "", {}, std::chrono::milliseconds(100)).exit_code,
+            -1);
 }
 
 TEST(TempDir, HoldsFilesAndGoesAway) {

@@ -31,9 +31,9 @@ TEST(ConsoleBreak, CtrlCShowsCaretCAndEndsWith255) {
 struct WayOut {
   const char* name;
   std::vector<std::string> args;
-  int signo;             // sent once READY shows (0: type q)
+  int signo;  // sent once READY shows (0: type q)
   int exit_code;
-  const char* shown;     // on the screen at the end
+  const char* shown;  // on the screen at the end
 };
 
 TEST(ConsoleRestore, EveryWayOutRestoresTheTerminal) {
@@ -42,7 +42,11 @@ TEST(ConsoleRestore, EveryWayOutRestoresTheTerminal) {
       {"SIGINT", {"write", "READY", "keys"}, SIGINT, 255, "^C"},
       {"SIGTERM", {"write", "READY", "keys"}, SIGTERM, 128 + SIGTERM, "READY"},
       {"SIGHUP", {"write", "READY", "keys"}, SIGHUP, 128 + SIGHUP, "READY"},
-      {"fatal report", {"write", "READY", "wait", "fatal", "5"}, 0, 5, "Runtime error 5 at console_probe."},
+      {"fatal report",
+       {"write", "READY", "wait", "fatal", "5"},
+       0,
+       5,
+       "Runtime error 5 at console_probe."},
   };
   for (const WayOut& c : cases) {
     SCOPED_TRACE(c.name);

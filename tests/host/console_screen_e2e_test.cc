@@ -22,7 +22,8 @@ SessionOptions ProbeArgs(std::vector<std::string> args, std::string term = "xter
 TEST(ConsoleScreen, PcCharactersShowAsTheirGlyphs) {
   // Box drawing, the triangles 16 and 17 (glyphs when written at the cursor, not controls),
   // an accented letter and the house of 127.
-  TerminalSession s(Probe(), ProbeArgs({"clear", "goto", "3", "2", "write", "\xC9\xCD\xBB\x10\x11\x82\x7F", "wait"}));
+  TerminalSession s(Probe(), ProbeArgs({"clear", "goto", "3", "2", "write",
+                                        "\xC9\xCD\xBB\x10\x11\x82\x7F", "wait"}));
   ASSERT_TRUE(s.WaitForText("\u2554\u2550\u2557\u25BA\u25C4\u00E9\u2302")) << s.ScreenText();
   EXPECT_EQ(s.Cell(3, 2).text, "\u2554");
   EXPECT_EQ(s.Cell(6, 2).text, "\u25BA");
@@ -32,11 +33,13 @@ TEST(ConsoleScreen, PcCharactersShowAsTheirGlyphs) {
 }
 
 TEST(ConsoleScreen, WithoutUtf8TheGlyphsBecomeAsciiLookAlikes) {
-  SessionOptions o = ProbeArgs({"clear", "write", "\xC9\xCD\xBB\x10\x11", "line", "", "write", "DONE", "wait"});
+  SessionOptions o =
+      ProbeArgs({"clear", "write", "\xC9\xCD\xBB\x10\x11", "line", "", "write", "DONE", "wait"});
   o.env = {{"LANG", "C"}};
   TerminalSession s(Probe(), o);
   ASSERT_TRUE(s.WaitForText("DONE")) << s.ScreenText();
-  for (char c : s.Output()) EXPECT_LT(static_cast<unsigned char>(c), 0x80) << "a raw PC byte reached the terminal";
+  for (char c : s.Output())
+    EXPECT_LT(static_cast<unsigned char>(c), 0x80) << "a raw PC byte reached the terminal";
   std::string row = s.RowText(1);
   ASSERT_EQ(row.size(), 5u) << row;
   for (char c : row) EXPECT_NE(c, ' ') << row;
@@ -62,9 +65,9 @@ TEST(ConsoleScreen, TextAttributesGiveColoursAndBlink) {
       {"xterm-256color", 0x4F, 15, 1, false, false},  // white on red
       {"xterm-256color", 0x70, 0, 7, false, false},   // black on light grey
       {"xterm-256color", 0x07, -2, -2, false, false},
-      {"xterm-256color", 0x12, 2, 4, false, false},   // green on blue
-      {"xterm-256color", 0x35, 5, 6, false, false},   // magenta on cyan
-      {"xterm-256color", 0xE3, 6, 3, false, true},    // blinking cyan on brown
+      {"xterm-256color", 0x12, 2, 4, false, false},  // green on blue
+      {"xterm-256color", 0x35, 5, 6, false, false},  // magenta on cyan
+      {"xterm-256color", 0xE3, 6, 3, false, true},   // blinking cyan on brown
       {"xterm", 0x1E, 3, 4, true, false},
       {"xterm", 0x8C, 1, -2, true, true},
       {"xterm", 0x14, 1, 4, false, false},
@@ -107,8 +110,8 @@ TEST(ConsoleScreen, TextAttributesGiveColoursAndBlink) {
 }
 
 TEST(ConsoleScreen, CursorIsWhereTheProgramPutIt) {
-  TerminalSession s(Probe(), ProbeArgs({"clear", "goto", "30", "12", "write", "AB", "wait",
-                                        "line", "", "write", "xyz", "wait", "goto", "80", "25", "wait"}));
+  TerminalSession s(Probe(), ProbeArgs({"clear", "goto", "30", "12", "write", "AB", "wait", "line",
+                                        "", "write", "xyz", "wait", "goto", "80", "25", "wait"}));
   ASSERT_TRUE(s.WaitForText("AB"));
   EXPECT_TRUE(s.WaitUntil([&] { return s.CursorCol() == 32 && s.CursorRow() == 12; }))
       << s.CursorCol() << "," << s.CursorRow();
@@ -168,7 +171,8 @@ TEST(ConsoleScreen, UnchangedRedrawSendsNothingAndAChangedCellShows) {
   };
   ASSERT_TRUE(reached("filled 1"));
   ASSERT_TRUE(s.WaitUntil([&] { return s.Cell(80, 25).text == "Z"; })) << s.ScreenText();
-  EXPECT_EQ(s.RowText(1), "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZAB");
+  EXPECT_EQ(s.RowText(1),
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZAB");
   EXPECT_EQ(s.Cell(41, 13).text, "*");
   EXPECT_EQ(s.Cell(1, 2).bg, 4);  // attribute 0x17: light grey on blue
   s.Settle();

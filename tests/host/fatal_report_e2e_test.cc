@@ -29,7 +29,10 @@ TEST(FatalReport, HostFailuresGiveTheirDosNumbers) {
   const FatalCase cases[] = {
       {"missing file", {"read", "NOFILE.TXT"}, 2, "console_probe read"},
       {"missing directory", {"read", "NODIR\\FILE.TXT"}, 3, "console_probe read"},
-      {"denied access (a directory is no file)", {"create", "SUBDIR", "x"}, 5, "console_probe create"},
+      {"denied access (a directory is no file)",
+       {"create", "SUBDIR", "x"},
+       5,
+       "console_probe create"},
       {"full disk", {"create", "/dev/full", "some text"}, 101, "console_probe create"},
   };
   for (const FatalCase& c : cases) {
@@ -53,8 +56,9 @@ TEST(FatalReport, ReadOnlyFileSystemIs150) {
     GTEST_SKIP() << "no private mount namespace here";
   TempDir dir;
   SessionOptions o;
-  o.args = {"-rm", "sh", "-c", R"(mount -t tmpfs -o ro tmpfs "$0" && exec "$1" create "$0/NEW.TXT" x)", dir.path,
-            BinPath("console_probe")};
+  o.args = {"-rm",    "sh",
+            "-c",     R"(mount -t tmpfs -o ro tmpfs "$0" && exec "$1" create "$0/NEW.TXT" x)",
+            dir.path, BinPath("console_probe")};
   TerminalSession s("/usr/bin/unshare", o);
   ExpectReport(s, 150, "console_probe create");
 }

@@ -11,9 +11,11 @@ namespace {
 std::string Probe() { return BinPath("console_probe"); }
 
 TEST(StreamMode, APipedSessionGivesThePlainCharacterStream) {
-  StreamResult r = RunStream(Probe(), {"clear", "attr", "1E", "goto", "5", "5", "write", "Name: ", "edit",
-                                       "line", "", "readline", "line", "", "write", "\xC9\x10", "exit", "7"},
-                             "abx\x7f" "c\rsecond line\r\n");
+  StreamResult r = RunStream(Probe(),
+                             {"clear", "attr", "1E", "goto", "5", "5", "write", "Name: ", "edit",
+                              "line", "", "readline", "line", "", "write", "\xC9\x10", "exit", "7"},
+                             "abx\x7f"
+                             "c\rsecond line\r\n");
   EXPECT_EQ(r.exit_code, 7);
   EXPECT_EQ(r.output.find('\x1b'), std::string::npos) << "control sequences in stream output";
   EXPECT_NE(r.output.find("Name: abx\b \bc"), std::string::npos) << r.output;
@@ -25,7 +27,8 @@ TEST(StreamMode, APipedSessionGivesThePlainCharacterStream) {
 TEST(StreamMode, LineEndsAsScriptsWriteThem) {
   for (const char* end : {"\r", "\n", "\r\n"}) {
     SCOPED_TRACE(testing::PrintToString(end));
-    StreamResult r = RunStream(Probe(), {"readline", "readline"}, std::string("one") + end + "two" + end);
+    StreamResult r =
+        RunStream(Probe(), {"readline", "readline"}, std::string("one") + end + "two" + end);
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_NE(r.output.find("LINE=one"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("LINE=two"), std::string::npos) << r.output;
