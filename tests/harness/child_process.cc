@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,6 +80,60 @@ void ExecChild(const ExecPlan& plan) {
   execve(plan.argv[0], plan.argv.data(), plan.envp.data());
   ChildFail("cannot run", plan.argv[0]);
   _exit(127);
+}
+
+namespace {
+
+void Report(int fd, const JobEvent& e) {
+  while (write(fd, &e, sizeof e) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+void RunJobShell(int slave, const ExecPlan& plan, int event_fd) {
+  for (int s = 1; s < NSIG; ++s) signal(s, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  if (setsid() < 0 || ioctl(slave, TIOCSCTTY, 0) != 0) ChildFail("cannot take", "the terminal");
+  pid_t pid = fork();
+  if (pid < 0) ChildFail("cannot fork", plan.argv[0]);
+  if (pid == 0) {
+    setpgid(0, 0);
+    // Into the foreground before exec, so the program never starts as a background job.
+    sigset_t ttou;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, nullptr);
+    tcsetpgrp(slave, getpid());
+    dup2(slave, 0);
+    dup2(slave, 1);
+    dup2(slave, 2);
+    if (slave > 2) close(slave);
+    close(event_fd);
+    ExecChild(plan);
+  }
+  setpgid(pid, pid);
+  close(slave);
+  Report(event_fd, {JobEvent::kStarted, pid, 0, 0});
+  for (;;) {
+    int status = 0;
+    rusage usage{};
+    pid_t r = wait4(pid, &status, WUNTRACED | WCONTINUED, &usage);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      _exit(127);
+    }
+    if (WIFSTOPPED(status)) {
+      Report(event_fd, {JobEvent::kStopped, pid, status, 0});
+    } else if (WIFCONTINUED(status)) {
+      Report(event_fd, {JobEvent::kContinued, pid, status, 0});
+    } else {
+      Report(event_fd, {JobEvent::kEnded, pid, status, usage.ru_maxrss});
+      _exit(0);
+    }
+  }
 }
 
 int ExitCodeOf(int status) {

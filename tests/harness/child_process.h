@@ -35,6 +35,21 @@ ExecPlan MakeExecPlan(const std::vector<std::string>& argv, const ChildEnv& env,
 /// Exits 127 with a message on standard error when it cannot.
 [[noreturn]] void ExecChild(const ExecPlan& plan);
 
+/// What the job-control shell between the harness and the program reports, one write each.
+struct JobEvent {
+  enum Kind : int { kStarted, kStopped, kContinued, kEnded };
+  int kind = kStarted;
+  int pid = 0;     // the program
+  int status = 0;  // the wait status
+  long max_rss_kb = 0;
+};
+/// In a fresh child of the harness: becomes a session leader with the slave side of the
+/// pseudo-terminal as its controlling terminal, starts the program in its own foreground
+/// process group, and reports it on event_fd until it ends. That is what a job-control shell
+/// does, and it keeps the program's process group from being orphaned, so that SIGTSTP with
+/// its default action stops the program as in a user's shell. Does not return.
+[[noreturn]] void RunJobShell(int slave, const ExecPlan& plan, int event_fd);
+
 /// The exit code of a wait status; 128 + the signal number for a killed process.
 int ExitCodeOf(int wait_status);
 /// Writes all of bytes, retrying on EINTR and short writes; false on error.

@@ -11,7 +11,6 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-#include <utmp.h>
 #include <vterm.h>
 
 #include <cerrno>
@@ -66,7 +65,10 @@ int MsLeft(Clock::time_point deadline) {
 }  // namespace
 
 struct TerminalSession::Impl {
-  pid_t pid = -1;
+  pid_t pid = -1;        // the program
+  pid_t shell_pid = -1;  // the job-control shell between us and the program
+  int events = -1;       // its reports
+  bool stopped = false;
   int master = -1;
   VTerm* vt = nullptr;
   VTermScreen* screen = nullptr;
@@ -77,7 +79,7 @@ struct TerminalSession::Impl {
   bool eof = false;     // the slave side is closed
   bool exited = false;  // reaped
   int exit_code = -1;
-  rusage usage{};
+  long max_rss_kb = 0;
   bool seen_raw = false;  // the program has taken the terminal at least once
   bool cursor_visible = true;
 
@@ -91,29 +93,84 @@ struct TerminalSession::Impl {
     WriteAll(self->master, std::string_view(s, len));
   }
 
-  void Reap(bool block) {
-    if (exited || pid <= 0) return;
-    int status = 0;
-    pid_t r;
-    do {
-      r = wait4(pid, &status, block ? 0 : WNOHANG, &usage);
-    } while (r < 0 && errno == EINTR);
-    if (r == pid) {
-      exited = true;
-      exit_code = ExitCodeOf(status);
+  void Handle(const JobEvent& e) {
+    switch (e.kind) {
+      case JobEvent::kStarted:
+        pid = e.pid;
+        break;
+      case JobEvent::kStopped:
+        stopped = true;
+        break;
+      case JobEvent::kContinued:
+        stopped = false;
+        break;
+      case JobEvent::kEnded:
+        exited = true;
+        stopped = false;
+        exit_code = ExitCodeOf(e.status);
+        max_rss_kb = e.max_rss_kb;
+        break;
     }
+  }
+
+  /// Takes the shell's reports: those waiting (timeout_ms 0), or waits for one. False when
+  /// none came.
+  bool TakeEvents(int timeout_ms) {
+    if (events < 0) return false;
+    bool got = false;
+    for (;;) {
+      pollfd p{events, POLLIN, 0};
+      int r = poll(&p, 1, got ? 0 : timeout_ms);
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) break;
+      JobEvent e;
+      ssize_t n = read(events, &e, sizeof e);
+      if (n < 0 && errno == EINTR) continue;
+      if (n != static_cast<ssize_t>(sizeof e)) {  // the shell is gone
+        close(events);
+        events = -1;
+        if (!exited) {
+          exited = true;
+          exit_code = -1;
+        }
+        break;
+      }
+      Handle(e);
+      got = true;
+    }
+    if (exited) ReapShell();
+    return got;
+  }
+
+  void ReapShell() {
+    if (shell_pid <= 0) return;
+    while (waitpid(shell_pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    shell_pid = -1;
+  }
+
+  void Reap(bool block) {
+    if (exited) return;
+    if (!block) {
+      TakeEvents(0);
+      return;
+    }
+    while (!exited && events >= 0) TakeEvents(-1);
   }
 
   /// Reads what the program wrote within timeout_ms (0: only what is already there); true when
   /// something arrived.
   bool Pump(int timeout_ms) {
-    if (eof) return false;
     bool got = false;
     for (;;) {
-      pollfd p{master, POLLIN, 0};
-      int r = poll(&p, 1, got ? 0 : timeout_ms);
+      // The shell's reports wake a wait too, so that a stop or the end is seen at once.
+      pollfd p[2] = {{eof ? -1 : master, POLLIN, 0}, {events, POLLIN, 0}};
+      if (eof && events < 0) break;
+      int r = poll(p, 2, got ? 0 : timeout_ms);
       if (r < 0 && errno == EINTR) continue;
       if (r <= 0) break;
+      if (p[1].revents) TakeEvents(0);
+      if (!p[0].revents) break;  // a report: let the caller look
       char buf[8192];
       ssize_t n = read(master, buf, sizeof buf);
       if (n < 0 && errno == EINTR) continue;
@@ -125,13 +182,14 @@ struct TerminalSession::Impl {
       vterm_input_write(vt, buf, static_cast<size_t>(n));
       got = true;
     }
-    if (eof || got) Reap(false);
     return got;
   }
 
   /// Everything the program wrote before it ended reaches the emulator.
   void DrainAfterExit() {
-    while (!eof && Pump(50)) {
+    auto until = Clock::now() + milliseconds(50);
+    while (!eof && Clock::now() < until) {
+      if (Pump(MsLeft(until))) until = Clock::now() + milliseconds(50);
     }
   }
 
@@ -208,35 +266,53 @@ TerminalSession::TerminalSession(const std::string& program, SessionOptions opti
   env.Set("LINES", std::to_string(options.rows));
   ExecPlan plan = MakeExecPlan(argv, env, options.cwd);
 
-  pid_t pid = fork();
-  if (pid < 0) {
+  int event_pipe[2];
+  if (pipe2(event_pipe, O_CLOEXEC) != 0) {
     int e = errno;
     close(slave);
     close(m.master);
     vterm_free(m.vt);
     delete impl_;
+    throw std::runtime_error(std::string("pipe: ") + std::strerror(e));
+  }
+  pid_t shell = fork();
+  if (shell < 0) {
+    int e = errno;
+    close(slave);
+    close(m.master);
+    close(event_pipe[0]);
+    close(event_pipe[1]);
+    vterm_free(m.vt);
+    delete impl_;
     throw std::runtime_error(std::string("fork: ") + std::strerror(e));
   }
-  if (pid == 0) {
+  if (shell == 0) {
     close(m.master);
-    if (login_tty(slave) != 0) _exit(127);
-    ExecChild(plan);  // does not return
+    close(event_pipe[0]);
+    RunJobShell(slave, plan, event_pipe[1]);  // does not return
   }
   close(slave);
-  m.pid = pid;
+  close(event_pipe[1]);
+  m.shell_pid = shell;
+  m.events = event_pipe[0];
+  // The program's pid comes first.
+  while (m.pid < 0 && m.events >= 0) m.TakeEvents(-1);
 }
 
 TerminalSession::~TerminalSession() {
   Impl& m = *impl_;
-  if (m.pid > 0 && !m.exited) {
-    m.Reap(false);
-    if (!m.exited) {
-      // The child leads its own session and process group: end its children too.
-      kill(-m.pid, SIGKILL);
-      kill(m.pid, SIGKILL);
-      m.Reap(true);
-    }
+  m.Reap(false);
+  if (!m.exited && m.pid > 0) {
+    // The program leads its own process group: end its children too.
+    kill(-m.pid, SIGKILL);
+    kill(m.pid, SIGKILL);
+    m.Reap(true);
   }
+  if (m.shell_pid > 0) {
+    kill(m.shell_pid, SIGKILL);
+    m.ReapShell();
+  }
+  if (m.events >= 0) close(m.events);
   if (m.master >= 0) close(m.master);
   if (m.vt) vterm_free(m.vt);
   delete impl_;
@@ -276,7 +352,10 @@ void TerminalSession::TypeText(std::string_view text) {
 }
 
 void TerminalSession::Signal(int signo) {
-  if (impl_->pid > 0 && !impl_->exited) kill(impl_->pid, signo);
+  if (impl_->pid <= 0 || impl_->exited) return;
+  // Continuing is for the whole job, as a shell's fg does it.
+  if (signo == SIGCONT) kill(-impl_->pid, signo);
+  kill(impl_->pid, signo);
 }
 
 bool TerminalSession::WaitForText(std::string_view text, milliseconds timeout) {
@@ -309,8 +388,11 @@ bool TerminalSession::WaitUntil(const std::function<bool()>& condition, millisec
 
 void TerminalSession::Settle(milliseconds quiet) {
   Impl& m = *impl_;
-  auto cap = Clock::now() + kSettleCap;
-  while (m.Pump(static_cast<int>(quiet.count())) && Clock::now() < cap) {
+  const auto cap = Clock::now() + kSettleCap;
+  auto quiet_until = Clock::now() + quiet;
+  while (Clock::now() < quiet_until && Clock::now() < cap) {
+    if (m.Pump(MsLeft(quiet_until))) quiet_until = Clock::now() + quiet;
+    if (m.eof && m.events < 0) break;
   }
 }
 
@@ -318,19 +400,13 @@ bool TerminalSession::WaitForStop(milliseconds timeout) {
   Impl& m = *impl_;
   auto deadline = Clock::now() + timeout;
   for (;;) {
+    m.Pump(0);
+    m.TakeEvents(0);
+    if (m.stopped) return true;
     if (m.exited) return false;
-    int status = 0;
-    pid_t r = wait4(m.pid, &status, WNOHANG | WUNTRACED, &m.usage);
-    if (r == m.pid) {
-      if (WIFSTOPPED(status)) return true;
-      m.exited = true;
-      m.exit_code = ExitCodeOf(status);
-      return false;
-    }
     int left = MsLeft(deadline);
     if (left == 0) return false;
-    if (!m.Pump(std::min(left, 5)) && m.eof)
-      std::this_thread::sleep_for(milliseconds(std::min(left, 5)));
+    if (!m.Pump(std::min(left, 5))) m.TakeEvents(std::min(left, 5));
   }
 }
 
@@ -344,8 +420,8 @@ int TerminalSession::WaitForExit(milliseconds timeout) {
     int left = MsLeft(deadline);
     if (left == 0) return -1;
     if (m.eof) {
-      // Output closed but not yet reaped: poll the process, not the terminal.
-      std::this_thread::sleep_for(milliseconds(std::min(left, 5)));
+      // Output closed but the end not yet reported: wait for the report.
+      m.TakeEvents(std::min(left, 50));
     } else {
       m.Pump(std::min(left, 50));
     }
@@ -426,7 +502,7 @@ bool TerminalSession::Running() {
 }
 
 long TerminalSession::PeakRssKb() const {
-  if (impl_->exited) return impl_->usage.ru_maxrss;
+  if (impl_->exited) return impl_->max_rss_kb;
   // Still running: the high-water mark so far.
   FILE* f = std::fopen(("/proc/" + std::to_string(impl_->pid) + "/status").c_str(), "r");
   if (!f) return 0;

@@ -76,7 +76,8 @@ class TerminalSession {
   void Type(std::string_view key_sequence);
   /// Types each character of text as its own key.
   void TypeText(std::string_view text);
-  /// Sends a signal to the program (SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT).
+  /// Sends a signal to the program (SIGINT, SIGTERM, SIGHUP, SIGTSTP); SIGCONT goes to its
+  /// whole process group, as a shell resumes a job.
   void Signal(int signo);
 
   /// Waits until text appears anywhere on the screen; false on time-out.

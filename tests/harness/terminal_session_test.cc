@@ -86,6 +86,20 @@ TEST(TerminalSession, ReportsExitCodesAndSignals) {
   }
 }
 
+TEST(TerminalSession, StopsAndContinuesAsAJobInAShell) {
+  // The program is a foreground job, not an orphan: SIGTSTP's default action stops it.
+  TerminalSession s("/bin/sh",
+                    Shell("kill -TSTP $$; echo resumed; stty -icanon -echo; exec head -c 1 >/dev/null"));
+  ASSERT_TRUE(s.WaitForStop()) << s.ScreenText();
+  s.Signal(SIGCONT);
+  EXPECT_TRUE(s.WaitForText("resumed"));
+  s.Type(key::Ctrl('Z'));  // typed, as the terminal's suspend character
+  EXPECT_TRUE(s.WaitForStop());
+  s.Signal(SIGCONT);
+  s.Type("x");
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
 TEST(TerminalSession, EndsTheProgramAndItsChildrenWithoutLeaks) {
   const int fds_before = OpenFdCount();
   int pid = 0;

@@ -80,7 +80,7 @@ TEST(ConsoleSuspend, CtrlZGivesTheTerminalBackAndResumingRedraws) {
   ASSERT_TRUE(s.WaitForText("READY"));
   const std::string raw = s.TerminalModes();
   ASSERT_NE(raw, s.InitialTerminalModes());
-  s.Signal(SIGTSTP);
+  s.Type(key::Ctrl('Z'));
   ASSERT_TRUE(s.WaitForStop());
   EXPECT_EQ(s.TerminalModes(), s.InitialTerminalModes());
   s.EmulatorWrite("\x1b[H\x1b[2Jshell was here");  // what a shell does meanwhile
