@@ -78,8 +78,8 @@ void Summarise(const std::vector<std::string>& lines, std::string& out) {
       out += "  duplicates  " + line.substr(10) + "\n";
     } else if (line.rfind(":DATA:", 0) == 0) {
       size_t colon = line.find(':', 6);
-      std::string field = line.substr(6, colon == std::string::npos ? std::string::npos
-                                                                    : colon - 6);
+      std::string field =
+          line.substr(6, colon == std::string::npos ? std::string::npos : colon - 6);
       std::string value = colon == std::string::npos ? "" : line.substr(colon + 1);
       out += "  serial      field " + field + " starts at " + Undouble(value) + "\n";
     } else if (line == "||") {

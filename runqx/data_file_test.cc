@@ -5,7 +5,7 @@
 namespace runqx {
 namespace {
 
-using testing::FieldSpec;
+using testing::FieldDesign;
 using testing::MakeLabel;
 using testing::RunqxTest;
 
@@ -65,8 +65,7 @@ TEST_F(AdvanceSerialTest, TwelveCharactersOrMoreAreLeftWithANotice) {
 TEST(SerialIncrementTest, IsWideAndNeverDividesByZero) {
   EXPECT_EQ(SerialIncrement(20000, 1, 2), 40000);
   EXPECT_EQ(SerialIncrement(25, 2, 1), 12);
-  EXPECT_EQ(SerialIncrement(INT64_MAX, 1, INT64_MAX),
-            static_cast<__int128>(INT64_MAX) * INT64_MAX);
+  EXPECT_EQ(SerialIncrement(INT64_MAX, 1, INT64_MAX), static_cast<__int128>(INT64_MAX) * INT64_MAX);
   EXPECT_EQ(SerialIncrement(5, 0, 1), 0);
 }
 

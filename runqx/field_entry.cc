@@ -35,8 +35,8 @@ void EnterSerialField(Runqx& rq, int i, const std::string& base) {
   }
   rq.FieldChanged[i] = true;
   LineEnd(rq);
-  std::string v = console::LineEdit(con, rq.editor, PromptOf(rq, i), base,
-                                    console::LineChars255(), rq.FieldSizes[i]);
+  std::string v = console::LineEdit(con, rq.editor, PromptOf(rq, i), base, console::LineChars255(),
+                                    rq.FieldSizes[i]);
   v = Cut(MarkSerialEntry(v, rq.FieldSizes[i]));
   LineEnd(rq);
   formats::SetDataText(rq.WorkLabel, i, v);
@@ -50,8 +50,8 @@ void EnterOrdinaryField(Runqx& rq, int i, const std::string& base) {
   std::string code = formats::ObjectCode(rq.WorkLabel, i);
   std::string options = formats::Options(rq.WorkLabel, i);
   do {
-    value = Cut(console::LineEdit(con, rq.editor, PromptOf(rq, i), value,
-                                  console::LineChars255(), rq.FieldSizes[i]));
+    value = Cut(console::LineEdit(con, rq.editor, PromptOf(rq, i), value, console::LineChars255(),
+                                  rq.FieldSizes[i]));
     LineEnd(rq);
   } while (!ValidateField(rq, code, options, value));
   formats::SetDataText(rq.WorkLabel, i, value);

@@ -6,7 +6,7 @@
 namespace runqx {
 namespace {
 
-using testing::FieldSpec;
+using testing::FieldDesign;
 using testing::MakeLabel;
 using testing::RunqxTest;
 
@@ -15,7 +15,8 @@ constexpr char kCtrlY[] = "\x19";
 class FieldEntryTest : public RunqxTest {
  protected:
   // Loads a label of these fields, every field prompted as "Pi:" unless its prompt is "-".
-  void Load(const std::vector<FieldSpec>& fields, const std::vector<std::string>& unprompted = {}) {
+  void Load(const std::vector<FieldDesign>& fields,
+            const std::vector<std::string>& unprompted = {}) {
     Write("L.LBL", testing::LabelBytes(MakeLabel("L.DAT", fields)));
     rq_->LabelFileName = "L.LBL";
     for (size_t i = 1; i <= fields.size(); ++i) rq_->PromptTable[i] = "P" + std::to_string(i) + ":";
@@ -51,11 +52,9 @@ TEST_F(FieldEntryTest, SerialEntriesAreMarkedAndPadded) {
     const char* result;
   };
   const Case cases[] = {
-      {"!0001!", "5", "!0005!"},
-      {"LOT !0001!", "LOT !77!", "LOT !0077!"},
+      {"!0001!", "5", "!0005!"},        {"LOT !0001!", "LOT !77!", "LOT !0077!"},
       {"!0001!", "123456", "!123456!"},  // neither cut nor refused
-      {"!0001!", "!42", "!0042!"},
-      {"!0001!", "42!", "!0042!"},
+      {"!0001!", "!42", "!0042!"},      {"!0001!", "42!", "!0042!"},
       {"AB!01!", "x!7!y", "x!07!y"},
   };
   for (const Case& c : cases) {
@@ -116,7 +115,7 @@ TEST_F(FieldEntryTest, LineEndsAndCtrlZCannotBeEnteredEvenLiterally) {
 class ReviewTest : public FieldEntryTest {
  protected:
   void LoadMany(int n) {
-    std::vector<FieldSpec> fields;
+    std::vector<FieldDesign> fields;
     for (int i = 1; i <= n; ++i) fields.emplace_back("PIC", "DESIGN");
     Load(fields);
     for (int i = 1; i <= n; ++i) formats::SetDataText(rq_->WorkLabel, i, "V" + std::to_string(i));

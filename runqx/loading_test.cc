@@ -9,7 +9,7 @@
 namespace runqx {
 namespace {
 
-using testing::FieldSpec;
+using testing::FieldDesign;
 using testing::JobText;
 using testing::LabelBytes;
 using testing::MakeLabel;

@@ -7,7 +7,7 @@
 namespace runqx {
 namespace {
 
-using testing::FieldSpec;
+using testing::FieldDesign;
 using testing::JobText;
 using testing::LabelBytes;
 using testing::MakeLabel;
@@ -23,7 +23,10 @@ TEST(CommandTailTest, LaunchOptionsLabelAndSwitchesInOrder) {
   const Case cases[] = {
       {"", "SHIP1", {"JOB1", "/K", "/x", "/6"}, " SHIP1 /K /6"},
       {"/X", "SHIP1", {"JOB1"}, " /X SHIP1"},
-      {"", "L", {"J", "/s", "/k", "/S", "/K", "/0", "/F", "/N", "/H", "/6"}, " L /S /K /0 /F /N /H /6"},
+      {"",
+       "L",
+       {"J", "/s", "/k", "/S", "/K", "/0", "/F", "/N", "/H", "/6"},
+       " L /S /K /0 /F /N /H /6"},
       {"", "L", {"/S", "/S"}, " L /S /S"},  // argument 1 counts too, every time it comes
       {"", "L", {"J", "/K "}, " L"},
       {"a  b", "L", {}, " a  b L"},
@@ -65,7 +68,10 @@ TEST_F(RunQxTest, TwoBatchesThenTheLabelProgram) {
   InstallStandIn();
   // Batch 1: serial changed to 5, name kept, 25 labels, step 1, duplicates 2.
   // Batch 2: the serial 5 + 25 div 2 = 17 kept, 1 label.
-  EXPECT_EQ(Main("y5\r\r\r25\r1\r2\ry" "n\r\r\r\r\rn", {"J", "/K", "/x", "/6"}), -1);
+  EXPECT_EQ(Main("y5\r\r\r25\r1\r2\ry"
+                 "n\r\r\r\r\rn",
+                 {"J", "/K", "/x", "/6"}),
+            -1);
   EXPECT_EQ(exit_code_, 0);
   EXPECT_EQ(Read("OUT.DAT"),
             "\"##25##\"\r\n:INCSTEP:1\r\n:INCDUPES:2\r\n:DATA:1:!00000005!\r\n\"ACME\"\r\n"

@@ -31,8 +31,8 @@ inline std::string NumberedCatalogueFile() {
   return file;
 }
 
-struct FieldSpec {
-  FieldSpec(std::string c, std::string t, std::string o = "")
+struct FieldDesign {
+  FieldDesign(std::string c, std::string t, std::string o = "")
       : code(std::move(c)), text(std::move(t)), options(std::move(o)) {}
   std::string code;
   std::string text;
@@ -41,7 +41,7 @@ struct FieldSpec {
 
 /// A label record naming data_file, with the given fields.
 inline formats::LabelRecord MakeLabel(const std::string& data_file,
-                                      const std::vector<FieldSpec>& fields) {
+                                      const std::vector<FieldDesign>& fields) {
   formats::LabelRecord rec;
   formats::SetDataFileName(rec, data_file);
   formats::SetFieldCount(rec, static_cast<int16_t>(fields.size()));
@@ -70,7 +70,10 @@ inline std::string JobText(const std::string& label, const std::vector<std::stri
 
 class RunqxTest : public ::testing::Test {
  protected:
-  RunqxTest() { rq_->messages.limit = console::kRunqxMessageLimit; SetCatalogue(); }
+  RunqxTest() {
+    rq_->messages.limit = console::kRunqxMessageLimit;
+    SetCatalogue();
+  }
 
   void SetCatalogue() {
     console::SetMessages(rq_->messages, NumberedMessages(), console::kRunqxMessageLimit);

@@ -70,8 +70,7 @@ TEST_F(Loading, ASwitchAloneIsTheJobName) {
 }
 
 // A label made with fill bytes, so that any byte changed on the way shows.
-constexpr char kNoDataFile[] =
-    "fill 4242\nfield .10 text \"ABC\"\nfield C39 text \"X1\"\n";
+constexpr char kNoDataFile[] = "fill 4242\nfield .10 text \"ABC\"\nfield C39 text \"X1\"\n";
 
 TEST_F(Loading, AMissingDataFileNameIsAskedAndStoredInTheLabel) {
   MakeLabel("L.LBL", kNoDataFile);

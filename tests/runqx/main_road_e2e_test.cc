@@ -130,8 +130,10 @@ TEST_F(MainRoad, ReviewOfTwentyFivePromptedFieldsTakesTwoPages) {
   EXPECT_EQ(s_->RowText(21), "");
   // 13 is not prompted: the same page again, nothing asked.
   Enter("13");
-  AtPrompt("Number of a field to change, or Enter to go on:");
-  EXPECT_EQ(s_->RowText(22), "Number of a field to change, or Enter to go on:");
+  ASSERT_TRUE(s_->WaitUntil([&] {
+    return s_->RowText(22) == "Number of a field to change, or Enter to go on:";
+  })) << s_->ScreenText();
+  EXPECT_EQ(s_->RowText(13), "Field 14: VALUE 14");
   s_->Type(key::kEnter);
   // Page 2: the last five; 25 is entered again from it.
   ASSERT_TRUE(s_->WaitUntil([&] { return s_->RowText(1) == "Field 22: VALUE 22"; }))
@@ -151,7 +153,9 @@ TEST_F(MainRoad, ReviewOfTwentyFivePromptedFieldsTakesTwoPages) {
   std::vector<std::string> expected = {"\"##3##\""};
   for (int i = 1; i <= 26; ++i) {
     if (i == 13) continue;
-    expected.push_back(i == 25 ? "\"CHANGED\"" : i == 26 ? "\"LAST\"" : "\"VALUE " + std::to_string(i) + "\"");
+    expected.push_back(i == 25   ? "\"CHANGED\""
+                       : i == 26 ? "\"LAST\""
+                                 : "\"VALUE " + std::to_string(i) + "\"");
   }
   EXPECT_EQ(dir_.Read("LONG.DAT"), Dos(expected));
   // The launch options come before the label file name.

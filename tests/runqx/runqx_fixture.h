@@ -36,16 +36,14 @@ inline std::string Job(const std::string& label, const std::vector<std::string>&
 
 class RunqxSession : public ::testing::Test {
  protected:
-  RunqxSession() {
-    std::filesystem::copy_file(harness::BinPath("qxstandin"), dir_.File("QX.EXE"));
-  }
+  RunqxSession() { std::filesystem::copy_file(harness::BinPath("qxstandin"), dir_.File("QX.EXE")); }
 
   /// Builds a label file from a qxtool description.
   void MakeLabel(const std::string& name, const std::string& description) {
     dir_.Write(name + ".txt", description);
-    harness::StreamResult r = harness::RunStream(
-        harness::BinPath("qxtool"), {"label", "make", dir_.File(name + ".txt"), dir_.File(name)},
-        "");
+    harness::StreamResult r =
+        harness::RunStream(harness::BinPath("qxtool"),
+                           {"label", "make", dir_.File(name + ".txt"), dir_.File(name)}, "");
     ASSERT_EQ(r.exit_code, 0) << r.output;
     std::filesystem::remove(dir_.File(name + ".txt"));
   }
@@ -72,7 +70,8 @@ class RunqxSession : public ::testing::Test {
 
   /// Waits until the cursor's row holds text (the question being asked now).
   void AtPrompt(const std::string& text) {
-    bool ok = s_->WaitUntil([&] { return s_->RowText(s_->CursorRow()).find(text) != std::string::npos; });
+    bool ok =
+        s_->WaitUntil([&] { return s_->RowText(s_->CursorRow()).find(text) != std::string::npos; });
     ASSERT_TRUE(ok) << "waiting for \"" << text << "\" on the cursor row; screen:\n"
                     << s_->ScreenText();
   }
