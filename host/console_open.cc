@@ -90,7 +90,7 @@ std::unique_ptr<Console> OpenConsole() {
   c->delay_scale = ParseDelayScale(std::getenv("QX_DELAY_SCALE"));
   c->utf8 = tty::LocaleIsUtf8();
   tty::InstallSignalHandlers();
-  if (isatty(c->in_fd) && isatty(c->out_fd)) {
+  if (isatty(c->in_fd) && isatty(c->out_fd) && tty::LoadTerminalInfo(c->out_fd).addressable) {
     c->kind = ConsoleKind::kTerminal;
     OpenTerminal(*c);
   } else {

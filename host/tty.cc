@@ -92,6 +92,7 @@ TerminalInfo LoadTerminalInfo(int fd) {
   int err = 0;
   if (setupterm(nullptr, fd, &err) != OK) return info;
   info.found = true;
+  info.addressable = !Capability("cup").empty();
   const int colors = tigetnum(const_cast<char*>("colors"));
   info.caps.colors = colors < 0 ? 0 : colors;
   info.caps.bright_sgr = colors >= 16;

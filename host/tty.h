@@ -18,6 +18,9 @@ struct TerminalInfo {
   std::string keypad_on;                          // smkx
   std::string keypad_off;                         // rmkx
   bool found = false;                             // TERM has a terminfo entry
+  /// The cursor can be placed (the entry has cup, or there is no entry: ANSI assumed); a
+  /// terminal that cannot (TERM=dumb) gets the plain character stream.
+  bool addressable = true;
 };
 
 /// The terminal's strings and capabilities from terminfo (TERM); ANSI defaults without an entry.
