@@ -92,7 +92,7 @@ TEST_F(EditorTest, FirstPassMarksSlot7InSampleAndGrid) {
   EXPECT_EQ(At(c7, r7).attr, 0x9F) << "slot 7 blinks in the sample";
   const auto [c3, r3] = SampleCellOfCode(q, 0x31);
   EXPECT_EQ(At(c3, r3).attr, 0x1B);
-  EXPECT_EQ(At(6, 3), (host::Cell{0xFE, 0x00})) << "the grid as stored";
+  EXPECT_EQ(At(6, 3), (host::Cell{0x11, 0x00})) << "the grid as stored";
   EXPECT_FALSE(q.EditorMode);
 }
 
@@ -103,6 +103,26 @@ TEST_F(EditorTest, ArrowMovesTheMarkerAndRecolours) {
   EXPECT_EQ(At(6, 4), (host::Cell{0x11, 0x90}));
   const auto [c7, r7] = SampleCellOfCode(q, 0x3F);
   EXPECT_EQ(At(c7, r7).attr, 0x90);
+}
+
+TEST_F(EditorTest, TheGridShowsOnlyTheCurrentColourMarked) {
+  // The steady marker written back over the cell the colour leaves must be the grid's own cell.
+  const WindowImage& grid = Image(q, kEditorImage);
+  auto stored = [&](int col, int row) {
+    const int at = 4 + 2 * ((row - grid[3]) * grid[0] + (col - grid[2]));
+    return host::Cell{grid[at], grid[at + 1]};
+  };
+  EXPECT_EQ(Edit(kRight + kRight + kDown + kHome + kUp + kLeft), 255);
+  const uint8_t current = SlotAttr(q.WorkingColours, 7);
+  const int marker_col = kGridCol + 2 * (current & 0x0F), marker_row = kGridRow + (current >> 4 & 7);
+  for (int row = kGridRow; row < kGridRow + 8; ++row) {
+    for (int col = kGridCol; col < kGridCol + 32; ++col) {
+      if (row == marker_row && (col == marker_col || col == marker_col + 1)) continue;
+      EXPECT_EQ(At(col, row), stored(col, row)) << "column " << col << ", row " << row;
+    }
+  }
+  EXPECT_EQ(At(marker_col, marker_row), (host::Cell{0x11, current}));
+  EXPECT_EQ(At(marker_col + 1, marker_row), (host::Cell{0x10, current}));
 }
 
 TEST_F(EditorTest, SpaceOrderAndEsc) {
