@@ -22,7 +22,6 @@ constexpr formats::Real48 kOne = {0x81, 0, 0, 0, 0, 0};
 // Old layout: drive letter and directory, then six reals.
 constexpr size_t kOldDrive = 0;
 constexpr size_t kOldDirectory = 2;
-constexpr size_t kOldDirectoryCapacity = 26;
 
 // The code pair of the current layout for each old code 0..9.
 constexpr uint8_t kFirstCode[10] = {1, 1, 2, 3, 1, 2, 3, 4, 5, 1};
@@ -32,6 +31,12 @@ void StartRecord(ConfigRecord& r) {
   r.fill(0);
   formats::PutText(r.data(), 0, 2, "U2");
   formats::PutReal48(r.data(), 3, kOne);
+}
+
+// An old string as long as its length byte says, even past its field: a record whose tag is
+// not quite "U2" is read this way too, its tag's length byte then counting as the drive's.
+std::string OldText(const ConfigRecord& old, size_t offset) {
+  return std::string(reinterpret_cast<const char*>(old.data() + offset + 1), old[offset]);
 }
 
 void PutSetting(ConfigRecord& r, size_t offset, int32_t value) {
@@ -63,8 +68,8 @@ std::optional<ConfigRecord> ConvertOldRecord(const ConfigRecord& old) {
 
   ConfigRecord r;
   StartRecord(r);
-  const std::string drive = formats::GetText(old.data(), kOldDrive, 1);
-  const std::string dir = formats::GetText(old.data(), kOldDirectory, kOldDirectoryCapacity);
+  const std::string drive = OldText(old, kOldDrive);
+  const std::string dir = OldText(old, kOldDirectory);
   const std::string path = (drive.empty() || drive == " ") ? dir : drive + ":" + dir;
   formats::PutText(r.data(), kPathOffset, kPathCapacity, path);
   PutSetting(r, 189, *s29);

@@ -145,6 +145,26 @@ TEST(ConvertOldRecord, LongDirectoryAndNumbersTooLarge) {
   EXPECT_FALSE(ConvertOldRecord(OldRecord("D", "", {0, 0, 0, 3e9, 0, 0})));
 }
 
+TEST(ConvertOldRecord, StringsAreAsLongAsTheirLengthBytesSay) {
+  // A current record with a lower-case tag: the drive string's length byte is the tag's 2, and
+  // the directory's is the tag's "2" (50), so both reach past their fields into the record.
+  ConfigRecord lower = ValidRecord(1, kColourDisplayTable);
+  lower[1] = 'u';
+  std::fill(lower.begin() + 29, lower.begin() + 65, 0);
+  std::optional<ConfigRecord> r = ConvertOldRecord(lower);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(formats::GetText(r->data(), 9, 80),
+            "u2:" + std::string(lower.begin() + 3, lower.begin() + 3 + 50));
+
+  // A directory longer than the new path keeps its first characters.
+  ConfigRecord old = OldRecord("D", "", {0, 0, 0, 0, 0, 0});
+  old[2] = 200;
+  r = ConvertOldRecord(old);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(formats::GetText(r->data(), 9, 80),
+            "D:" + std::string(old.begin() + 3, old.begin() + 3 + 78));
+}
+
 TEST_F(ConfigTest, OldRecordAndLowerCaseTagAreConverted) {
   ConfigRecord old = OldRecord("D", "\\LABELS", {1, 2, 2.5, 4, 5, 4.5});
   testing::WriteFile(dir / "QXCONFIG", Bytes(old));
