@@ -71,10 +71,12 @@ bool TryAll(Installer& in) {
 
 void ProposeDirectories(Installer& in) {
   host::Dos& dos = in.host.dos;
-  dos.SetCurrentDrive(in.target[0]);
+  // A drive without a disk can be chosen all the same: only reading its directory fails.
+  if (!dos.SetCurrentDrive(in.target[0]) && dos.PeekIoResult() == host::kErrDriveNotReady)
+    dos.IoResult();
   host::CheckFatal(in.host.console, dos, "ProposeDirectories");
   std::string current;
-  if (dos.GetDir(0, current) && current.size() >= 2) {
+  if (dos.GetDir(in.target[0], current) && current.size() >= 2) {
     current = Cut(current).substr(2);
   } else {
     dos.IoResult();  // a floppy target without a disk: propose the root

@@ -83,6 +83,26 @@ TEST_F(InstallerTest, TargetDriveThatDoesNotExistIsFatal) {
   EXPECT_EQ(Transcript().find("Current Installation"), std::string::npos);
 }
 
+TEST_F(InstallerTest, TargetDriveWithoutADiskProposesTheRootDefaultsAndFailsItsTrials) {
+  Boot({}, {"QX_DRIVE_B=" + (scratch_ / "no-disk").string()});
+  in_->target = "B:";
+  EXPECT_EQ(Run(ProposeDirectories), -1) << Transcript();
+  EXPECT_EQ(in_->program_dir, "\\LABEL");
+  EXPECT_EQ(in_->template_dir, "\\LABEL\\TEMPLATE");
+  EXPECT_EQ(in_->fonts_dir, "\\LABEL\\FONTS");
+  EXPECT_EQ(Transcript().find("Runtime error"), std::string::npos);
+
+  // Until a disk is in, every trial fails; then the directories are made on it.
+  con_->PushText("0\r");
+  EXPECT_EQ(Run(ChooseDirectories), 255);
+  EXPECT_EQ(Count("Directory! Please Reenter."), 3u);
+  fs::create_directories(scratch_ / "no-disk");
+  con_->ClearTranscript();
+  con_->PushText("0\r");
+  EXPECT_EQ(Run(ChooseDirectories), -1) << Transcript();
+  EXPECT_TRUE(fs::is_directory(scratch_ / "no-disk/LABEL/FONTS"));
+}
+
 class DirectoryScreenTest : public InstallerTest {
  protected:
   void SetUp() override {
