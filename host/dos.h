@@ -21,7 +21,8 @@
 // current, names without a drive still resolve against the working directory, and GetDir reports
 // C:'s root. The current directory of the current drive is always the process's working
 // directory. Every other drive starts at its root, or at QX_DIR_x (QX_DIR_A=\FONTS) when that
-// names an existing directory; a child started by StartProgram gets QX_DIR_x for every drive, so
+// names an existing directory; a child started by StartProgram gets QX_DIR_x for every drive
+// (and QX_DRIVE_x as an absolute directory, since it starts elsewhere), so
 // that a child of ours sees the same machine.
 #pragma once
 
@@ -196,7 +197,8 @@ class Dos {
     std::string cwd;      // absolute host directory; for the current drive, see getcwd
   };
 
-  /// The environment for a child: ours with QX_DIR_x set to every drive's current directory.
+  /// The environment for a child: ours with QX_DRIVE_x set to every drive's absolute directory
+  /// and QX_DIR_x to its current directory.
   std::vector<std::string> ChildEnvironment() const;
 
  private:

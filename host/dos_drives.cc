@@ -246,12 +246,15 @@ std::vector<std::string> Dos::ChildEnvironment() const {
   std::vector<std::string> env;
   for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
     if (strncmp(*e, "QX_DIR_", 7) == 0 && (*e)[7] != '\0' && (*e)[8] == '=') continue;
+    if (strncmp(*e, "QX_DRIVE_", 9) == 0 && (*e)[9] != '\0' && (*e)[10] == '=') continue;
     env.emplace_back(*e);
   }
   for (int i = 0; i < 26; ++i) {
     char letter = static_cast<char>('A' + i);
     const DriveState& d = drives_[i];
     if (!d.exists) continue;
+    // Absolute, because the child starts in another directory than the one we were started in.
+    env.push_back(std::string("QX_DRIVE_") + letter + "=" + d.root);
     std::vector<std::string> parts;
     if (!names::PartsBelow(d.root, DriveCwd(letter), parts)) continue;
     std::string dir = "\\";

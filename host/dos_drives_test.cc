@@ -170,6 +170,15 @@ TEST(DosDrives, MappedDrivesTheirDirectoriesAndTheCurrentDrive) {
   EXPECT_NE(std::find(env.begin(), env.end(), "QX_DIR_D=\\NEWDIR"), env.end());
 }
 
+TEST(DosDrives, AChildSeesRelativeMappingsAsAbsoluteOnes) {
+  ScratchDir dir;
+  WriteFile(dir / "floppy/F1.FNT", "font");
+  Machine m({"QX_DRIVE_A=floppy"});
+  std::vector<std::string> env = m.dos->ChildEnvironment();
+  EXPECT_NE(std::find(env.begin(), env.end(), "QX_DRIVE_A=" + (dir / "floppy")), env.end());
+  EXPECT_NE(std::find(env.begin(), env.end(), std::string("QX_DRIVE_C=/")), env.end());
+}
+
 TEST(DosDrives, WorkingDirectoryOutsideEveryDrive) {
   ScratchDir dir;
   WriteFile(dir / "here.txt", "here");

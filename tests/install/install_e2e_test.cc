@@ -299,6 +299,22 @@ TEST_F(InstallE2eTest, FontsArchiveIsNamedInTheSourceDrivesCurrentDirectory) {
   EXPECT_FALSE(fs::exists(Target("LABEL/FONTS/ROMAN12.FNT")));
 }
 
+TEST_F(InstallE2eTest, DrivesMappedByRelativePathsReachTheExtractor) {
+  Insert("SUPPL");
+  // The extractor runs in the destination directory, not where the mappings were written.
+  TerminalSession s(harness::BinPath("install"),
+                    harness::SessionOptions{.args = {"A:", "C:"},
+                                            .cwd = Path("drive-c"),
+                                            .env = {{"QX_DRIVE_A", "../drive-a"},
+                                                    {"QX_DRIVE_C", "."},
+                                                    {"QX_DELAY_SCALE", "1"}}});
+  ToDiskCheck(s, '3');
+  s.Type("x");
+  ASSERT_TRUE(s.WaitForText("Installation Complete!")) << s.ScreenText();
+  EXPECT_EQ(s.WaitForExit(), 0);
+  EXPECT_EQ(tmp_.Read("drive-c/LABEL/README.TXT"), "supplemental\r\n");
+}
+
 TEST_F(InstallE2eTest, FailedUnpackingIsReportedAsAnIncompleteInstallation) {
   struct Case {
     const char* label;
