@@ -74,7 +74,12 @@ TEST_F(QxinstE2eTest, FirstPassAndArrowWraps) {
 
   Press(key::kRight);  // foreground 15 -> 0
   EXPECT_TRUE(Marker(6, 4));
-  EXPECT_FALSE(s->Cell(36, 4).blink) << "the old marker stays, steady";
+  // The cell left behind is the grid's own again: the marker glyphs in their colour, steady.
+  EXPECT_TRUE(Marker(36, 4));
+  EXPECT_FALSE(s->Cell(36, 4).blink);
+  EXPECT_EQ(s->Cell(36, 4).fg, kWhite);
+  EXPECT_TRUE(Marker(34, 4)) << "as every other cell of the grid";
+  EXPECT_FALSE(s->Cell(34, 4).blink);
   EXPECT_EQ(s->Cell(kFrameCol, kFrameRow).fg, kBlack);
   Press(key::kPgUp);  // 10h -> 01h... background 1 - 1, foreground 0 + 1
   EXPECT_TRUE(Marker(8, 3));
