@@ -34,12 +34,36 @@ void DrawBar(host::Host& h, Qxinst& q, const ColourScheme& s, int k) {
   DrawRecoloured(h, q, kSchemeBarImage, BarRow(k));
 }
 
-// Slots 3 to 6 into the first 292 bytes of QXINST.DAT; the bytes after them stay.
-void WriteSchemes(host::Host& h, host::File& f, const std::array<ColourScheme, kSchemeSlots + 1>& slots) {
+using Slots = std::array<ColourScheme, kSchemeSlots + 1>;
+
+std::array<uint8_t, kSchemeFileBytes> StoredSchemes(const Slots& slots) {
   std::array<uint8_t, kSchemeFileBytes> stored{};
   for (int s = 3; s <= kSchemeSlots; ++s) {
     std::copy(slots[s].begin(), slots[s].end(), stored.begin() + (s - 3) * kSchemeSize);
   }
+  return stored;
+}
+
+// A missing QXINST.DAT is made whole beside its name and renamed into place, so that a failing
+// disk cannot leave a short file that every later visit would refuse.
+void CreateSchemeFile(host::Host& h, const Slots& slots) {
+  const std::array<uint8_t, kSchemeFileBytes> stored = StoredSchemes(slots);
+  host::File f;
+  h.dos.CreateReplacement(f, kSchemeFileName, false);
+  host::CheckFatal(h.console, h.dos, kPlace);
+  if (!h.dos.BlockWrite(f, stored.data(), stored.size())) {
+    const int error = h.dos.IoResult();
+    h.dos.AbandonReplacement(f);
+    h.dos.IoResult();
+    host::FatalError(h.console, error, kPlace);
+  }
+  h.dos.CommitReplacement(f);
+  host::CheckFatal(h.console, h.dos, kPlace);
+}
+
+// Slots 3 to 6 into the first 292 bytes of QXINST.DAT; the bytes after them stay.
+void WriteSchemes(host::Host& h, host::File& f, const Slots& slots) {
+  const std::array<uint8_t, kSchemeFileBytes> stored = StoredSchemes(slots);
   h.dos.Seek(f, 0);
   host::CheckFatal(h.console, h.dos, kPlace);
   h.dos.BlockWrite(f, stored.data(), stored.size());
@@ -68,7 +92,7 @@ void SetSchemeColours(ColourScheme& s, const ColourTable& colours) {
 void SchemeList(host::Host& h, Qxinst& q) {
   host::Console& con = h.console;
   DrawWindow(h, q, Image(q, kSchemeListImage));
-  std::array<ColourScheme, kSchemeSlots + 1> slots{};  // slots[1..6]
+  Slots slots{};  // slots[1..6]
   slots[1] = MakeScheme(console::Msg(q.messages, 7), q.InitialColours);
   for (int i = 1; i <= kColourSlots; ++i) SlotAttr(q.WorkingColours, i) &= ~kBlinkBit;
   slots[2] = MakeScheme(console::Msg(q.messages, 8), q.WorkingColours);
@@ -77,11 +101,11 @@ void SchemeList(host::Host& h, Qxinst& q) {
   if (!h.dos.OpenBinary(f, kSchemeFileName, host::Access::kReadWrite)) {
     h.dos.IoResult();
     for (int k = 3; k <= kSchemeSlots; ++k) slots[k] = slots[1];
-    h.dos.CreateBinary(f, kSchemeFileName);
-    host::CheckFatal(con, h.dos, kPlace);
     // Written at once, so that a break while the list is open cannot leave an empty file that
     // every later visit would refuse.
-    WriteSchemes(h, f, slots);
+    CreateSchemeFile(h, slots);
+    h.dos.OpenBinary(f, kSchemeFileName, host::Access::kReadWrite);
+    host::CheckFatal(con, h.dos, kPlace);
   } else {
     std::array<uint8_t, kSchemeFileBytes> stored{};
     h.dos.ReadRecord(f, stored.data(), stored.size());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "formats/bytes.h"
 #include "qxinst/qxinst_test_util.h"
 
@@ -78,7 +80,9 @@ TEST_F(SchemeTest, DownAndUpWrapAndChooseTheColours) {
   struct Case {
     std::vector<int> keys;
     int k;
-  } cases[] = {{kUp, 1}, {kUp + kUp, 6}, {kDown + kDown + kDown + kDown, 6},
+  } cases[] = {{kUp, 1},
+               {kUp + kUp, 6},
+               {kDown + kDown + kDown + kDown, 6},
                {kDown + kDown + kDown + kDown + kDown, 1}};
   for (const Case& c : cases) {
     EXPECT_EQ(List(c.keys), 255);
@@ -151,6 +155,35 @@ TEST_F(SchemeTest, StoredSchemesAreReadAndExtraBytesKept) {
   EXPECT_EQ(q.WorkingColours, Table(0x5B));
   EXPECT_EQ(File("QXINST.DAT"), Stored({mine, odd, mine, mine}) + extra);
   EXPECT_EQ(Name(4), Padded("Odd"));
+}
+
+// Creating the file on the first visit, with each file operation failing in turn (a short
+// write, then everything after it): the file is whole or absent, never a short one that every
+// later visit would refuse, and no half-made file stays beside it.
+TEST_F(SchemeTest, FailingDiskOnTheFirstVisitLeavesTheFileWholeOrAbsent) {
+  const ColourScheme start = MakeScheme("Start", Table(0x1F));
+  const std::string whole = Stored({start, start, start, start});
+  ASSERT_EQ(List({27}), -1);
+  const long operations = dos->FileOperationCount();
+  ASSERT_GT(operations, 0);
+  for (long k = 1; k <= operations; ++k) {
+    SCOPED_TRACE("operation " + std::to_string(k));
+    std::filesystem::remove(dir / "QXINST.DAT");
+    dos = std::make_unique<host::Dos>();
+    host::FaultPlan plan = host::FaultPlan::FailFrom(k, host::kErrDiskFull);
+    plan.short_write = true;
+    dos->SetFaultPlan(plan);
+    const int code = List({27});
+    EXPECT_TRUE(code == -1 || Shown("Runtime error " + std::to_string(code) + " at SchemeList."))
+        << code;
+    if (Exists("QXINST.DAT")) {
+      EXPECT_EQ(File("QXINST.DAT"), whole);
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      EXPECT_EQ(entry.path().filename().string().find(".QXINST.DAT"), std::string::npos)
+          << entry.path();
+    }
+  }
 }
 
 TEST_F(SchemeTest, ShortFileIsFatal) {
