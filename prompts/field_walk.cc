@@ -1,8 +1,8 @@
 // Prompt entry for a new job: the launch options, then a prompt for every field that takes
 // operator input; the per-field editor serves the review too.
-#include <cstdio>
 #include <string>
 
+#include "formats/real48.h"
 #include "prompts/designer.h"
 
 namespace prompts {
@@ -29,15 +29,8 @@ constexpr int kMsgCountMany = 27;
 constexpr int kMsgSkipped = 28;
 constexpr int kEsc = 27;
 
-// A measure in fixed notation with two decimals.
-std::string TwoDecimals(const formats::Real48& r) {
-  double value = formats::Real48ToDouble(r);
-  int size = std::snprintf(nullptr, 0, "%.2f", value);
-  std::string text(static_cast<size_t>(size) + 1, '\0');
-  std::snprintf(text.data(), text.size(), "%.2f", value);
-  text.resize(static_cast<size_t>(size));
-  return text;
-}
+// A measure in fixed notation with two decimals, halves rounded away from zero.
+std::string TwoDecimals(const formats::Real48& r) { return formats::Real48Fixed(r, 2); }
 
 std::string FieldLine(const Designer& d, int i) {
   return Msg(d, kMsgFieldLineStart) + std::to_string(i) + Msg(d, kMsgFieldLineCode) +

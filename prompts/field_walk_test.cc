@@ -61,6 +61,22 @@ TEST_F(FieldWalkTest, WalkShowsHeaderSkipLinesAndFieldLines) {
   EXPECT_FALSE(d_->SerialSeen);
 }
 
+// Label measures are often eighths of an inch: their halves round away from zero, as people
+// round, and a value that rounds to nothing has no sign.
+TEST_F(FieldWalkTest, MeasuresRoundHalvesAwayFromZero) {
+  const std::pair<double, std::string> cases[] = {
+      {0.125, "0.13"}, {0.625, "0.63"}, {2.375, "2.38"}, {-3.125, "-3.13"},
+      {-0.001, "0.00"}, {1.0 / 3, "0.33"}, {1234.5, "1234.50"},
+  };
+  for (const auto& [value, text] : cases) {
+    SCOPED_TRACE(text);
+    Reset({});
+    d_->Label = MakeLabel({{"C39", "", "A", value, value}});
+    Run("x\r", [](Designer& d) { EditFieldPrompt(d, 1); });
+    EXPECT_TRUE(Shown("{13}" + text + "{14}" + text + "{15}")) << Out();
+  }
+}
+
 TEST_F(FieldWalkTest, HeaderCountsOneFieldAndNone) {
   d_->Label = MakeLabel({{"HZL"}});
   Run("", WalkFields);

@@ -35,9 +35,14 @@ std::string ReviewLine(const Designer& d, int c) {
 }
 
 // Reads keys without echo until Y or N (either case); the fixed letters, not the catalogue's.
+// An extended key (0, then its scan code) answers nothing.
 char AskFixedYesNo(host::Console& con) {
   while (true) {
     int key = con.ReadKey();
+    if (key == 0) {
+      if (con.KeyPressed()) con.ReadKey();
+      continue;
+    }
     if (key == 'y' || key == 'Y') return 'Y';
     if (key == 'n' || key == 'N') return 'N';
   }

@@ -112,6 +112,18 @@ TEST_F(ReviewTest, OptionQuestionsTakeOnlyFixedLetters) {
   EXPECT_TRUE(Out().ends_with("{33}\r\n\r\n{42}\r\n{43} \r\n\r\n{44}\r\n{45} \r\n\r\n")) << Out();
 }
 
+// An extended key is one key, never its scan code taken as a letter: Shift-F6 arrives as 0 and
+// the scan code of "Y", Alt-F7 as 0 and that of "n".
+TEST_F(ReviewTest, OptionQuestionsIgnoreExtendedKeys) {
+  PromptedFields(1);
+  d_->SerialSeen = true;
+  con_->PushText("\r");
+  con_->PushKeys({0, 'Y', 'n', 0, 'n', 'y'});
+  EXPECT_EQ(Run("", ReviewPrompts), -1);
+  EXPECT_EQ(d_->AskIncrements, 'N');
+  EXPECT_EQ(d_->AskDoubleBar, 'Y');
+}
+
 TEST_F(ReviewTest, NoFieldsShowsEntryZeroAlone) {
   d_->Label = MakeLabel({});
   EXPECT_EQ(Run("\rn", ReviewPrompts), -1);
