@@ -65,7 +65,7 @@ TEST_F(FieldWalkTest, WalkShowsHeaderSkipLinesAndFieldLines) {
 // round, and a value that rounds to nothing has no sign.
 TEST_F(FieldWalkTest, MeasuresRoundHalvesAwayFromZero) {
   const std::pair<double, std::string> cases[] = {
-      {0.125, "0.13"}, {0.625, "0.63"}, {2.375, "2.38"}, {-3.125, "-3.13"},
+      {0.125, "0.13"},  {0.625, "0.63"},   {2.375, "2.38"},     {-3.125, "-3.13"},
       {-0.001, "0.00"}, {1.0 / 3, "0.33"}, {1234.5, "1234.50"},
   };
   for (const auto& [value, text] : cases) {
