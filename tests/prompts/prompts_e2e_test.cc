@@ -312,7 +312,7 @@ TEST_F(PromptsE2E, ShippedCatalogueRunsANewJob) {
   Enter(*s);
   At(*s, "Field 1: object C39, measures 2.00 x 0.50.", "Part");
   Enter(*s);
-  At(*s, "Field number to change", "");
+  At(*s, "Field number to change (Enter to go on):", "");  // the last page: Enter ends it
   Enter(*s);
   At(*s, "(Y/N)?", "y");
   At(*s, "Save the job as:", "L.JOB");
