@@ -1,5 +1,7 @@
 #include "runqx/validation.h"
 
+#include <cstdlib>
+
 #include "runqx/test_support.h"
 
 namespace runqx {
@@ -143,6 +145,33 @@ TEST_F(ValidateFieldTest, RefusalLinesAreExact) {
     con_->ClearTranscript();
     EXPECT_FALSE(ValidateField(*rq_, r.code, r.options, r.value)) << r.code;
     EXPECT_EQ(Shown(), r.lines) << r.code << " " << r.value;
+  }
+}
+
+// The refusal of a text object tells the operator which characters to use; every one it names
+// must be taken by every kind that the text test checks (.50 and .5T take no backslash).
+TEST(ShippedCatalogueTest, TextRefusalNamesOnlyCharactersEveryTextObjectTakes) {
+  const char* source = std::getenv("QX_SOURCE_DIR");
+  ASSERT_NE(source, nullptr) << "run under ctest (QX_SOURCE_DIR)";
+  std::string file = testing::ReadFile(std::string(source) + "/data/RUNQX.MSG");
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < file.size();) {
+    size_t cr = file.find("\r\n", at);
+    if (cr == std::string::npos) cr = file.size();
+    lines.push_back(console::MessageFromLine(file.substr(at, cr - at)));
+    at = cr + 2;
+  }
+  ASSERT_GE(lines.size(), 18u);
+  const std::string& refusal = lines[17];  // message 18
+  size_t named = refusal.rfind(" and ");
+  ASSERT_NE(named, std::string::npos) << refusal;
+  const int text_kinds[] = {0,  1,  2,  14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
+                            26, 27, 28, 29, 30, 31, 32, 33, 56, 57, 58, 60, 61, 62};
+  for (char c : refusal.substr(named + 5)) {
+    if (c == ' ') continue;
+    for (int kind : text_kinds) {
+      EXPECT_TRUE(CheckText(kind, std::string(1, c))) << "'" << c << "' for kind " << kind;
+    }
   }
 }
 
