@@ -1,7 +1,5 @@
 #include "runqx/validation.h"
 
-#include <cstdlib>
-
 #include "runqx/test_support.h"
 
 namespace runqx {
@@ -151,9 +149,7 @@ TEST_F(ValidateFieldTest, RefusalLinesAreExact) {
 // The refusal of a text object tells the operator which characters to use; every one it names
 // must be taken by every kind that the text test checks (.50 and .5T take no backslash).
 TEST(ShippedCatalogueTest, TextRefusalNamesOnlyCharactersEveryTextObjectTakes) {
-  const char* source = std::getenv("QX_SOURCE_DIR");
-  ASSERT_NE(source, nullptr) << "run under ctest (QX_SOURCE_DIR)";
-  std::string file = testing::ReadFile(std::string(source) + "/data/RUNQX.MSG");
+  std::string file = testing::ReadFile(std::string(QX_SOURCE_DATA_DIR) + "/RUNQX.MSG");
   std::vector<std::string> lines;
   for (size_t at = 0; at < file.size();) {
     size_t cr = file.find("\r\n", at);
