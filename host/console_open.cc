@@ -18,7 +18,7 @@ bool MonoFromEnv() {
   return s != nullptr && std::strcmp(s, "1") == 0;
 }
 
-std::string ResetSequence(const Console::Impl& c) { return "\x1b[m" + c.caps.show_cursor; }
+std::string ResetSequence(const Console::Impl& c) { return c.caps.sgr0 + c.caps.cnorm; }
 
 // The screen is laid over the terminal so that its cursor is the terminal's: the program goes
 // on where the shell (or a child program) left the cursor, and nothing is drawn until it writes.

@@ -7,6 +7,7 @@ target_sources(qxhost PRIVATE
   key_decoder.cc
   run_program.cc
   terminal_output.cc
+  terminfo_format.cc
   tty.cc)
 
 qx_add_test(host_key_decoder_test SOURCES key_decoder_test.cc LIBS qxhost)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/cp437.h"
+#include "host/terminfo_format.h"
 
 namespace host {
 namespace {
@@ -10,85 +11,83 @@ namespace {
 constexpr int kAnsiOfDos[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 struct Pen {
-  int fg;  // SGR colour number or 39
-  int bg;  // SGR colour number or 49
-  bool bold;
-  bool blink;
-  bool reverse;
+  int fg = -1;  // colour number for setaf, -1 for the terminal's default
+  int bg = -1;  // for setab
+  bool bold = false;
+  bool blink = false;
+  bool reverse = false;
 };
 
 Pen PenOf(uint8_t attr, const TermCaps& caps) {
   const int fg = attr & 0x0F;
   const int bg = (attr >> 4) & 0x07;
-  Pen p{39, 49, false, (attr & 0x80) != 0, false};
+  Pen p;
+  p.blink = (attr & 0x80) != 0;
   if (caps.colors < 8) {
     p.bold = (fg & 8) != 0;
     p.reverse = bg != 0;
     return p;
   }
+  auto colour = [&caps](int dos) { return caps.pc_colour_order ? dos : kAnsiOfDos[dos]; };
   const bool bright = (fg & 8) != 0;
-  const int base = kAnsiOfDos[fg & 7];
-  if (bright && caps.bright_sgr) {
-    p.fg = 90 + base;
+  if (bright && caps.colors >= 16) {
+    p.fg = colour(fg & 7) + 8;
   } else {
     p.bold = bright;
-    if (fg != 7) p.fg = 30 + base;
+    if (fg != 7) p.fg = colour(fg & 7);
   }
-  if (bg != 0 || fg == 0) p.bg = 40 + kAnsiOfDos[bg];  // black on black stays hidden
+  if (bg != 0 || fg == 0) p.bg = colour(bg);  // black on black stays hidden
   return p;
 }
 
-void AppendParam(std::string& s, int n) {
-  if (s.size() > 2) s += ';';
-  s += std::to_string(n);
-}
-
-std::string PenChange(int from_attr, uint8_t to_attr, const TermCaps& caps) {
-  const Pen to = PenOf(to_attr, caps);
-  if (from_attr < 0) return FullSgr(to_attr, caps);
-  const Pen from = PenOf(static_cast<uint8_t>(from_attr), caps);
-  std::string s = "\x1b[";
-  if (from.bold && !to.bold) AppendParam(s, 22);
-  if (to.bold && !from.bold) AppendParam(s, 1);
-  // Turning bold off also drops the faint/bright intensity some terminals tie to the colour.
-  if (to.fg != from.fg || (from.bold && !to.bold)) AppendParam(s, to.fg);
-  if (to.bg != from.bg) AppendParam(s, to.bg);
-  if (to.blink != from.blink) AppendParam(s, to.blink ? 5 : 25);
-  if (to.reverse != from.reverse) AppendParam(s, to.reverse ? 7 : 27);
-  if (s.size() == 2) return "";
-  s += 'm';
-  // A full reset can be shorter.
-  std::string full = FullSgr(to_attr, caps);
-  return full.size() < s.size() ? full : s;
-}
-
-std::string Csi(int n, char final) {
-  std::string s = "\x1b[";
-  if (n != 1) s += std::to_string(n);
-  s += final;
+// What takes the terminal from pen `from` to pen `to` when `to` only adds to it.
+std::string PenAdditions(const Pen& from, const Pen& to, const TermCaps& caps) {
+  std::string s;
+  if (to.bold && !from.bold) s += caps.bold;
+  if (to.blink && !from.blink) s += caps.blink;
+  if (to.reverse && !from.reverse) s += caps.rev;
+  if (to.fg != from.fg) s += FormatCapability(caps.setaf, to.fg);
+  if (to.bg != from.bg) s += FormatCapability(caps.setab, to.bg);
   return s;
 }
 
+std::string PenChange(int from_attr, uint8_t to_attr, const TermCaps& caps) {
+  if (from_attr < 0) return FullSgr(to_attr, caps);
+  const Pen from = PenOf(static_cast<uint8_t>(from_attr), caps);
+  const Pen to = PenOf(to_attr, caps);
+  // terminfo turns attributes off, and colours back to the default, only all at once (sgr0).
+  const bool drops = (from.bold && !to.bold) || (from.blink && !to.blink) ||
+                     (from.reverse && !to.reverse) || (from.fg >= 0 && to.fg < 0) ||
+                     (from.bg >= 0 && to.bg < 0);
+  return drops ? FullSgr(to_attr, caps) : PenAdditions(from, to, caps);
+}
+
+// n cursor steps: the single step repeated or the counted form (where the terminal has one),
+// whichever is shorter.
+std::string Steps(const std::string& one, const std::string& counted, int n) {
+  std::string repeated;
+  for (int k = 0; k < n; ++k) repeated += one;
+  if (n == 1 || counted.empty()) return repeated;
+  std::string best = FormatCapability(counted, n);
+  return repeated.size() < best.size() ? repeated : best;
+}
+
 // The shortest way from the known (or unknown) cursor position to col, row.
-std::string MoveCursor(const TermView& v, int col, int row) {
-  std::string best = "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
-  if (col == 1) best = "\x1b[" + std::to_string(row) + "H";
+std::string MoveCursor(const TermView& v, const TermCaps& caps, int col, int row) {
+  std::string best = FormatCapability(caps.cup, row - 1, col - 1);
   if (v.cursor_col == 0) return best;
   if (v.cursor_col == col && v.cursor_row == row) return "";
   auto consider = [&](std::string s) {
     if (s.size() < best.size()) best = std::move(s);
   };
   std::string vertical;
-  if (row < v.cursor_row) vertical = Csi(v.cursor_row - row, 'A');
-  if (row > v.cursor_row) vertical = row - v.cursor_row == 1 ? "\n" : Csi(row - v.cursor_row, 'B');
+  if (row < v.cursor_row) vertical = Steps(caps.cuu1, caps.cuu, v.cursor_row - row);
+  if (row > v.cursor_row) vertical = Steps(caps.cud1, caps.cud, row - v.cursor_row);
   if (col == v.cursor_col) consider(vertical);
-  if (col < v.cursor_col) {
-    const int n = v.cursor_col - col;
-    consider(vertical + (n <= 3 ? std::string(n, '\b') : Csi(n, 'D')));
-  }
-  if (col > v.cursor_col) consider(vertical + Csi(col - v.cursor_col, 'C'));
-  if (col == 1) consider(vertical + "\r");
-  if (col > 1) consider(vertical + "\r" + Csi(col - 1, 'C'));
+  if (col < v.cursor_col) consider(vertical + Steps(caps.cub1, caps.cub, v.cursor_col - col));
+  if (col > v.cursor_col) consider(vertical + Steps(caps.cuf1, caps.cuf, col - v.cursor_col));
+  if (col == 1) consider(vertical + caps.cr);
+  if (col > 1) consider(vertical + caps.cr + Steps(caps.cuf1, caps.cuf, col - 1));
   return best;
 }
 
@@ -98,7 +97,7 @@ class Painter {
       : caps_(caps), view_(view), out_(out) {}
 
   void MoveTo(int col, int row) {
-    out_ += MoveCursor(view_, col, row);
+    out_ += MoveCursor(view_, caps_, col, row);
     view_.cursor_col = col;
     view_.cursor_row = row;
   }
@@ -121,7 +120,7 @@ class Painter {
 
   void EraseLine(uint8_t attr) {
     SetPen(attr);
-    out_ += "\x1b[K";
+    out_ += caps_.el;
   }
 
  private:
@@ -145,15 +144,7 @@ void MoveWindowDown(Painter& painter, TermView& view) {
 }  // namespace
 
 std::string FullSgr(uint8_t attr, const TermCaps& caps) {
-  const Pen p = PenOf(attr, caps);
-  std::string s = "\x1b[0";
-  if (p.bold) s += ";1";
-  if (p.blink) s += ";5";
-  if (p.reverse) s += ";7";
-  if (p.fg != 39) s += ";" + std::to_string(p.fg);
-  if (p.bg != 49) s += ";" + std::to_string(p.bg);
-  if (s == "\x1b[0") return "\x1b[m";
-  return s + "m";
+  return caps.sgr0 + PenAdditions(Pen{}, PenOf(attr, caps), caps);
 }
 
 int OriginForCursor(int cursor_row, int term_rows) {
@@ -174,11 +165,11 @@ std::string RenderFrame(const CellScreen& prev_in, const CellScreen& next, const
       if (view.origin_row + kScreenRows - 1 < view.term_rows) {
         MoveWindowDown(painter, view);
       } else {
-        // A line feed on the terminal's last row scrolls everything above it, so the shell's
+        // A line feed (ind) on the terminal's last row scrolls everything above it, so the shell's
         // history moves up as it did under DOS.
         painter.SetPen(0x07);
         painter.MoveTo(1, view.term_rows);
-        out += '\n';
+        out += caps.ind;
       }
       // The new bottom row is blank on the terminal too, in the pen it scrolled in with.
       ScrollUp(shifted);
@@ -245,7 +236,7 @@ std::string RenderFrame(const CellScreen& prev_in, const CellScreen& next, const
     painter.MoveTo(next.cursor_col, crow);
   }
   if (next.cursor_visible != view.cursor_visible) {
-    out += next.cursor_visible ? caps.show_cursor : caps.hide_cursor;
+    out += next.cursor_visible ? caps.cnorm : caps.civis;
     view.cursor_visible = next.cursor_visible;
   }
   return out;

@@ -13,13 +13,28 @@
 
 namespace host {
 
+// What the terminal is and the strings it understands, from its terminfo entry (filled by
+// tty::LoadTerminalInfo). The defaults are the ANSI strings, kept where an entry lacks one.
+// Parameterised strings are terminfo templates, formatted here with tparm; a counted cursor
+// move the entry lacks is left empty (the single steps are repeated instead).
 struct TermCaps {
-  bool utf8 = true;        // PC characters as Unicode glyphs, else ASCII stand-ins
-  int colors = 256;        // fewer than 8: bold, reverse and blink only
-  bool bright_sgr = true;  // bright foregrounds as SGR 90-97 (else bold)
-  bool bce = true;         // erasing fills with the current background
-  std::string hide_cursor = "\x1b[?25l";
-  std::string show_cursor = "\x1b[?25h";
+  bool utf8 = true;  // PC characters as Unicode glyphs, else ASCII stand-ins
+  int colors = 256;  // fewer than 8: bold, reverse and blink only; 16 or more: bright colours
+  bool bce = true;   // erasing fills with the current background
+  std::string cup = "\x1b[%i%p1%d;%p2%dH";  // row, column from 0
+  std::string cuu1 = "\x1b[A", cuu = "\x1b[%p1%dA";
+  std::string cud1 = "\n", cud = "\x1b[%p1%dB";
+  std::string cub1 = "\b", cub = "\x1b[%p1%dD";
+  std::string cuf1 = "\x1b[C", cuf = "\x1b[%p1%dC";
+  std::string cr = "\r";
+  std::string ind = "\n";  // on the last row: scrolls the terminal up
+  std::string el = "\x1b[K";
+  std::string sgr0 = "\x1b[m";  // every attribute off, default colours
+  std::string bold = "\x1b[1m", blink = "\x1b[5m", rev = "\x1b[7m";
+  std::string setaf = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
+  std::string setab = "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
+  bool pc_colour_order = false;  // setaf/setab are the entry's setf/setb (1 is blue, not red)
+  std::string civis = "\x1b[?25l", cnorm = "\x1b[?25h";
 };
 
 /// What the terminal shows now, as far as the renderer knows; updated by RenderFrame.
@@ -38,7 +53,7 @@ struct TermView {
 std::string RenderFrame(const CellScreen& prev, const CellScreen& next, const TermCaps& caps,
                         TermView& view);
 
-/// The terminal's pen for an attribute, from scratch (SGR reset first).
+/// The terminal's pen for an attribute, from scratch (sgr0 first).
 std::string FullSgr(uint8_t attr, const TermCaps& caps);
 
 /// The origin that puts the terminal cursor (row from 1) inside the screen: the highest window

@@ -7,6 +7,7 @@
 
 #include "host/cell_screen.h"
 #include "host/cp437.h"
+#include "host/tty.h"
 
 namespace host {
 namespace {
@@ -39,9 +40,16 @@ class Emulator {
   VTermScreen* screen_;
 };
 
-// Every touched cell of the screen as the emulator shows it: glyph, colours, blink, and the
-// cursor where the program has it.
-void ExpectShown(const Emulator& e, const CellScreen& s) {
+// The strings of a terminfo entry, as the console takes them at start.
+TermCaps CapsOf(const char* term) {
+  tty::TerminalInfo info = tty::LoadTerminalInfo(term, -1);
+  EXPECT_TRUE(info.found) << term;
+  return info.caps;
+}
+
+// Every touched cell of the screen as the emulator shows it: glyph, colours (or, without
+// colours, bold and reverse), blink, and the cursor where the program has it.
+void ExpectShown(const Emulator& e, const CellScreen& s, const TermCaps& caps) {
   for (int row = 1; row <= kScreenRows; ++row) {
     for (int col = 1; col <= kScreenCols; ++col) {
       const int i = (row - 1) * kScreenCols + col - 1;
@@ -52,20 +60,29 @@ void ExpectShown(const Emulator& e, const CellScreen& s) {
       const char32_t glyph = Cp437ToUnicode(want.ch);
       EXPECT_EQ(got.chars[0] == 0 ? U' ' : got.chars[0], glyph);
       const int fg = want.attr & 0x0F;
+      const int bg = (want.attr >> 4) & 7;
+      const bool bright = (fg & 8) != 0;
+      EXPECT_EQ(got.attrs.blink != 0, (want.attr & 0x80) != 0);
+      if (caps.colors < 8) {
+        EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_FG(&got.fg));
+        EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_BG(&got.bg));
+        EXPECT_EQ(got.attrs.bold != 0, bright);
+        EXPECT_EQ(got.attrs.reverse != 0, bg != 0);
+        continue;
+      }
+      EXPECT_EQ(got.attrs.bold != 0, bright && caps.colors < 16);
       if (fg == 7) {
         EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_FG(&got.fg));
       } else {
         ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&got.fg));
-        EXPECT_EQ(got.fg.indexed.idx, kAnsiOfDos[fg & 7] + (fg & 8));
+        EXPECT_EQ(got.fg.indexed.idx, kAnsiOfDos[fg & 7] + (caps.colors >= 16 ? fg & 8 : 0));
       }
-      const int bg = (want.attr >> 4) & 7;
       if (bg == 0 && fg != 0) {
         EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_BG(&got.bg));
       } else {
         ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&got.bg));
         EXPECT_EQ(got.bg.indexed.idx, kAnsiOfDos[bg]);
       }
-      EXPECT_EQ(got.attrs.blink != 0, (want.attr & 0x80) != 0);
     }
   }
   EXPECT_EQ(e.Cursor().col, s.cursor_col - 1);
@@ -86,8 +103,11 @@ struct Frames {
   }
 };
 
-TEST(TerminalOutput, EveryEditReachesTheTerminalAsTheScreenHasIt) {
+// Random edits of every kind (text, colours, cursor moves, erasures, video writes, scrolling),
+// each frame checked on the emulator.
+void ExpectEveryEditShown(const TermCaps& caps) {
   Frames f;
+  f.caps = caps;
   f.view.cursor_col = 1;
   f.view.cursor_row = 1;
   CellScreen s;
@@ -129,11 +149,19 @@ TEST(TerminalOutput, EveryEditReachesTheTerminalAsTheScreenHasIt) {
     }
     SCOPED_TRACE(::testing::Message() << "step " << step);
     f.Send(s);
-    ExpectShown(f.emulator, s);
+    ExpectShown(f.emulator, s, f.caps);
     if (::testing::Test::HasFailure()) return;
     EXPECT_EQ(f.Send(s), "") << "an unchanged redraw sends nothing";
   }
   EXPECT_GT(s.scrolls, 0u);
+}
+
+TEST(TerminalOutput, EveryEditReachesTheTerminalAsTheScreenHasIt) {
+  ExpectEveryEditShown(TermCaps{});  // no terminfo entry: ANSI
+  for (const char* term : {"xterm-256color", "screen", "linux", "vt100"}) {
+    SCOPED_TRACE(term);
+    ExpectEveryEditShown(CapsOf(term));
+  }
 }
 
 TEST(TerminalOutput, SmallChangesSendFewBytes) {
@@ -159,7 +187,7 @@ TEST(TerminalOutput, SmallChangesSendFewBytes) {
   CellAt(s, 41, 12) = Cell{'z', 0x4E};  // in another colour: the pen changes and comes back
   const std::string coloured = f.Send(s);
   EXPECT_LE(coloured.size(), 40u) << ::testing::PrintToString(coloured);
-  ExpectShown(f.emulator, s);
+  ExpectShown(f.emulator, s, f.caps);
 }
 
 TEST(TerminalOutput, PcCharactersShowAsTheirGlyphs) {
@@ -188,17 +216,105 @@ TEST(TerminalOutput, UntouchedCellsAreNeverPainted) {
   EXPECT_EQ(RenderFrame(prev, next, caps, view), "");
 }
 
-TEST(TerminalOutput, AttributesWithoutColours) {
-  TermCaps mono;
-  mono.colors = 2;
-  EXPECT_EQ(FullSgr(0x07, mono), "\x1b[m");
-  EXPECT_EQ(FullSgr(0x0F, mono), "\x1b[0;1m");
-  EXPECT_EQ(FullSgr(0x70, mono), "\x1b[0;7m");
-  EXPECT_EQ(FullSgr(0x87, mono), "\x1b[0;5m");
-  TermCaps eight;
-  eight.colors = 8;
-  eight.bright_sgr = false;
-  EXPECT_EQ(FullSgr(0x1E, eight), "\x1b[0;1;33;44m");  // bright as bold
+TEST(TerminalOutput, PensAreMadeOfTheEntrysStrings) {
+  // Without colours (vt100) a bright foreground is bold and a background reverse; with eight
+  // (linux, screen) bright is bold; with 256 bright is a colour of its own. Padding ($<2>) is
+  // left out.
+  const struct {
+    const char* term;  // "": no entry, ANSI
+    uint8_t attr;
+    std::string pen;
+  } cases[] = {
+      {"vt100", 0x07, "\x1b[m\x0f"},
+      {"vt100", 0x0F, "\x1b[m\x0f\x1b[1m"},
+      {"vt100", 0x70, "\x1b[m\x0f\x1b[7m"},
+      {"vt100", 0x9E, "\x1b[m\x0f\x1b[1m\x1b[5m\x1b[7m"},
+      {"linux", 0x07, "\x1b[m\x0f"},
+      {"linux", 0x1E, "\x1b[m\x0f\x1b[1m\x1b[33m\x1b[44m"},
+      {"linux", 0x8C, "\x1b[m\x0f\x1b[1m\x1b[5m\x1b[31m"},
+      {"screen", 0x4F, "\x1b[m\x0f\x1b[1m\x1b[37m\x1b[41m"},
+      {"xterm-256color", 0x1E, "\x1b(B\x1b[m\x1b[93m\x1b[44m"},
+      {"xterm-256color", 0x00, "\x1b(B\x1b[m\x1b[30m\x1b[40m"},  // black on black stays hidden
+      {"", 0x07, "\x1b[m"},
+      {"", 0x8C, "\x1b[m\x1b[5m\x1b[91m"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.term << " attr " << int{c.attr});
+    const TermCaps caps = *c.term ? CapsOf(c.term) : TermCaps{};
+    EXPECT_EQ(FullSgr(c.attr, caps), c.pen);
+  }
+}
+
+TEST(TerminalOutput, WithoutColoursOnlyBoldReverseAndBlinkAreSent) {
+  CellScreen s;
+  for (int attr = 0; attr < 256; ++attr) {
+    s.text_attr = static_cast<uint8_t>(attr);
+    ConsoleWrite(s, "x");
+  }
+  const TermCaps vt100 = CapsOf("vt100");
+  TermView view;
+  const std::string out = RenderFrame(CellScreen{}, s, vt100, view);
+  EXPECT_EQ(out.find("$<"), std::string::npos) << "padding reached the terminal";
+  int pens = 0;
+  for (size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
+    const size_t end = out.find_first_not_of("0123456789;", at + 2);
+    if (end == std::string::npos || out[end] != 'm') continue;
+    const std::string sgr = out.substr(at, end + 1 - at);
+    ++pens;
+    EXPECT_TRUE(sgr == "\x1b[m" || sgr == "\x1b[1m" || sgr == "\x1b[5m" || sgr == "\x1b[7m") << sgr;
+  }
+  EXPECT_GT(pens, 4);
+}
+
+TEST(TerminalOutput, CursorStringsAreTheEntrysOwn) {
+  // vt52 places the cursor with ESC Y and two characters and has single steps only.
+  CellScreen s;
+  GotoXY(s, 10, 5);
+  ConsoleWrite(s, "ab");
+  const TermCaps vt52 = CapsOf("vt52");
+  TermView view;
+  EXPECT_EQ(RenderFrame(CellScreen{}, s, vt52, view).substr(0, 4), "\x1bY$)");
+  CellScreen left = s;
+  GotoXY(left, 11, 5);
+  EXPECT_EQ(RenderFrame(s, left, vt52, view), "\x1b" "D");
+
+  // screen steps up with a reverse index; linux hides the cursor with two strings.
+  CellScreen up = s;
+  GotoXY(up, 12, 4);
+  TermView screen_view;
+  screen_view.cursor_col = 12;
+  screen_view.cursor_row = 5;
+  EXPECT_EQ(RenderFrame(s, up, CapsOf("screen"), screen_view), "\x1bM");
+  CellScreen hidden = up;
+  hidden.cursor_visible = false;
+  EXPECT_EQ(RenderFrame(up, hidden, CapsOf("linux"), screen_view), "\x1b[?25l\x1b[?1c");
+}
+
+TEST(TerminalOutput, ColoursNumberedThePcWay) {
+  // An entry with setf/setb only numbers colours as the PC does (1 blue); here xterm's own.
+  Frames f;
+  f.caps.colors = 8;
+  f.caps.setaf = "\x1b[3%?%p1%{1}%=%t4%e%p1%{3}%=%t6%e%p1%{4}%=%t1%e%p1%{6}%=%t3%e%p1%d%;m";
+  f.caps.setab = "\x1b[4%?%p1%{1}%=%t4%e%p1%{3}%=%t6%e%p1%{4}%=%t1%e%p1%{6}%=%t3%e%p1%d%;m";
+  f.caps.pc_colour_order = true;
+  CellScreen s;
+  for (int attr : {0x1E, 0x4C, 0x35, 0x62, 0x07, 0x70}) {
+    s.text_attr = static_cast<uint8_t>(attr);
+    ConsoleWrite(s, "x");
+  }
+  f.Send(s);
+  ExpectShown(f.emulator, s, f.caps);
+}
+
+TEST(TerminalOutput, EntriesWithoutAStringKeepTheDefault) {
+  const tty::TerminalInfo none = tty::LoadTerminalInfo("no-such-terminal", -1);
+  EXPECT_FALSE(none.found);
+  EXPECT_TRUE(none.addressable);
+  EXPECT_EQ(none.caps.cup, TermCaps{}.cup);
+  const TermCaps vt100 = CapsOf("vt100");
+  EXPECT_EQ(vt100.civis, TermCaps{}.civis);  // vt100 has none
+  EXPECT_EQ(vt100.cup, "\x1b[%i%p1%d;%p2%dH");
+  EXPECT_FALSE(tty::LoadTerminalInfo("dumb", -1).addressable);
 }
 
 TEST(TerminalOutput, ScrollingMovesTheTerminalToo) {
@@ -211,7 +327,7 @@ TEST(TerminalOutput, ScrollingMovesTheTerminalToo) {
   const std::string out = f.Send(s);
   EXPECT_NE(out.find('\n'), std::string::npos);
   EXPECT_LT(out.size(), 40u);  // a line feed, not a repaint
-  ExpectShown(f.emulator, s);
+  ExpectShown(f.emulator, s, f.caps);
 }
 
 TEST(TerminalOutput, OriginForCursor) {

@@ -72,10 +72,50 @@ void OnStop(int) {
   errno = saved_errno;
 }
 
+// A string of the current entry, without its padding ($<5>): delays for hardware terminals at
+// low speeds, which ncurses itself leaves out for a terminal with flow control (xon) and no
+// emulator needs.
 std::string Capability(const char* name) {
   char* s = tigetstr(const_cast<char*>(name));
   if (s == nullptr || s == reinterpret_cast<char*>(-1)) return "";
-  return s;
+  std::string cap = s;
+  for (size_t at = cap.find("$<"); at != std::string::npos; at = cap.find("$<", at)) {
+    const size_t end = cap.find('>', at);
+    if (end == std::string::npos) break;
+    cap.erase(at, end + 1 - at);
+  }
+  return cap;
+}
+
+// Where the entry has the string, it replaces the default.
+void Take(std::string& field, const char* name) {
+  if (std::string s = Capability(name); !s.empty()) field = std::move(s);
+}
+
+TermCaps CapsOfEntry() {
+  TermCaps caps;
+  const int colors = tigetnum(const_cast<char*>("colors"));
+  caps.colors = colors < 0 ? 0 : colors;
+  caps.bce = tigetflag(const_cast<char*>("bce")) > 0;
+  for (auto [field, name] : {std::pair{&caps.cup, "cup"}, {&caps.cuu1, "cuu1"}, {&caps.cud1, "cud1"},
+                             {&caps.cub1, "cub1"}, {&caps.cuf1, "cuf1"}, {&caps.cr, "cr"},
+                             {&caps.ind, "ind"}, {&caps.el, "el"}, {&caps.sgr0, "sgr0"},
+                             {&caps.bold, "bold"}, {&caps.blink, "blink"}, {&caps.rev, "rev"},
+                             {&caps.civis, "civis"}, {&caps.cnorm, "cnorm"}})
+    Take(*field, name);
+  caps.cuu = Capability("cuu");
+  caps.cud = Capability("cud");
+  caps.cub = Capability("cub");
+  caps.cuf = Capability("cuf");
+  if (!Capability("setaf").empty() || Capability("setf").empty()) {
+    Take(caps.setaf, "setaf");
+    Take(caps.setab, "setab");
+  } else {
+    caps.setaf = Capability("setf");
+    caps.setab = Capability("setb");
+    caps.pc_colour_order = true;
+  }
+  return caps;
 }
 
 }  // namespace
@@ -87,24 +127,22 @@ bool LocaleIsUtf8() {
          (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
-TerminalInfo LoadTerminalInfo(int fd) {
+TerminalInfo LoadTerminalInfo(int fd) { return LoadTerminalInfo(nullptr, fd); }
+
+TerminalInfo LoadTerminalInfo(const char* term, int fd) {
   TerminalInfo info;
   int err = 0;
-  if (setupterm(nullptr, fd, &err) != OK) return info;
+  if (setupterm(term, fd, &err) != OK) return info;
   info.found = true;
   info.addressable = !Capability("cup").empty();
-  const int colors = tigetnum(const_cast<char*>("colors"));
-  info.caps.colors = colors < 0 ? 0 : colors;
-  info.caps.bright_sgr = colors >= 16;
-  info.caps.bce = tigetflag(const_cast<char*>("bce")) > 0;
-  if (std::string s = Capability("civis"); !s.empty()) info.caps.hide_cursor = s;
-  if (std::string s = Capability("cnorm"); !s.empty()) info.caps.show_cursor = s;
+  info.caps = CapsOfEntry();
   info.keypad_on = Capability("smkx");
   info.keypad_off = Capability("rmkx");
   for (const std::string& name : KeyCapabilityNames()) {
     std::string s = Capability(name.c_str());
     if (!s.empty()) info.keys.emplace_back(s, ScanCodeOfCapability(name));
   }
+  del_curterm(cur_term);  // everything needed is copied out
   return info;
 }
 

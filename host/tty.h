@@ -25,6 +25,8 @@ struct TerminalInfo {
 
 /// The terminal's strings and capabilities from terminfo (TERM); ANSI defaults without an entry.
 TerminalInfo LoadTerminalInfo(int fd);
+/// The same for a named entry (nullptr: TERM); fd only for the window size.
+TerminalInfo LoadTerminalInfo(const char* term, int fd);
 /// Whether the locale's character set is UTF-8.
 bool LocaleIsUtf8();
 
