@@ -65,18 +65,21 @@ std::string PenChange(int from_attr, uint8_t to_attr, const TermCaps& caps) {
 // n cursor steps: the single step repeated or the counted form (where the terminal has one),
 // whichever is shorter.
 std::string Steps(const std::string& one, const std::string& counted, int n) {
-  std::string repeated;
-  for (int k = 0; k < n; ++k) repeated += one;
-  if (n == 1 || counted.empty()) return repeated;
-  std::string best = FormatCapability(counted, n);
-  return repeated.size() < best.size() ? repeated : best;
+  std::string best = n == 1 || counted.empty() ? std::string() : FormatCapability(counted, n);
+  if (best.empty() || one.size() * n < best.size()) {
+    best.clear();
+    for (int k = 0; k < n; ++k) best += one;
+  }
+  return best;
 }
 
 // The shortest way from the known (or unknown) cursor position to col, row.
 std::string MoveCursor(const TermView& v, const TermCaps& caps, int col, int row) {
-  std::string best = FormatCapability(caps.cup, row - 1, col - 1);
-  if (v.cursor_col == 0) return best;
   if (v.cursor_col == col && v.cursor_row == row) return "";
+  std::string best = FormatCapability(caps.cup, row - 1, col - 1);
+  if (col == 1 && row == 1 && !caps.home.empty() && caps.home.size() < best.size())
+    best = caps.home;
+  if (v.cursor_col == 0) return best;
   auto consider = [&](std::string s) {
     if (s.size() < best.size()) best = std::move(s);
   };

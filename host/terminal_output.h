@@ -22,6 +22,7 @@ struct TermCaps {
   int colors = 256;  // fewer than 8: bold, reverse and blink only; 16 or more: bright colours
   bool bce = true;   // erasing fills with the current background
   std::string cup = "\x1b[%i%p1%d;%p2%dH";  // row, column from 0
+  std::string home = "\x1b[H";
   std::string cuu1 = "\x1b[A", cuu = "\x1b[%p1%dA";
   std::string cud1 = "\n", cud = "\x1b[%p1%dB";
   std::string cub1 = "\b", cub = "\x1b[%p1%dD";

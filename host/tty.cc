@@ -97,11 +97,21 @@ TermCaps CapsOfEntry() {
   const int colors = tigetnum(const_cast<char*>("colors"));
   caps.colors = colors < 0 ? 0 : colors;
   caps.bce = tigetflag(const_cast<char*>("bce")) > 0;
-  for (auto [field, name] : {std::pair{&caps.cup, "cup"}, {&caps.cuu1, "cuu1"}, {&caps.cud1, "cud1"},
-                             {&caps.cub1, "cub1"}, {&caps.cuf1, "cuf1"}, {&caps.cr, "cr"},
-                             {&caps.ind, "ind"}, {&caps.el, "el"}, {&caps.sgr0, "sgr0"},
-                             {&caps.bold, "bold"}, {&caps.blink, "blink"}, {&caps.rev, "rev"},
-                             {&caps.civis, "civis"}, {&caps.cnorm, "cnorm"}})
+  for (auto [field, name] : {std::pair{&caps.cup, "cup"},
+                             {&caps.home, "home"},
+                             {&caps.cuu1, "cuu1"},
+                             {&caps.cud1, "cud1"},
+                             {&caps.cub1, "cub1"},
+                             {&caps.cuf1, "cuf1"},
+                             {&caps.cr, "cr"},
+                             {&caps.ind, "ind"},
+                             {&caps.el, "el"},
+                             {&caps.sgr0, "sgr0"},
+                             {&caps.bold, "bold"},
+                             {&caps.blink, "blink"},
+                             {&caps.rev, "rev"},
+                             {&caps.civis, "civis"},
+                             {&caps.cnorm, "cnorm"}})
     Take(*field, name);
   caps.cuu = Capability("cuu");
   caps.cud = Capability("cud");
