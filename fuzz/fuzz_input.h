@@ -20,13 +20,19 @@ namespace fuzz {
 /// The process's scratch directory (made once, removed at exit).
 inline const std::string& ScratchDir() {
   static const std::string dir = [] {
-    std::string d = "/tmp/qxfuzz-XXXXXX";
+    // In memory where there is such a file system: the programs sync what they replace.
+    std::string d = access("/dev/shm", W_OK) == 0 ? "/dev/shm/qxfuzz-XXXXXX" : "/tmp/qxfuzz-XXXXXX";
     if (mkdtemp(d.data()) == nullptr) abort();
     static std::string keep = d;
     atexit([] { std::system(("rm -rf '" + keep + "'").c_str()); });
     return d;
   }();
   return dir;
+}
+
+/// Makes the scratch directory the working directory, for programs that open bare names there.
+inline void EnterScratchDir() {
+  if (chdir(ScratchDir().c_str()) != 0) abort();
 }
 
 /// Writes the input as ScratchDir()/name and returns its host path.
