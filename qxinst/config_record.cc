@@ -89,7 +89,12 @@ void LoadConfig(host::Host& h, Qxinst& q) {
   q.config.fill(0);
   host::File f;
   if (!h.dos.OpenBinary(f, kConfigFileName, host::Access::kRead)) {
-    h.dos.IoResult();
+    // Only a QXCONFIG that is not there gets the defaults: one that is there but failed to open
+    // would be overwritten with them at the save.
+    const int error = h.dos.IoResult();
+    if (error != host::kErrFileNotFound && error != host::kErrPathNotFound) {
+      host::FatalError(h.console, error, kLoadPlace);
+    }
     q.config = DefaultConfigRecord();
   } else {
     h.dos.ReadRecord(f, q.config.data(), kConfigSize);

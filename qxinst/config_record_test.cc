@@ -194,6 +194,19 @@ TEST_F(ConfigTest, ShortFileOrUnfittingNumberIsFatal) {
   EXPECT_TRUE(Shown("Runtime error 207 at LoadConfig."));
 }
 
+TEST_F(ConfigTest, FileThatIsThereButFailsToOpenIsFatalNotReplacedByDefaults) {
+  const std::string old = Bytes(ValidRecord(1, kMonoDisplayTable));
+  testing::WriteFile(dir / "QXCONFIG", old);
+  for (int error : {host::kErrAccessDenied, host::kErrReadFault, host::kErrTooManyOpenFiles}) {
+    SCOPED_TRACE(error);
+    dos = std::make_unique<host::Dos>();
+    dos->SetFaultPlan(host::FaultPlan::FailCall(1, error, host::FileOp::kOpen));
+    EXPECT_EQ(Load(), error);
+    EXPECT_TRUE(Shown("Runtime error " + std::to_string(error) + " at LoadConfig."));
+  }
+  EXPECT_EQ(File("QXCONFIG"), old);
+}
+
 TEST_F(ConfigTest, FileThatCannotBeCreatedIsReportedAndKept) {
   q.messages.texts = {"", "YN", "", "", "Cannot create ", " here.", "Not saved.", "", "", "", ""};
   q.messages.limit = 10;

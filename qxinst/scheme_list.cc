@@ -36,18 +36,13 @@ void DrawBar(host::Host& h, Qxinst& q, const ColourScheme& s, int k) {
 
 using Slots = std::array<ColourScheme, kSchemeSlots + 1>;
 
-std::array<uint8_t, kSchemeFileBytes> StoredSchemes(const Slots& slots) {
-  std::array<uint8_t, kSchemeFileBytes> stored{};
-  for (int s = 3; s <= kSchemeSlots; ++s) {
-    std::copy(slots[s].begin(), slots[s].end(), stored.begin() + (s - 3) * kSchemeSize);
-  }
-  return stored;
-}
-
-// A missing QXINST.DAT is made whole beside its name and renamed into place, so that a failing
-// disk cannot leave a short file that every later visit would refuse.
-void CreateSchemeFile(host::Host& h, const Slots& slots) {
-  const std::array<uint8_t, kSchemeFileBytes> stored = StoredSchemes(slots);
+// Slots 3 to 6 as the first 292 bytes of QXINST.DAT, then the bytes that followed them. The
+// file is replaced whole, so that a failing write leaves the old schemes, and a missing one is
+// never left short for every later visit to refuse.
+void WriteSchemes(host::Host& h, const Slots& slots, const std::string& tail) {
+  std::string stored;
+  for (int s = 3; s <= kSchemeSlots; ++s) stored.append(slots[s].begin(), slots[s].end());
+  stored += tail;
   host::File f;
   h.dos.CreateReplacement(f, kSchemeFileName, false);
   host::CheckFatal(h.console, h.dos, kPlace);
@@ -61,13 +56,13 @@ void CreateSchemeFile(host::Host& h, const Slots& slots) {
   host::CheckFatal(h.console, h.dos, kPlace);
 }
 
-// Slots 3 to 6 into the first 292 bytes of QXINST.DAT; the bytes after them stay.
-void WriteSchemes(host::Host& h, host::File& f, const Slots& slots) {
-  const std::array<uint8_t, kSchemeFileBytes> stored = StoredSchemes(slots);
-  h.dos.Seek(f, 0);
+// The bytes of a file from where it stands to its end.
+std::string ReadRest(host::Host& h, host::File& f) {
+  std::string rest;
+  char buf[4096];
+  for (size_t n; (n = h.dos.BlockRead(f, buf, sizeof buf)) > 0;) rest.append(buf, n);
   host::CheckFatal(h.console, h.dos, kPlace);
-  h.dos.BlockWrite(f, stored.data(), stored.size());
-  host::CheckFatal(h.console, h.dos, kPlace);
+  return rest;
 }
 
 }  // namespace
@@ -97,18 +92,24 @@ void SchemeList(host::Host& h, Qxinst& q) {
   for (int i = 1; i <= kColourSlots; ++i) SlotAttr(q.WorkingColours, i) &= ~kBlinkBit;
   slots[2] = MakeScheme(console::Msg(q.messages, 8), q.WorkingColours);
 
+  std::string tail;  // bytes after the four schemes, kept as they are
   host::File f;
   if (!h.dos.OpenBinary(f, kSchemeFileName, host::Access::kReadWrite)) {
-    h.dos.IoResult();
+    // Only a missing file starts over: one that is there but failed to open keeps its schemes.
+    const int error = h.dos.IoResult();
+    if (error != host::kErrFileNotFound && error != host::kErrPathNotFound) {
+      host::FatalError(con, error, kPlace);
+    }
     for (int k = 3; k <= kSchemeSlots; ++k) slots[k] = slots[1];
     // Written at once, so that a break while the list is open cannot leave an empty file that
     // every later visit would refuse.
-    CreateSchemeFile(h, slots);
-    h.dos.OpenBinary(f, kSchemeFileName, host::Access::kReadWrite);
-    host::CheckFatal(con, h.dos, kPlace);
+    WriteSchemes(h, slots, tail);
   } else {
     std::array<uint8_t, kSchemeFileBytes> stored{};
     h.dos.ReadRecord(f, stored.data(), stored.size());
+    host::CheckFatal(con, h.dos, kPlace);
+    tail = ReadRest(h, f);
+    h.dos.Close(f);
     host::CheckFatal(con, h.dos, kPlace);
     for (int k = 3; k <= kSchemeSlots; ++k) {
       std::copy_n(stored.begin() + (k - 3) * kSchemeSize, kSchemeSize, slots[k].begin());
@@ -158,9 +159,7 @@ void SchemeList(host::Host& h, Qxinst& q) {
     }
   }
 
-  WriteSchemes(h, f, slots);
-  h.dos.Close(f);
-  host::CheckFatal(con, h.dos, kPlace);
+  WriteSchemes(h, slots, tail);
 }
 
 }  // namespace qxinst

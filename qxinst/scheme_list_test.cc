@@ -192,5 +192,45 @@ TEST_F(SchemeTest, ShortFileIsFatal) {
   EXPECT_TRUE(Shown("Runtime error 100 at SchemeList."));
 }
 
+TEST_F(SchemeTest, FailuresKeepTheStoredSchemesWhole) {
+  const ColourScheme mine = MakeScheme("Mine", Table(0x4A));
+  const std::string old = Stored({mine, mine, mine, mine}) + "tail";
+  struct Case {
+    const char* what;
+    host::FaultPlan plan;
+  };
+  // The file there but failing to open is not a missing one; a failing write on leaving (the
+  // copy key changed slot 3) leaves the old file, not half of the new one.
+  host::FaultPlan short_write = host::FaultPlan::FailCall(1, host::kErrDiskFull, host::FileOp::kWrite);
+  short_write.short_write = true;
+  const Case cases[] = {
+      {"open", host::FaultPlan::FailCall(1, host::kErrReadFault, host::FileOp::kOpen)},
+      {"write", short_write},
+      {"commit", host::FaultPlan::FailCall(2, host::kErrWriteFault, host::FileOp::kClose)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(dir / "QXINST.DAT", old);
+    dos = std::make_unique<host::Dos>();
+    dos->SetFaultPlan(c.plan);
+    con->ClearTranscript();
+    const int code = List(kDown + std::vector<int>{'C', 27});
+    EXPECT_EQ(code, c.plan.error);
+    EXPECT_TRUE(Shown("Runtime error " + std::to_string(c.plan.error) + " at SchemeList."));
+    EXPECT_EQ(File("QXINST.DAT"), old);
+    size_t files = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+    EXPECT_EQ(files, 1u) << "no half-written file is left behind";
+  }
+}
+
+TEST_F(SchemeTest, FailingFirstWriteLeavesNoFile) {
+  host::FaultPlan plan = host::FaultPlan::FailCall(1, host::kErrDiskFull, host::FileOp::kWrite);
+  plan.short_write = true;
+  dos->SetFaultPlan(plan);
+  EXPECT_EQ(List({27}), host::kErrDiskFull);
+  EXPECT_FALSE(Exists("QXINST.DAT")) << "an empty or short file would be refused by every visit";
+}
+
 }  // namespace
 }  // namespace qxinst
