@@ -33,7 +33,8 @@ bool Reported(host::Console& con, int code) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::EnterScratchDir();
-  const bool current = size >= qxinst::kConfigSize && data[0] == 2 && data[1] == 'U' && data[2] == '2';
+  const bool current =
+      size >= qxinst::kConfigSize && data[0] == 2 && data[1] == 'U' && data[2] == '2';
   for (int mode : {3, qxinst::kMonoVideoMode}) {
     fuzz::WriteInput(data, size, qxinst::kConfigFileName);
     auto dos = fuzz::MakeDos();

@@ -201,7 +201,8 @@ TEST_F(SchemeTest, FailuresKeepTheStoredSchemesWhole) {
   };
   // The file there but failing to open is not a missing one; a failing write on leaving (the
   // copy key changed slot 3) leaves the old file, not half of the new one.
-  host::FaultPlan short_write = host::FaultPlan::FailCall(1, host::kErrDiskFull, host::FileOp::kWrite);
+  host::FaultPlan short_write =
+      host::FaultPlan::FailCall(1, host::kErrDiskFull, host::FileOp::kWrite);
   short_write.short_write = true;
   const Case cases[] = {
       {"open", host::FaultPlan::FailCall(1, host::kErrReadFault, host::FileOp::kOpen)},

@@ -97,7 +97,8 @@ TEST(QxinstFaults, ConfigAndSchemesAreWholeOldOrWholeNewAtEveryFailurePoint) {
     faults::SweepResult r = faults::Sweep(s);
     faults::Report(std::string("qxinst, ") + road.name, r);
     EXPECT_GT(r.clean_operations, 0) << road.name;
-    EXPECT_EQ(r.survived, r.tried) << road.name << ": " << (r.problems.empty() ? "" : r.problems[0]);
+    EXPECT_EQ(r.survived, r.tried)
+        << road.name << ": " << (r.problems.empty() ? "" : r.problems[0]);
   }
 }
 
