@@ -350,7 +350,7 @@ TEST_F(PromptsE2E, DemoJobBuiltWithPromptsRunsInRunqx) {
   At(*s, "Field 1: object .10", "Customer:");
   Enter(*s);
   At(*s, "Give this field an operator prompt (Y/N)?", "y");
-  At(*s, "Esc leaves the field without one", "Lot:");
+  At(*s, "(Esc on an empty line for none):", "Lot:");  // Esc keeps a typed text
   Enter(*s);
   At(*s, "Field 3: object C39", "Part:");
   Enter(*s);
