@@ -6,6 +6,7 @@
 // replaced is whole old or whole new; no temporary file is left behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -51,9 +52,9 @@ struct Road {
   /// Files the program may leave part-written (a data file it creates anew, a name the script's
   /// later keys give when a name is asked again).
   std::vector<std::string> partial;
-  /// Another whole state a file may end in, given its old content, or null.
+  /// Another state a file may end in, given its old and its new content ("" when absent).
   std::function<bool(const std::string& name, const std::string& old_content,
-                     const std::string& content)>
+                     const std::string& new_content, const std::string& content)>
       also_whole;
   bool asks_again = false;  // a failure may ask again, until the keys run out (255)
   std::map<std::string, std::string> env;
@@ -68,6 +69,8 @@ struct Run {
   std::set<std::string> refused_unlinks;  // names whose removal the shim refused
   std::string failed_call;                // the call that failed first, as the shim logged it
   long first_failed = 0;                  // its number
+  int failed = 0;                         // calls the shim failed
+  bool ok_after_failure = false;          // a call after the first failure went through
 };
 
 struct Figures {
@@ -89,6 +92,8 @@ std::string ReadFile(const std::string& path) {
 
 Run RunOnce(const Road& road, const std::string& dir, const std::string& side, long fail_at,
             bool from, const ShimFault& fault) {
+  fs::remove(side + "/count");
+  fs::remove(side + "/log");
   std::map<std::string, std::string> env = road.env;
   env["LD_PRELOAD"] = QX_PRELOAD_SHIM;
   env["QXFAULT_DIR"] = dir;
@@ -107,10 +112,16 @@ Run RunOnce(const Road& road, const std::string& dir, const std::string& side, l
   std::istringstream log(ReadFile(side + "/log"));
   std::string line;
   while (std::getline(log, line)) {
-    std::istringstream words(line);
-    std::string number, call, name, result;
-    words >> number >> call >> name >> result;
-    if (result == "ok") continue;
+    // "number call name result"; the name may hold blanks.
+    size_t a = line.find(' '), b = line.find(' ', a + 1), z = line.rfind(' ');
+    if (a == std::string::npos || b == std::string::npos || z <= b) continue;
+    std::string number = line.substr(0, a), call = line.substr(a + 1, b - a - 1);
+    std::string name = line.substr(b + 1, z - b - 1), result = line.substr(z + 1);
+    if (result == "ok") {
+      if (run.first_failed > 0) run.ok_after_failure = true;
+      continue;
+    }
+    ++run.failed;
     if (run.failed_call.empty()) {
       run.failed_call = call + " " + fs::path(name).filename().string();
       run.first_failed = std::strtol(number.c_str(), nullptr, 10);
@@ -132,11 +143,12 @@ std::string Printable(std::string text) {
 
 // What is wrong with one faulted run, or "". *kept: a temporary stayed only because the shim
 // refused its removal.
-std::string Judge(const Road& road, const std::string& dir, long fail_at, const Tree& before,
-                  const Tree& clean, const Run& clean_run, const Tree& after, const Run& run,
-                  bool* kept) {
+std::string Judge(const Road& road, const std::string& dir, long fail_at, bool from,
+                  const Tree& before, const Tree& clean, const Run& clean_run, const Tree& after,
+                  const Run& run, bool* kept) {
   // The road is the same up to call k, so the shim must have failed exactly that call.
   if (run.first_failed != fail_at) return "the shim did not fail call " + std::to_string(fail_at);
+  if (from ? run.ok_after_failure : run.failed != 1) return "the shim did not keep to its mode";
   if (run.exit_code < 0) return "did not end";
   if (run.exit_code != 0 && !(run.exit_code == 255 && road.asks_again)) {
     std::string report = "Runtime error " + std::to_string(run.exit_code) + " at ";
@@ -157,8 +169,9 @@ std::string Judge(const Road& road, const std::string& dir, long fail_at, const 
     auto new_it = clean.find(name);
     bool is_old = old_it != before.end() && old_it->second == content;
     bool is_new = new_it != clean.end() && new_it->second == content;
-    bool other = road.also_whole &&
-                 road.also_whole(name, old_it == before.end() ? "" : old_it->second, content);
+    bool other =
+        road.also_whole && road.also_whole(name, old_it == before.end() ? "" : old_it->second,
+                                           new_it == clean.end() ? "" : new_it->second, content);
     if (!is_old && !is_new && !other) return name + " is neither the old nor the new file";
   }
   for (const std::string& name : road.replaced) {
@@ -215,7 +228,8 @@ Figures Sweep(const Road& road) {
         Run run = RunOnce(road, dir, side, k, from, fault);
         Tree after = faults::Snapshot(dir);
         bool kept = false;
-        std::string problem = Judge(road, dir, k, before, clean, clean_run, after, run, &kept);
+        std::string problem =
+            Judge(road, dir, k, from, before, clean, clean_run, after, run, &kept);
         ++f.tried;
         ++f.exits[run.exit_code];
         if (kept) ++f.kept_by_refused_unlink;
@@ -235,7 +249,7 @@ Figures Sweep(const Road& road) {
 
 void Report(const Road& road, const Figures& f) {
   std::printf("preload, %s: %ld file calls on the main road", road.name.c_str(), f.operations);
-  if (f.step > 1) std::printf(" (every %ld-th tried, and the last three)", f.step);
+  if (f.step > 1) std::printf(" (one call in %ld tried, and the last three)", f.step);
   std::printf("; %d failure points tried, %d survived; exits", f.tried, f.survived);
   for (const auto& [code, n] : f.exits) std::printf(" %d x%d", code, n);
   if (f.kept_by_refused_unlink > 0)
@@ -344,7 +358,7 @@ TEST(PreloadSweep, RunqxWritesTheDataFileNameIntoTheLabel) {
   // When RUN.DAT cannot be made the name is asked again and the script's next answers come:
   // the N of the serial question becomes the data file's name.
   road.partial = {"RUN.DAT", "n"};
-  road.also_whole = [](const std::string& name, const std::string& old_content,
+  road.also_whole = [](const std::string& name, const std::string& old_content, const std::string&,
                        const std::string& content) {
     return name == "DEMO.LBL" && LabelWithOtherName(old_content, content);
   };
@@ -360,7 +374,7 @@ TEST(PreloadSweep, PromptsBuildsANewJobOverALabel) {
   road.input = "SHIP.DAT\r/X\rCustomer:\ryLot:\rPart:\rArticle:\r\ryn";
   road.prepare = [](const std::string& dir) { MakeDemoLabel(dir, false); };
   road.replaced = {"DEMO.LBL", "SUPER.JOB"};
-  road.also_whole = [](const std::string& name, const std::string& old_content,
+  road.also_whole = [](const std::string& name, const std::string& old_content, const std::string&,
                        const std::string& content) {
     return name == "DEMO.LBL" && LabelWithOtherName(old_content, content);
   };
@@ -399,6 +413,34 @@ TEST(PreloadSweep, QxinstChangesAColourAndSavesQxconfig) {
     ASSERT_TRUE(fs::exists(dir + "/QXCONFIG"));
   };
   road.replaced = {"QXCONFIG"};
+  Check(road);
+}
+
+// The scheme list rewrites QXINST.DAT in place (bytes past the four schemes stay), so a write
+// that stops part way leaves new bytes up to some point and old ones after it: that is what
+// this road accepts for it, and nothing worse (a shorter file, other bytes).
+TEST(PreloadSweep, QxinstRewritesStoredSchemes) {
+  Road road;
+  road.name = "qxinst, schemes 3 and 6 copied into an existing QXINST.DAT";
+  road.program = "qxinst";
+  // A colour, the scheme list, Down to slot 3, copy, Up three times to slot 6, copy, Esc, save.
+  road.input = "\x1b[Cf\x1b[Bc\x1b[A\x1b[A\x1b[Ac\x1by";
+  road.env = {{"QX_DELAY_SCALE", "0"}};
+  road.prepare = [](const std::string& dir) {
+    harness::StreamResult r = harness::RunStream(harness::BinPath("qxinst"), {}, "f\x1by", dir,
+                                                 {{"QX_DELAY_SCALE", "0"}});
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    ASSERT_TRUE(fs::exists(dir + "/QXINST.DAT"));
+  };
+  road.replaced = {"QXCONFIG", "QXINST.DAT"};
+  road.also_whole = [](const std::string& name, const std::string& old_content,
+                       const std::string& new_dat, const std::string& content) {
+    if (name != "QXINST.DAT" || content.size() != old_content.size()) return false;
+    if (new_dat.size() != content.size()) return false;
+    size_t n = 0;
+    while (n < content.size() && content[n] == new_dat[n]) ++n;
+    return content.compare(n, std::string::npos, old_content, n, std::string::npos) == 0;
+  };
   Check(road);
 }
 

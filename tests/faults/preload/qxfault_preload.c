@@ -9,10 +9,11 @@
 //   QXFAULT_ERRNO=E           ENOSPC, EIO, EROFS, EACCES (or a number); default ENOSPC
 //   QXFAULT_SHORT=1           a write at K writes half its bytes and returns that count
 //   QXFAULT_COUNT_FILE=FILE   holds the number of operations counted so far
-//   QXFAULT_LOG=FILE          one line per counted operation: number, call, name, "ok"/"FAILED"
-//   QXFAULT_CHILDREN=1        leave LD_PRELOAD for child programs (they are spared by default)
-// A failing call changes nothing and returns -1 with errno set, except close, which releases
-// the descriptor as Linux does when close reports an error.
+//   QXFAULT_LOG=FILE          one line per counted operation: number, call, name, and "ok",
+//                             "FAILED" or "SHORT"
+// Child programs (the label program started by runqx) are spared: LD_PRELOAD is taken out of
+// the environment at start. A failing call changes nothing and returns -1 with errno set,
+// except close, which releases the descriptor as Linux does when close reports an error.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -113,8 +114,7 @@ __attribute__((constructor)) static void Setup(void) {
   g.count_fd = OpenSideFile(getenv("QXFAULT_COUNT_FILE"));
   g.log_fd = OpenSideFile(getenv("QXFAULT_LOG"));
   if (g.count_fd >= 0) get_write()(g.count_fd, "0\n", 2);
-  const char* children = getenv("QXFAULT_CHILDREN");
-  if (!children || strcmp(children, "1") != 0) unsetenv("LD_PRELOAD");
+  unsetenv("LD_PRELOAD");
   g.ready = g.dir_len > 0;
 }
 
