@@ -65,7 +65,14 @@ void Install(int signo, void (*handler)(int), int flags) {
 void OnStop(int) {
   const int saved_errno = errno;
   const bool taken = g_taken;
+  // Under a wrapper (make, a script) the shell may already have taken the terminal back; with
+  // SIGTTOU blocked the restore cannot stop us a first time, so that one fg resumes us.
+  sigset_t ttou, old;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &old);
   RestoreFromHandler();
+  sigprocmask(SIG_SETMASK, &old, nullptr);
   raise(SIGSTOP);
   if (taken) tcsetattr(g_fd, TCSADRAIN, &g_raw_modes);
   g_resumed = 1;

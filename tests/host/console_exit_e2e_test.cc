@@ -95,6 +95,31 @@ TEST(ConsoleSuspend, CtrlZGivesTheTerminalBackAndResumingRedraws) {
   EXPECT_EQ(s.TerminalModes(), s.InitialTerminalModes());
 }
 
+TEST(ConsoleSuspend, CtrlZUnderAWrapperProgramResumesOnTheFirstFg) {
+  // A wrapper (make, a script) stops at once, so the user's shell takes the terminal back while
+  // the program is still giving it up; one fg must still bring the program back. A race, so
+  // several rounds.
+  for (int round = 1; round <= 20; ++round) {
+    SCOPED_TRACE(round);
+    TerminalSession s("/bin/bash", {.args = {"--norc", "--noprofile", "-i"},
+                                    .env = {{"PS1", "$ "}, {"HISTFILE", "/dev/null"}}});
+    ASSERT_TRUE(s.WaitForText("$")) << s.ScreenText();
+    s.TypeText("sh -c '" + Probe() + " write READY keys; true'\r");
+    ASSERT_TRUE(s.WaitForText("READY")) << s.ScreenText();
+    s.Type("b");  // the program reads the keys now
+    ASSERT_TRUE(s.WaitForText("KEY 98.")) << s.ScreenText();
+    s.Type(key::Ctrl('Z'));
+    ASSERT_TRUE(s.WaitForText("Stopped")) << s.ScreenText();
+    s.TypeText("fg\r");
+    s.Type("a");
+    ASSERT_TRUE(s.WaitForText("KEY 97.", std::chrono::milliseconds(2000))) << s.ScreenText();
+    s.Type("q");
+    ASSERT_TRUE(s.WaitForText("KEY 113.")) << s.ScreenText();
+    s.TypeText("exit\r");
+    EXPECT_EQ(s.WaitForExit(), 0);
+  }
+}
+
 struct KeyCase {
   std::string sequence;
   const char* shown;
