@@ -69,6 +69,24 @@ faults::Outcome RunQxinst(const std::string& root, const host::FaultPlan& plan) 
 
 TEST(QxinstFaults, ConfigAndSchemesAreWholeOldOrWholeNewAtEveryFailurePoint) {
   for (const Road& road : {Road{"QXINST.DAT rewritten", true}, Road{"QXINST.DAT created", false}}) {
+    {
+      // The road itself: it saves QXCONFIG with new colours and keeps the renamed scheme.
+      SCOPED_TRACE(road.name);
+      const std::string root = fs::temp_directory_path().string() + "/qxfaults-qxinst-road";
+      fs::remove_all(root);
+      fs::create_directories(root);
+      Prepare(root, road);
+      const std::string old_cwd = fs::current_path();
+      const faults::Outcome clean = RunQxinst(root, host::FaultPlan{});
+      fs::current_path(old_cwd);
+      faults::Tree after = faults::Snapshot(root);
+      fs::remove_all(root);
+      EXPECT_EQ(clean.exit_code, 0);
+      EXPECT_EQ(after["QXCONFIG"].size(), 407u);
+      EXPECT_NE(after["QXCONFIG"].substr(294, 32), Record(0x11).substr(294, 32));
+      EXPECT_EQ(after["QXINST.DAT"].substr(0, 5), "\x04Mine");
+      EXPECT_EQ(after["QXINST.DAT"].substr(292), road.has_schemes ? "tail" : "");
+    }
     faults::Scenario s;
     s.prepare = [&](const std::string& root) { Prepare(root, road); };
     s.run = RunQxinst;
