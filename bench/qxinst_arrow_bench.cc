@@ -1,0 +1,173 @@
+// qxinst's colour editor: the bytes one Right arrow sends to an xterm-256color, against a full
+// repaint of the screen and against what ncurses sends for the same change. Target: no more
+// than ncurses. Prints each measure with its target; exits 1 when one is missed.
+//
+// The screens before and after the key come from qxinst itself on a scripted console; our
+// renderer and ncurses then draw the same change. qxinst running in a pseudo-terminal gives
+// the bytes it really sends, as a check on the first measure.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/ncurses_replay.h"
+#include "host/console.h"
+#include "host/dos.h"
+#include "host/host.h"
+#include "host/keys.h"
+#include "host/terminal_output.h"
+#include "host/tty.h"
+#include "qxinst/program.h"
+#include "qxinst/screen_output.h"
+#include "qxinst/window_file.h"
+#include "tests/harness/terminal_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using host::CellScreen;
+
+struct Result {
+  std::string what;
+  double value;
+  double limit;  // < 0: reported only
+  bool ok() const { return value >= 0 && (limit < 0 || value <= limit); }
+};
+
+// A scratch directory holding the shipped window file and catalogue, and nothing else.
+struct Scratch {
+  Scratch() {
+    char name[] = "/tmp/qxinst-bench-XXXXXX";
+    path = mkdtemp(name) ? name : "";
+    for (const char* file : {"QXINST.WIN", "QXINST.MSG"}) {
+      fs::copy_file(fs::path(QX_SHARE_DIR) / file, fs::path(path) / file);
+    }
+  }
+  ~Scratch() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  std::string path;
+};
+
+// The screen qxinst shows when it reads the key after `keys` in the colour editor. The scripted
+// keyboard runs dry there, and the Ctrl-Break that follows writes "^C" at the cursor, which the
+// editor keeps at the top left corner: those two cells are put back from the editor's image.
+CellScreen EditorScreenAfter(const std::vector<int>& keys) {
+  auto con = host::MakeScriptedConsole();
+  host::Dos dos;
+  host::Host h{*con, dos, {}};
+  con->PushKeys(keys);
+  try {
+    qxinst::RunQxinst(h);
+  } catch (const host::ProgramExit&) {
+  }
+  CellScreen s = con->Screen();
+  if (host::RowText(s, 1).rfind("^C", 0) != 0 || s.cursor_row != 2) {
+    std::fprintf(stderr, "qxinst did not stop at the colour editor's key read\n");
+    std::exit(2);
+  }
+  auto editor_con = host::MakeScriptedConsole();
+  host::Host editor_h{*editor_con, dos, {}};
+  qxinst::Qxinst q;
+  qxinst::LoadWindows(editor_h, q);
+  qxinst::DrawWindow(editor_h, q, qxinst::Image(q, qxinst::kEditorImage));
+  for (int col = 1; col <= 2; ++col) {
+    host::CellAt(s, col, 1) = host::CellAt(editor_con->Screen(), col, 1);
+  }
+  s.cursor_col = 1;
+  s.cursor_row = 1;
+  return s;
+}
+
+host::TermCaps XtermCaps() {
+  setenv("TERM", "xterm-256color", 1);
+  host::TermCaps caps = host::tty::LoadTerminalInfo(STDOUT_FILENO).caps;
+  caps.utf8 = true;
+  return caps;
+}
+
+// As the console starts on an 80 x 25 terminal with the cursor at the top left corner.
+host::TermView FreshView() {
+  host::TermView v;
+  v.cursor_col = 1;
+  v.cursor_row = 1;
+  return v;
+}
+
+// Bytes qxinst sends in a pseudo-terminal: for its first screen, and for one Right arrow.
+void MeasureInTerminal(const std::string& dir, std::vector<Result>& results, double limit) {
+  harness::SessionOptions o;
+  o.cwd = dir;
+  harness::TerminalSession s(harness::BinPath("qxinst"), o);
+  const std::chrono::milliseconds quiet(150);
+  if (!s.WaitForText("Screen colours")) {
+    results.push_back({"qxinst in a terminal: the colour editor did not show", -1, -1});
+    return;
+  }
+  s.Settle(quiet);
+  results.push_back({"qxinst in a terminal, start to the colour editor (all bytes)",
+                     static_cast<double>(s.Output().size()), -1});
+  const size_t mark = s.OutputMark();
+  s.Type(harness::key::kRight);
+  s.WaitUntil([&] { return s.Cell(6, 4).text == "\u25C4" && !s.Cell(36, 4).blink; });
+  s.Settle(quiet);
+  results.push_back({"qxinst in a terminal, one Right arrow",
+                     static_cast<double>(s.Output().size() - mark), limit});
+  s.Type(harness::key::kEsc);
+  if (s.WaitForText("(Y/N)?")) s.Type("n");
+  s.WaitForExit();
+}
+
+}  // namespace
+
+int main() {
+  Scratch scratch;
+  if (scratch.path.empty() || chdir(scratch.path.c_str()) != 0) {
+    std::perror("qxinst_arrow_bench: scratch directory");
+    return 2;
+  }
+  const CellScreen before = EditorScreenAfter({});
+  const CellScreen after = EditorScreenAfter({host::kExtendedKey, host::kScanRight});
+  if (before == after) {
+    std::fprintf(stderr, "the Right arrow changed nothing on the screen\n");
+    return 2;
+  }
+  int changed = 0;
+  for (size_t i = 0; i < before.cells.size(); ++i) changed += before.cells[i] != after.cells[i];
+
+  const host::TermCaps caps = XtermCaps();
+  host::TermView view = FreshView();
+  const std::string first_draw = host::RenderFrame(CellScreen{}, before, caps, view);
+  const std::string arrow = host::RenderFrame(before, after, caps, view);
+  host::TermView unknown;  // as after Ctrl-Z: neither cursor nor pen known
+  unknown.cursor_col = 0;
+  unknown.pen = -1;
+  const std::string repaint = host::RenderFrame(CellScreen{}, after, caps, unknown);
+  const long ncurses = bench::NcursesChangeBytes(before, after);
+
+  std::vector<Result> results;
+  results.push_back({"cells the Right arrow changes", static_cast<double>(changed), -1});
+  results.push_back({"our renderer, one Right arrow", static_cast<double>(arrow.size()),
+                     static_cast<double>(ncurses)});
+  results.push_back({"ncurses, one Right arrow", static_cast<double>(ncurses), -1});
+  results.push_back({"our renderer, full repaint of the screen after it",
+                     static_cast<double>(repaint.size()), -1});
+  results.push_back({"our renderer, first draw of the colour editor",
+                     static_cast<double>(first_draw.size()), -1});
+  MeasureInTerminal(scratch.path, results, static_cast<double>(ncurses));
+
+  bool all_ok = ncurses > 0;
+  std::printf("%-64s %8s %10s\n", "qxinst colour editor on xterm-256color", "bytes", "target");
+  for (const Result& r : results) {
+    char target[32] = "";
+    if (r.limit >= 0) std::snprintf(target, sizeof target, "<= %g", r.limit);
+    std::printf("%-64s %8.0f %10s %s\n", r.what.c_str(), r.value, target,
+                r.limit < 0 && r.value >= 0 ? "" : (r.ok() ? "ok" : "MISSED"));
+    all_ok = all_ok && r.ok();
+  }
+  return all_ok ? 0 : 1;
+}
