@@ -35,6 +35,36 @@ void PrepareRun(const TempDir& dir) {
   ASSERT_EQ(copied.exit_code, 0) << copied.output;
 }
 
+// qxinst's files: a QXCONFIG of the current layout and four stored schemes with bytes after them.
+std::string QxconfigRecord() {
+  std::string r(407, '\x11');
+  return r.replace(0, 3, "\x02U2");
+}
+std::string StoredSchemes() {
+  std::string schemes(292, '\0');
+  for (int k = 0; k < 4; ++k) schemes.replace(k * 73, 5, "\x04Old" + std::to_string(k));
+  return schemes + "tail";
+}
+void PrepareQxinst(const TempDir& dir) {
+  dir.Write("QXCONFIG", QxconfigRecord());
+  dir.Write("QXINST.DAT", StoredSchemes());
+}
+
+// prompts' files: a label with one prompted field (a data file name when `named`) and its job.
+std::string PromptsLabel(const TempDir& dir, bool named) {
+  dir.Write("l.txt", std::string(named ? "datafile RUN.DAT\n" : "") +
+                         "field \".10\" text \"ACME\"\nfield HED text \"HEAD\"\n");
+  harness::StreamResult made = harness::RunStream(
+      BinPath("qxtool"), {"label", "make", dir.File("l.txt"), dir.File("RUN.LBL")}, "");
+  EXPECT_EQ(made.exit_code, 0) << made.output;
+  return dir.Read("RUN.LBL");
+}
+std::string PromptsJob() {
+  std::string job = "RUN.LBL\r\n2\r\nY\r\nN\r\n";
+  for (int i = 0; i < 8; ++i) job += " \r\n";
+  return job + "\r\nName:\r\n\r\n";
+}
+
 struct Road {
   const char* program;
   std::vector<std::string> args;
@@ -80,53 +110,114 @@ std::string OneBatchData() {
   return dir.Read("RUN.DAT");
 }
 
-TEST(Breaks, CtrlCAfterEveryKeyOfEachMainRoad) {
+// Ctrl-C after 0, 1, ... keys of a road (the last key is never typed): exit 255, "^C", the
+// terminal modes as before, the files as the road's check says.
+void BreakAfterEveryKey(const Road& road) {
+  for (size_t typed = 0; typed < road.keys.size(); ++typed) {
+    SCOPED_TRACE(std::string(road.program) + " after " + std::to_string(typed) + " keys");
+    TempDir dir;
+    road.prepare(dir);
+    TerminalSession s(BinPath(road.program), In(dir, road.args));
+    ASSERT_TRUE(s.WaitUntil([&] { return s.TerminalModes() != s.InitialTerminalModes(); }));
+    s.Settle(60ms);
+    TypeKeys(s, road, typed);
+    s.Type(harness::key::kCtrlC);
+    EXPECT_EQ(s.WaitForExit(), 255) << s.ScreenText();
+    EXPECT_NE(s.Output().find("^C"), std::string::npos) << s.ScreenText();
+    EXPECT_EQ(s.TerminalModes(), s.InitialTerminalModes());
+    EXPECT_TRUE(s.CursorVisible());
+    road.check(dir, typed);
+  }
+  std::string name = road.program;
+  for (const std::string& arg : road.args) name += " " + arg;
+  std::printf("Ctrl-C breaks tried on the road of %s: %zu\n", name.c_str(), road.keys.size());
+}
+
+TEST(Breaks, CtrlCAfterEveryKeyOfSerialed) {
+  BreakAfterEveryKey({"serialed",
+                      {},
+                      Keys("MASTER.SER\r000200\r"),
+                      [](const TempDir& d) { d.Write("MASTER.SER", "000100\r\n"); },
+                      [](const TempDir& d, size_t) {
+                        // Written only after both answers: a break leaves it as it was.
+                        EXPECT_EQ(d.Read("MASTER.SER"), "000100\r\n");
+                      }});
+}
+
+TEST(Breaks, CtrlCAfterEveryKeyOfRunqx) {
   const std::string one_batch = OneBatchData();
   ASSERT_FALSE(one_batch.empty());
-  const std::string label_before = [] {
-    TempDir d;
-    PrepareRun(d);
-    return d.Read("RUN.LBL");
-  }();
+  TempDir model;
+  PrepareRun(model);
+  const std::string label_before = model.Read("RUN.LBL");
+  BreakAfterEveryKey({"runqx",
+                      {"RUN.JOB"},
+                      Keys("BOXE\r\r\rYCRAT\r\r\rN"),
+                      PrepareRun,
+                      [&](const TempDir& d, size_t typed) {
+                        EXPECT_EQ(d.Read("RUN.LBL"), label_before);
+                        // The data file holds the finished batches: a batch is written once
+                        // its quantity is answered (7 keys for the first, 15 for the second).
+                        std::string data = d.Read("RUN.DAT");
+                        if (typed < 7) {
+                          EXPECT_EQ(data, "");
+                        } else if (typed < 15) {
+                          EXPECT_EQ(data, one_batch);
+                        } else {
+                          EXPECT_EQ(data.substr(0, one_batch.size()), one_batch);
+                        }
+                      }});
+}
 
-  const Road roads[] = {
-      {"serialed", {}, Keys("MASTER.SER\r000200\r"),
-       [](const TempDir& d) { d.Write("MASTER.SER", "000100\r\n"); },
-       [](const TempDir& d, size_t) {
-         // The file is written only after both answers: a break leaves it as it was.
-         EXPECT_EQ(d.Read("MASTER.SER"), "000100\r\n");
-       }},
-      {"runqx", {"RUN.JOB"}, Keys("BOXE\r\r\rYCRAT\r\r\rN"), PrepareRun,
-       [&](const TempDir& d, size_t typed) {
-         EXPECT_EQ(d.Read("RUN.LBL"), label_before);
-         // The data file holds the finished batches: a batch is written once its quantity is
-         // answered (7 keys for the first, 15 for the second).
-         std::string data = d.Read("RUN.DAT");
-         if (typed < 7) EXPECT_EQ(data, "");
-         else if (typed < 15) EXPECT_EQ(data, one_batch);
-         else EXPECT_EQ(data.substr(0, one_batch.size()), one_batch);
-       }},
-  };
-  int breaks = 0;
-  for (const Road& road : roads) {
-    for (size_t typed = 0; typed < road.keys.size(); ++typed) {
-      SCOPED_TRACE(std::string(road.program) + " after " + std::to_string(typed) + " keys");
-      TempDir dir;
-      road.prepare(dir);
-      TerminalSession s(BinPath(road.program), In(dir, road.args));
-      ASSERT_TRUE(s.WaitUntil([&] { return s.TerminalModes() != s.InitialTerminalModes(); }));
-      s.Settle(60ms);
-      TypeKeys(s, road, typed);
-      s.Type(harness::key::kCtrlC);
-      EXPECT_EQ(s.WaitForExit(), 255) << s.ScreenText();
-      EXPECT_NE(s.Output().find("^C"), std::string::npos) << s.ScreenText();
-      EXPECT_EQ(s.TerminalModes(), s.InitialTerminalModes());
-      EXPECT_TRUE(s.CursorVisible());
-      road.check(dir, typed);
-      ++breaks;
-    }
+TEST(Breaks, CtrlCAfterEveryKeyOfQxinst) {
+  // A colour, the scheme list, slot 3 given the edited colours and renamed, Esc (the schemes
+  // are written on leaving the list); the save question's answer is never typed.
+  std::vector<std::string> keys = {harness::key::kRight, "F", harness::key::kDown, "C", "N"};
+  for (const std::string& k : Keys("Mine\r")) keys.push_back(k);
+  keys.push_back(harness::key::kEsc);
+  keys.push_back("Y");
+  BreakAfterEveryKey({"qxinst", {}, keys, PrepareQxinst, [&](const TempDir& d, size_t typed) {
+                        EXPECT_EQ(d.Read("QXCONFIG"), QxconfigRecord());
+                        const std::string schemes = d.Read("QXINST.DAT");
+                        if (typed < keys.size() - 1) {
+                          EXPECT_EQ(schemes, StoredSchemes());
+                        } else {
+                          EXPECT_EQ(schemes.substr(0, 5), "\x04Mine");
+                          EXPECT_EQ(schemes.substr(73), StoredSchemes().substr(73));
+                        }
+                      }});
+}
+
+TEST(Breaks, CtrlCAfterEveryKeyOfPrompts) {
+  // The label prompts starts from, and the same with the data file name filled in.
+  std::string unnamed_label, named_label;
+  {
+    TempDir d;
+    unnamed_label = PromptsLabel(d, false);
+    named_label = PromptsLabel(d, true);
   }
-  std::printf("Ctrl-C breaks tried: %d\n", breaks);
+  // A new job: the data file name (written back into the label on its Enter, the 8th key), no
+  // launch options, field 1's prompt, the review; the option is never answered.
+  BreakAfterEveryKey({"prompts",
+                      {"RUN.LBL", "RUN.JOB"},
+                      Keys("RUN.DAT\r\rName:\r\ry"),
+                      [](const TempDir& d) { PromptsLabel(d, false); },
+                      [&](const TempDir& d, size_t typed) {
+                        EXPECT_EQ(d.Read("RUN.LBL"), typed < 8 ? unnamed_label : named_label);
+                        EXPECT_FALSE(d.Exists("RUN.JOB"));
+                      }});
+  // Edit mode: field 1 changed in the review, the option; yes to replacing is never typed.
+  BreakAfterEveryKey({"prompts",
+                      {"/e", "RUN.JOB"},
+                      Keys("1\rLot:\r\ryy"),
+                      [](const TempDir& d) {
+                        PromptsLabel(d, true);
+                        d.Write("RUN.JOB", PromptsJob());
+                      },
+                      [&](const TempDir& d, size_t) {
+                        EXPECT_EQ(d.Read("RUN.JOB"), PromptsJob());
+                        EXPECT_EQ(d.Read("RUN.LBL"), named_label);
+                      }});
 }
 
 // Every way out, 20 times: the terminal modes afterwards are those from before the run.
@@ -134,8 +225,8 @@ struct WayOut {
   const char* name;
   const char* program;
   std::vector<std::string> args;
-  const char* ready;     // shown when the program waits for the first answer
-  std::string typed;     // typed then (empty: a signal instead)
+  const char* ready;  // shown when the program waits for the first answer
+  std::string typed;  // typed then (empty: a signal instead)
   int signo;
   int exit_code;
 };
