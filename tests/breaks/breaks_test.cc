@@ -263,34 +263,33 @@ TEST(Breaks, EveryWayOutRestoresTheTerminalModesTwentyTimes) {
   std::printf("ways out tried: %d\n", runs);
 }
 
-// Ctrl-Z at the first question, the shell's turn, then resuming and ending normally.
+// Ctrl-Z (typed, or SIGTSTP sent as kill does) in the middle of the first answer, the shell's
+// turn on the screen, then resuming as fg does: the program stops with the terminal as it was
+// found, takes it back, redraws its question and typing goes on where it was.
 TEST(Breaks, CtrlZAndResumeRestoreTheTerminalModesTwentyTimes) {
   int runs = 0;
-  {
-    TempDir dir;
-    TerminalSession s(BinPath("serialed"), In(dir, {}));
-    s.WaitForText("Enter name");
-    s.Signal(SIGTSTP);
-    if (!s.WaitForStop(2000ms)) {
-      GTEST_SKIP() << "serialed does not stop on SIGTSTP at its first question (seen after the "
-                      "host's stop-as-a-job change); the host engineer is told";
-    }
-    s.Signal(SIGCONT);
-    s.Signal(SIGTERM);
-    s.WaitForExit();
-  }
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE("Ctrl-Z and resume, round " + std::to_string(round));
     TempDir dir;
     TerminalSession s(BinPath("serialed"), In(dir, {}));
     ASSERT_TRUE(s.WaitForText("Enter name"));
     ASSERT_TRUE(s.WaitUntil([&] { return s.TerminalModes() != s.InitialTerminalModes(); }));
-    s.Signal(SIGTSTP);
+    const std::string raw = s.TerminalModes();
+    for (const std::string& k : Keys("M.S")) s.Type(k);
+    s.Settle(60ms);
+    if (round % 2 == 0) {
+      s.Type(harness::key::Ctrl('Z'));
+    } else {
+      s.Signal(SIGTSTP);
+    }
     ASSERT_TRUE(s.WaitForStop());
     ASSERT_EQ(s.TerminalModes(), s.InitialTerminalModes()) << "while stopped";
+    s.EmulatorWrite("\x1b[H\x1b[2J[1]+  Stopped    serialed\r\n$ fg\r\n");
     s.Signal(SIGCONT);
-    ASSERT_TRUE(s.WaitUntil([&] { return s.TerminalModes() != s.InitialTerminalModes(); }));
-    for (const std::string& k : Keys("M.SER\r7\r")) s.Type(k);
+    ASSERT_TRUE(s.WaitForText("Enter name of Master Serial File to create or edit: M.S"))
+        << s.ScreenText();
+    ASSERT_TRUE(s.WaitUntil([&] { return s.TerminalModes() == raw; }));
+    for (const std::string& k : Keys("ER\r7\r")) s.Type(k);
     ASSERT_EQ(s.WaitForExit(), 0) << s.ScreenText();
     ASSERT_EQ(s.TerminalModes(), s.InitialTerminalModes());
     EXPECT_EQ(dir.Read("M.SER"), "7\r\n");
@@ -298,5 +297,4 @@ TEST(Breaks, CtrlZAndResumeRestoreTheTerminalModesTwentyTimes) {
   }
   std::printf("suspend and resume tried: %d\n", runs);
 }
-
 }  // namespace
