@@ -46,6 +46,9 @@ struct File {
   int fd = -1;
   bool text = false;
   bool writable = false;
+  // Opened for writing on a read-only medium: as on a write-protected disk, the open works and
+  // every write fails with the critical error.
+  bool write_protected = false;
   std::string name;       // as given by the program
   std::string host_path;  // what it resolved to
   // Text reading: a buffer over the file; `at_end` once Ctrl-Z or the physical end is reached.

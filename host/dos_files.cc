@@ -77,6 +77,10 @@ bool Dos::OpenFile(File& f, std::string_view name, int flags, bool text, bool wr
   if (writable && exists && ReadOnlyFile(f.host_path)) return Fail(kErrAccessDenied);
   if (InjectFault(FileOp::kOpen)) return false;
   int fd = open(f.host_path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0 && errno == EROFS && exists && (flags & (O_CREAT | O_TRUNC)) == 0) {
+    fd = open(f.host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    f.write_protected = fd >= 0;
+  }
   if (fd < 0) return FailErrno(errno == ENOENT && exists ? ENOENT : errno);
   struct stat st;
   if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -134,6 +138,7 @@ bool Dos::CheckWritable(File& f, bool text) {
 }
 
 bool Dos::WriteAll(File& f, const char* data, size_t count) {
+  if (f.write_protected) return FailErrno(EROFS, true);
   if (InjectFault(FileOp::kWrite)) {
     if (fault_.short_write && count > 1) {
       size_t half = count / 2;

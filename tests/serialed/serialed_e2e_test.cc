@@ -101,6 +101,24 @@ TEST(SerialedE2eTest, ReadOnlyFileCountsAsAbsentAndEndsWithError5) {
   EXPECT_EQ(dir.Read("RO.SER"), "1000\r\n");
 }
 
+// A read-only mount is a write-protected disk: its files are there and can be read (unlike a
+// read-only file), and writing fails with the write-protect error.
+TEST(SerialedE2eTest, WriteProtectedDiskShowsTheValueAndFailsTheWriteWith150) {
+  if (RunStream("/usr/bin/unshare", {"-rm", "true"}, "").exit_code != 0) {
+    GTEST_SKIP() << "no private mount namespace here";
+  }
+  TempDir dir;
+  const char* script =
+      R"(mount -t tmpfs tmpfs "$0" && printf '1000\r\n' > "$0/MASTER.SER" && )"
+      R"(mount -o remount,ro "$0" && cd "$0" && exec "$1")";
+  harness::StreamResult r = RunStream("/usr/bin/unshare", {"-rm", "sh", "-c", script, dir.path,
+                                      Serialed()},
+                                      "MASTER.SER\r2000\r");
+  EXPECT_NE(r.output.find("Current Value is: 1000\r\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Runtime error 150 at "), std::string::npos) << r.output;
+  EXPECT_EQ(r.exit_code, 150) << r.output;
+}
+
 TEST(SerialedE2eTest, InATerminalWithABreakAtTheValuePrompt) {
   TempDir dir;
   dir.Write("MASTER.SER", "1000\r\nrest\r\n");
