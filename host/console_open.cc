@@ -42,8 +42,7 @@ void LayOverTerminal(Console::Impl& c) {
   c.shown = c.screen;
 }
 
-void OpenTerminal(Console::Impl& c) {
-  tty::TerminalInfo info = tty::LoadTerminalInfo(c.out_fd);
+void OpenTerminal(Console::Impl& c, const tty::TerminalInfo& info) {
   c.caps = info.caps;
   c.caps.utf8 = c.utf8;
   c.decoder = MakeKeyDecoder(false, c.utf8);
@@ -90,9 +89,11 @@ std::unique_ptr<Console> OpenConsole() {
   c->delay_scale = ParseDelayScale(std::getenv("QX_DELAY_SCALE"));
   c->utf8 = tty::LocaleIsUtf8();
   tty::InstallSignalHandlers();
-  if (isatty(c->in_fd) && isatty(c->out_fd) && tty::LoadTerminalInfo(c->out_fd).addressable) {
+  const bool terminal = isatty(c->in_fd) && isatty(c->out_fd);
+  const tty::TerminalInfo info = terminal ? tty::LoadTerminalInfo(c->out_fd) : tty::TerminalInfo{};
+  if (terminal && info.addressable) {
     c->kind = ConsoleKind::kTerminal;
-    OpenTerminal(*c);
+    OpenTerminal(*c, info);
   } else {
     c->kind = ConsoleKind::kStream;
     c->decoder = MakeKeyDecoder(true, c->utf8);

@@ -94,39 +94,31 @@ std::string Capability(const char* name) {
   return cap;
 }
 
-// Where the entry has the string, it replaces the default.
-void Take(std::string& field, const char* name) {
-  if (std::string s = Capability(name); !s.empty()) field = std::move(s);
-}
+// Taken from the entry where it has them; the ANSI defaults stay otherwise.
+constexpr std::pair<std::string TermCaps::*, const char*> kStrings[] = {
+    {&TermCaps::cup, "cup"},   {&TermCaps::home, "home"},   {&TermCaps::cuu1, "cuu1"},
+    {&TermCaps::cud1, "cud1"}, {&TermCaps::cub1, "cub1"},   {&TermCaps::cuf1, "cuf1"},
+    {&TermCaps::cr, "cr"},     {&TermCaps::ind, "ind"},     {&TermCaps::el, "el"},
+    {&TermCaps::sgr0, "sgr0"}, {&TermCaps::bold, "bold"},   {&TermCaps::blink, "blink"},
+    {&TermCaps::rev, "rev"},   {&TermCaps::civis, "civis"}, {&TermCaps::cnorm, "cnorm"}};
 
 TermCaps CapsOfEntry() {
   TermCaps caps;
   const int colors = tigetnum(const_cast<char*>("colors"));
   caps.colors = colors < 0 ? 0 : colors;
   caps.bce = tigetflag(const_cast<char*>("bce")) > 0;
-  for (auto [field, name] : {std::pair{&caps.cup, "cup"},
-                             {&caps.home, "home"},
-                             {&caps.cuu1, "cuu1"},
-                             {&caps.cud1, "cud1"},
-                             {&caps.cub1, "cub1"},
-                             {&caps.cuf1, "cuf1"},
-                             {&caps.cr, "cr"},
-                             {&caps.ind, "ind"},
-                             {&caps.el, "el"},
-                             {&caps.sgr0, "sgr0"},
-                             {&caps.bold, "bold"},
-                             {&caps.blink, "blink"},
-                             {&caps.rev, "rev"},
-                             {&caps.civis, "civis"},
-                             {&caps.cnorm, "cnorm"}})
-    Take(*field, name);
+  for (const auto& [field, name] : kStrings) {
+    if (std::string s = Capability(name); !s.empty()) caps.*field = std::move(s);
+  }
+  // Without a counted move, the renderer repeats the single step.
   caps.cuu = Capability("cuu");
   caps.cud = Capability("cud");
   caps.cub = Capability("cub");
   caps.cuf = Capability("cuf");
+  // An entry with only setf/setb numbers its colours as the PC does.
   if (!Capability("setaf").empty() || Capability("setf").empty()) {
-    Take(caps.setaf, "setaf");
-    Take(caps.setab, "setab");
+    if (std::string s = Capability("setaf"); !s.empty()) caps.setaf = s;
+    if (std::string s = Capability("setab"); !s.empty()) caps.setab = s;
   } else {
     caps.setaf = Capability("setf");
     caps.setab = Capability("setb");
