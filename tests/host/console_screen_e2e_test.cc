@@ -54,6 +54,7 @@ struct AttrCase {
   int bg;  // -2: either the default or 0 (black is the usual default)
   bool bold;
   bool blink;
+  bool reverse = false;
 };
 
 TEST(ConsoleScreen, TextAttributesGiveColoursAndBlink) {
@@ -71,8 +72,14 @@ TEST(ConsoleScreen, TextAttributesGiveColoursAndBlink) {
       {"xterm", 0x1E, 3, 4, true, false},
       {"xterm", 0x8C, 1, -2, true, true},
       {"xterm", 0x14, 1, 4, false, false},
+      // The entries' own strings: screen and linux have eight colours, vt100 none.
+      {"screen", 0x1E, 3, 4, true, false},
+      {"linux", 0x8C, 1, -2, true, true},
+      {"linux", 0x07, -2, -2, false, false},
+      {"vt100", 0x70, -1, -1, false, false, true},
+      {"vt100", 0x8F, -1, -1, true, true},
   };
-  for (const char* term : {"xterm-256color", "xterm"}) {
+  for (const char* term : {"xterm-256color", "xterm", "screen", "linux", "vt100"}) {
     std::vector<std::string> args{"clear"};
     int row = 1;
     for (const AttrCase& c : cases) {
@@ -102,7 +109,7 @@ TEST(ConsoleScreen, TextAttributesGiveColoursAndBlink) {
       }
       EXPECT_EQ(cell.bold, c.bold);
       EXPECT_EQ(cell.blink, c.blink);
-      EXPECT_FALSE(cell.reverse);
+      EXPECT_EQ(cell.reverse, c.reverse);
     }
     s.Type("x");
     EXPECT_EQ(s.WaitForExit(), 0);
