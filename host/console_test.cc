@@ -1,6 +1,7 @@
 #include "host/console.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <string>
@@ -205,6 +206,25 @@ TEST(CursorReport, TakenFromAmongTypedBytes) {
     EXPECT_EQ(col, c.col);
     EXPECT_EQ(row, c.row);
   }
+}
+
+TEST(Signals, ABreakBeforeAWaitStillEndsIt) {
+  // Ctrl-C landing after the console last looked for it and before it waits for a key must
+  // not be lost: the wait ends at once.
+  tty::InstallSignalHandlers();
+  int keyboard[2];
+  ASSERT_EQ(pipe(keyboard), 0);
+  alarm(20);  // a wait that never ends kills the test
+  raise(SIGINT);
+  std::string got;
+  EXPECT_EQ(tty::ReadSome(keyboard[0], got, -1), 0);
+  EXPECT_TRUE(tty::TakeBreakSignal());
+  ASSERT_EQ(write(keyboard[1], "k", 1), 1);  // and keys are read as before
+  EXPECT_EQ(tty::ReadSome(keyboard[0], got, -1), 1);
+  EXPECT_EQ(got, "k");
+  alarm(0);
+  close(keyboard[0]);
+  close(keyboard[1]);
 }
 
 }  // namespace

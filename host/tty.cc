@@ -2,6 +2,7 @@
 
 #include <curses.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
@@ -39,9 +40,31 @@ void RestoreFromHandler() {
   tcsetattr(g_fd, TCSADRAIN, &g_found_modes);
 }
 
-void OnBreak(int) { g_break = 1; }
-void OnResize(int) { g_resized = 1; }
-void OnContinue(int) { g_resumed = 1; }
+// A signal that comes after the last look at the flags and before a wait for input starts
+// would not end that wait; a byte in this pipe does.
+int g_wake[2] = {-1, -1};
+
+void Wake() {
+  const int saved_errno = errno;
+  if (g_wake[1] >= 0) {
+    ssize_t ignored = write(g_wake[1], "", 1);
+    (void)ignored;
+  }
+  errno = saved_errno;
+}
+
+void OnBreak(int) {
+  g_break = 1;
+  Wake();
+}
+void OnResize(int) {
+  g_resized = 1;
+  Wake();
+}
+void OnContinue(int) {
+  g_resumed = 1;
+  Wake();
+}
 
 void OnTerminate(int signo) {
   RestoreFromHandler();
@@ -76,6 +99,7 @@ void OnStop(int) {
   raise(SIGSTOP);
   if (taken) tcsetattr(g_fd, TCSADRAIN, &g_raw_modes);
   g_resumed = 1;
+  Wake();
   errno = saved_errno;
 }
 
@@ -164,7 +188,9 @@ bool EnterRawMode(int fd) {
     g_raw_modes.c_oflag &= ~OPOST;
     g_raw_modes.c_lflag &= ~(ECHO | ECHONL | ICANON | IEXTEN);
     g_raw_modes.c_lflag |= ISIG;
-    g_raw_modes.c_cc[VMIN] = 1;
+    // Reads never wait (they follow poll): Ctrl-C throws away what was typed, and a read
+    // that waited for the bytes poll had seen would wait for the next key.
+    g_raw_modes.c_cc[VMIN] = 0;
     g_raw_modes.c_cc[VTIME] = 0;
   }
   if (tcsetattr(g_fd, TCSADRAIN, &g_raw_modes) != 0) return false;
@@ -184,6 +210,7 @@ void SetResetSequence(std::string_view bytes) {
 }
 
 void InstallSignalHandlers() {
+  if (g_wake[0] < 0 && pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
   g_installed = 1;
   Install(SIGINT, OnBreak, 0);
   Install(SIGWINCH, OnResize, 0);
@@ -230,15 +257,19 @@ bool WindowSize(int fd, int& cols, int& rows) {
 }
 
 int ReadSome(int fd, std::string& out, int timeout_ms) {
-  struct pollfd p {
-    fd, POLLIN, 0
-  };
-  const int ready = poll(&p, 1, timeout_ms);
+  struct pollfd p[2] = {{fd, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
+  const int ready = poll(p, g_wake[0] >= 0 ? 2 : 1, timeout_ms);
   if (ready <= 0) return 0;  // time-out or a signal
+  if (p[1].revents != 0) {
+    char drain[64];
+    while (read(g_wake[0], drain, sizeof drain) > 0) {
+    }
+    return 0;  // a signal
+  }
   char buf[512];
   const ssize_t n = read(fd, buf, sizeof buf);
   if (n < 0) return (errno == EINTR || errno == EAGAIN) ? 0 : -1;
-  if (n == 0) return -1;
+  if (n == 0) return isatty(fd) && (p[0].revents & POLLHUP) == 0 ? 0 : -1;  // gone, or ended
   out.append(buf, static_cast<size_t>(n));
   return static_cast<int>(n);
 }
