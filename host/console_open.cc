@@ -93,6 +93,7 @@ std::unique_ptr<Console> OpenConsole() {
   const tty::TerminalInfo info = terminal ? tty::LoadTerminalInfo(c->out_fd) : tty::TerminalInfo{};
   if (terminal && info.addressable) {
     c->kind = ConsoleKind::kTerminal;
+    c->in_fd = tty::OpenOwnReader(c->in_fd);
     OpenTerminal(*c, info);
   } else {
     c->kind = ConsoleKind::kStream;

@@ -1,7 +1,9 @@
 #include "host/console.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <string>
@@ -225,6 +227,32 @@ TEST(Signals, ABreakBeforeAWaitStillEndsIt) {
   alarm(0);
   close(keyboard[0]);
   close(keyboard[1]);
+}
+
+TEST(Signals, KeysAreReadWithoutWaitingAndTheShellsTerminalIsLeftAlone) {
+  // Ctrl-C throws away what was typed; a read that would wait for the bytes poll had seen
+  // would wait for the next key instead of noticing the break.
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const int shared = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(shared, 0);
+  const int own = tty::OpenOwnReader(shared);
+  ASSERT_NE(own, shared);
+  char c;
+  EXPECT_EQ(read(own, &c, 1), -1);
+  EXPECT_EQ(errno, EAGAIN);
+  EXPECT_EQ(fcntl(shared, F_GETFL) & O_NONBLOCK, 0);
+  alarm(20);  // a wait that never ends kills the test
+  ASSERT_EQ(write(master, "k\n", 2), 2);  // a line, as the terminal is not raw here
+  std::string got;
+  EXPECT_EQ(tty::ReadSome(own, got, -1), 2);
+  EXPECT_EQ(got, "k\n");
+  alarm(0);
+  close(own);
+  close(shared);
+  close(master);
 }
 
 }  // namespace

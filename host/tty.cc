@@ -179,6 +179,12 @@ TerminalInfo LoadTerminalInfo(const char* term, int fd) {
   return info;
 }
 
+int OpenOwnReader(int fd) {
+  const char* name = ttyname(fd);
+  const int own = name == nullptr ? -1 : open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  return own < 0 ? fd : own;
+}
+
 bool EnterRawMode(int fd) {
   if (g_fd < 0) {
     if (tcgetattr(fd, &g_found_modes) != 0) return false;
@@ -188,9 +194,7 @@ bool EnterRawMode(int fd) {
     g_raw_modes.c_oflag &= ~OPOST;
     g_raw_modes.c_lflag &= ~(ECHO | ECHONL | ICANON | IEXTEN);
     g_raw_modes.c_lflag |= ISIG;
-    // Reads never wait (they follow poll): Ctrl-C throws away what was typed, and a read
-    // that waited for the bytes poll had seen would wait for the next key.
-    g_raw_modes.c_cc[VMIN] = 0;
+    g_raw_modes.c_cc[VMIN] = 1;
     g_raw_modes.c_cc[VTIME] = 0;
   }
   if (tcsetattr(g_fd, TCSADRAIN, &g_raw_modes) != 0) return false;
@@ -269,7 +273,7 @@ int ReadSome(int fd, std::string& out, int timeout_ms) {
   char buf[512];
   const ssize_t n = read(fd, buf, sizeof buf);
   if (n < 0) return (errno == EINTR || errno == EAGAIN) ? 0 : -1;
-  if (n == 0) return isatty(fd) && (p[0].revents & POLLHUP) == 0 ? 0 : -1;  // gone, or ended
+  if (n == 0) return -1;
   out.append(buf, static_cast<size_t>(n));
   return static_cast<int>(n);
 }

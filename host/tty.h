@@ -30,6 +30,10 @@ TerminalInfo LoadTerminalInfo(const char* term, int fd);
 /// Whether the locale's character set is UTF-8.
 bool LocaleIsUtf8();
 
+/// The terminal on fd opened once more, for this program alone and without waiting in reads
+/// (poll waits): Ctrl-C throws away what was typed, and a read waiting for the bytes poll had
+/// seen would wait for the next key. fd itself when the terminal cannot be opened again.
+int OpenOwnReader(int fd);
 /// Takes the terminal: no echo, no line editing, no flow control, no output processing; Ctrl-C
 /// and Ctrl-Z still raise their signals. The modes found are kept for RestoreModes.
 bool EnterRawMode(int fd);
