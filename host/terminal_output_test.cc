@@ -276,9 +276,7 @@ TEST(TerminalOutput, CursorStringsAreTheEntrysOwn) {
   EXPECT_EQ(RenderFrame(CellScreen{}, s, vt52, view).substr(0, 4), "\x1bY$)");
   CellScreen left = s;
   GotoXY(left, 11, 5);
-  EXPECT_EQ(RenderFrame(s, left, vt52, view),
-            "\x1b"
-            "D");
+  EXPECT_EQ(RenderFrame(s, left, vt52, view), "\033D");
 
   // screen steps up with a reverse index; linux hides the cursor with two strings.
   CellScreen up = s;
