@@ -30,14 +30,13 @@
 //   field "   " text "LOT !0001!"
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "formats/label_file.h"
 #include "tools/qxtool/commands.h"
+#include "tools/qxtool/files.h"
 #include "tools/qxtool/label_describe.h"
 
 namespace qxtool {
@@ -63,13 +62,6 @@ constexpr char kHelp[] =
     "  fill 7\n"
     "  datafile SHIP.DAT\n"
     "  field C39 options \"\" text \"ABC123\" measure1 1.5 measure2 0.25\n";
-
-bool ReadWhole(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
 
 // A text for the readable listing: quoted, with control and non-ASCII bytes as \xHH.
 std::string Quoted(const std::string& text) {
@@ -206,11 +198,7 @@ int Make(const std::vector<std::string>& args) {
     std::fprintf(stderr, "qxtool label: %s: %s\n", args[1].c_str(), error.c_str());
     return 1;
   }
-  std::ofstream out(args[2], std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) {
+  if (!WriteWhole(args[2], bytes)) {
     std::fprintf(stderr, "qxtool label: cannot write %s\n", args[2].c_str());
     return 1;
   }

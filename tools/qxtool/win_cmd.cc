@@ -18,8 +18,6 @@
 // Images are written one after the other behind the directory; each must lie on the 80 x 25
 // screen.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -31,6 +29,7 @@
 #include "qxinst/screen_output.h"
 #include "qxinst/window_file.h"
 #include "tools/qxtool/commands.h"
+#include "tools/qxtool/files.h"
 #include "tools/qxtool/win_describe.h"
 
 namespace qxtool {
@@ -50,13 +49,6 @@ constexpr char kHelp[] =
     "                without attr takes the letters of the row before\n"
     "show: without N lists the directory; with N draws image N as stored, or with --recolour\n"
     "through the built-in colour table as qxinst first shows it.\n";
-
-bool ReadWhole(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
 
 int Make(const std::vector<std::string>& sources, const std::string& out_path) {
   std::vector<qxinst::WindowImage> images;
@@ -79,10 +71,7 @@ int Make(const std::vector<std::string>& sources, const std::string& out_path) {
     return 1;
   }
   const std::vector<uint8_t> file = qxinst::BuildWindowFile(images);
-  std::ofstream out(out_path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-  out.close();
-  if (!out) {
+  if (!WriteWhole(out_path, file)) {
     std::fprintf(stderr, "qxtool win: cannot write %s\n", out_path.c_str());
     return 1;
   }

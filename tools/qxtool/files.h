@@ -1,0 +1,14 @@
+// Whole files read and written by the qxtool subcommands.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qxtool {
+
+/// Reads the file into bytes; false when it cannot be opened or read.
+bool ReadWhole(const std::string& path, std::string& bytes);
+/// Creates or truncates the file and writes bytes; false when any of it fails.
+bool WriteWhole(const std::string& path, const std::vector<unsigned char>& bytes);
+
+}  // namespace qxtool
