@@ -63,8 +63,9 @@ constexpr char kHelp[] =
     "  datafile SHIP.DAT\n"
     "  field C39 options \"\" text \"ABC123\" measure1 1.5 measure2 0.25\n";
 
-// A text for the readable listing: quoted, with control and non-ASCII bytes as \xHH.
-std::string Quoted(const std::string& text) {
+// A text between double quotes, quote and backslash escaped, control and non-ASCII bytes
+// written in byte_format.
+std::string Escaped(const std::string& text, const char* byte_format) {
   std::string out = "\"";
   for (unsigned char c : text) {
     if (c == '"' || c == '\\') {
@@ -72,7 +73,7 @@ std::string Quoted(const std::string& text) {
       out += static_cast<char>(c);
     } else if (c < 32 || c >= 127) {
       char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      std::snprintf(hex, sizeof hex, byte_format, c);
       out += hex;
     } else {
       out += static_cast<char>(c);
@@ -81,23 +82,11 @@ std::string Quoted(const std::string& text) {
   return out + "\"";
 }
 
+// A text for the readable listing: control and non-ASCII bytes as \xHH.
+std::string Quoted(const std::string& text) { return Escaped(text, "\\x%02X"); }
+
 // A JSON string; bytes of the PC character set above 127 become \u00HH.
-std::string Json(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 32 || c >= 127) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\u%04X", c);
-      out += hex;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
+std::string Json(const std::string& text) { return Escaped(text, "\\u%04X"); }
 
 std::string Number(double value) {
   std::ostringstream out;
