@@ -1,23 +1,31 @@
 #include "tools/qxtool/files.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
 namespace qxtool {
 
-bool ReadWhole(const std::string& path, std::string& bytes) {
+bool ReadWhole(const char* command, const std::string& path, std::string& bytes) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  bool read = static_cast<bool>(in);
+  if (read) {
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    read = !in.bad();
+  }
+  if (!read) std::fprintf(stderr, "qxtool %s: cannot read %s\n", command, path.c_str());
+  return read;
 }
 
-bool WriteWhole(const std::string& path, const std::vector<unsigned char>& bytes) {
+bool WriteWhole(const char* command, const std::string& path,
+                const std::vector<unsigned char>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
   out.close();
-  return static_cast<bool>(out);
+  if (out) return true;
+  std::fprintf(stderr, "qxtool %s: cannot write %s\n", command, path.c_str());
+  return false;
 }
 
 }  // namespace qxtool

@@ -6,9 +6,12 @@
 
 namespace qxtool {
 
-/// Reads the file into bytes; false when it cannot be opened or read.
-bool ReadWhole(const std::string& path, std::string& bytes);
-/// Creates or truncates the file and writes bytes; false when any of it fails.
-bool WriteWhole(const std::string& path, const std::vector<unsigned char>& bytes);
+/// Reads the file into bytes; false, with "qxtool COMMAND: cannot read PATH" on stderr, when it
+/// cannot be opened or read.
+bool ReadWhole(const char* command, const std::string& path, std::string& bytes);
+/// Creates or truncates the file and writes bytes; false, with "qxtool COMMAND: cannot write
+/// PATH" on stderr, when any of it fails.
+bool WriteWhole(const char* command, const std::string& path,
+                const std::vector<unsigned char>& bytes);
 
 }  // namespace qxtool

@@ -156,10 +156,7 @@ int List(const std::vector<std::string>& args) {
     return 2;
   }
   std::string bytes;
-  if (!ReadWhole(path, bytes)) {
-    std::fprintf(stderr, "qxtool label: cannot read %s\n", path.c_str());
-    return 1;
-  }
+  if (!ReadWhole("label", path, bytes)) return 1;
   formats::LabelRecord rec;
   size_t bytes_read = std::min(bytes.size(), rec.image.size());
   std::copy_n(bytes.begin(), bytes_read, rec.image.begin());
@@ -177,20 +174,14 @@ int Make(const std::vector<std::string>& args) {
     return 2;
   }
   std::string description;
-  if (!ReadWhole(args[1], description)) {
-    std::fprintf(stderr, "qxtool label: cannot read %s\n", args[1].c_str());
-    return 1;
-  }
+  if (!ReadWhole("label", args[1], description)) return 1;
   std::vector<unsigned char> bytes;
   std::string error;
   if (!BuildLabelFile(description, bytes, error)) {
     std::fprintf(stderr, "qxtool label: %s: %s\n", args[1].c_str(), error.c_str());
     return 1;
   }
-  if (!WriteWhole(args[2], bytes)) {
-    std::fprintf(stderr, "qxtool label: cannot write %s\n", args[2].c_str());
-    return 1;
-  }
+  if (!WriteWhole("label", args[2], bytes)) return 1;
   return 0;
 }
 

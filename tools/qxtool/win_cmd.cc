@@ -54,10 +54,7 @@ int Make(const std::vector<std::string>& sources, const std::string& out_path) {
   std::vector<qxinst::WindowImage> images;
   for (const std::string& source : sources) {
     std::string text;
-    if (!ReadWhole(source, text)) {
-      std::fprintf(stderr, "qxtool win: cannot read %s\n", source.c_str());
-      return 1;
-    }
+    if (!ReadWhole("win", source, text)) return 1;
     std::vector<qxinst::WindowImage> more;
     std::string error;
     if (!ParseWindowDescription(text, more, error)) {
@@ -71,10 +68,7 @@ int Make(const std::vector<std::string>& sources, const std::string& out_path) {
     return 1;
   }
   const std::vector<uint8_t> file = qxinst::BuildWindowFile(images);
-  if (!WriteWhole(out_path, file)) {
-    std::fprintf(stderr, "qxtool win: cannot write %s\n", out_path.c_str());
-    return 1;
-  }
+  if (!WriteWhole("win", out_path, file)) return 1;
   return 0;
 }
 
@@ -151,10 +145,7 @@ int Show(const std::vector<std::string>& args) {
     return 2;
   }
   std::string bytes;
-  if (!ReadWhole(path, bytes)) {
-    std::fprintf(stderr, "qxtool win: cannot read %s\n", path.c_str());
-    return 1;
-  }
+  if (!ReadWhole("win", path, bytes)) return 1;
   const std::vector<uint8_t> file(bytes.begin(), bytes.end());
   std::vector<qxinst::WindowEntry> entries;
   if (!qxinst::ParseWindowDirectory(file, entries)) {
