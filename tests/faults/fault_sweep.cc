@@ -42,15 +42,49 @@ Tree Snapshot(const std::string& root) {
 
 namespace {
 
-std::string MakeDir(const std::string& parent, const std::string& name) {
-  std::string dir = parent + "/" + name;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
-
 bool Listed(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+}  // namespace
+
+std::string ExitProblem(int exit_code, const std::string& screen, bool asks_again,
+                        const std::vector<int>& other_exits) {
+  bool own_exit = std::find(other_exits.begin(), other_exits.end(), exit_code) != other_exits.end();
+  if (exit_code != 0 && !own_exit && !(exit_code == 255 && asks_again)) {
+    std::string report = "Runtime error " + std::to_string(exit_code) + " at ";
+    if (screen.find(report) == std::string::npos)
+      return "exit " + std::to_string(exit_code) + " without \"" + report + "...\"";
+  }
+  return "";
+}
+
+std::string FilesProblem(const Tree& before, const Tree& clean, const Tree& after,
+                         const std::vector<std::string>& replaced,
+                         const std::vector<std::string>& partial, const AlsoWhole& also_whole,
+                         const std::set<std::string>& stayed, bool* kept) {
+  for (const auto& [name, content] : after) {
+    if (before.count(name) || clean.count(name) || Listed(partial, name)) continue;
+    if (stayed.count(name)) {
+      if (kept) *kept = true;
+      continue;
+    }
+    return "left behind: " + name;
+  }
+  for (const auto& [name, content] : after) {
+    if (Listed(partial, name) || stayed.count(name)) continue;
+    auto old_it = before.find(name);
+    auto new_it = clean.find(name);
+    bool is_old = old_it != before.end() && old_it->second == content;
+    bool is_new = new_it != clean.end() && new_it->second == content;
+    bool other = also_whole && also_whole(name, old_it == before.end() ? "" : old_it->second,
+                                          new_it == clean.end() ? "" : new_it->second, content);
+    if (!is_old && !is_new && !other) return name + " is neither the old nor the new file";
+  }
+  for (const std::string& name : replaced) {
+    if (before.count(name) && !after.count(name)) return name + " was lost";
+  }
+  return "";
 }
 
 std::string Printable(std::string text) {
@@ -59,35 +93,27 @@ std::string Printable(std::string text) {
   return text.size() > 160 ? text.substr(text.size() - 160) : text;
 }
 
+namespace {
+
+std::string MakeDir(const std::string& parent, const std::string& name) {
+  std::string dir = parent + "/" + name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
 // What is wrong with one faulted run, or "".
 std::string Judge(const Scenario& s, const Fault& fault, const Tree& before, const Tree& clean,
                   const Outcome& clean_run, const Tree& after, const Outcome& run) {
-  // The outcome: the explicit report (0), the fatal report with its number, or a question
-  // asked again until the keys ran out.
-  bool own_exit = std::find(s.other_exits.begin(), s.other_exits.end(), run.exit_code) !=
-                  s.other_exits.end();
-  if (run.exit_code != 0 && !own_exit && !(run.exit_code == 255 && s.asks_again)) {
-    std::string report = "Runtime error " + std::to_string(run.exit_code) + " at ";
-    if (run.transcript.find(report) == std::string::npos)
-      return "exit " + std::to_string(run.exit_code) + " without \"" + report + "...\"";
+  std::string problem = ExitProblem(run.exit_code, run.transcript, s.asks_again, s.other_exits);
+  if (!problem.empty()) return problem;
+  AlsoWhole also_whole;
+  if (s.also_whole) {
+    also_whole = [&s](const std::string& name, const std::string&, const std::string&,
+                      const std::string& content) { return s.also_whole(name, content); };
   }
-  // No file appears that neither the old nor the new state holds (a temporary left behind).
-  for (const auto& [name, content] : after) {
-    if (!before.count(name) && !clean.count(name) && !Listed(s.partial, name))
-      return "left behind: " + name;
-  }
-  for (const auto& [name, content] : after) {
-    if (Listed(s.partial, name)) continue;
-    auto old_it = before.find(name);
-    auto new_it = clean.find(name);
-    bool is_old = old_it != before.end() && old_it->second == content;
-    bool is_new = new_it != clean.end() && new_it->second == content;
-    if (!is_old && !is_new && !(s.also_whole && s.also_whole(name, content)))
-      return name + " is neither the old nor the new file";
-  }
-  for (const std::string& name : s.replaced) {
-    if (before.count(name) && !after.count(name)) return name + " was lost";
-  }
+  problem = FilesProblem(before, clean, after, s.replaced, s.partial, also_whole);
+  if (!problem.empty()) return problem;
   // A run that ends as if all went well has written what the clean run wrote.
   if (run.exit_code == 0 && run.transcript == clean_run.transcript && after != clean) {
     return "reported success but the files differ from a clean run";

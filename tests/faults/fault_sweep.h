@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,32 @@ struct SweepResult {
   std::vector<std::string> problems;  // one line per run that did not survive (first 20)
   std::map<int, int> exit_codes;      // exit code -> runs
 };
+
+// The judging both sweeps share: that of the in-process runs here, and that of the built
+// programs under the preload library.
+
+/// What is wrong with how a faulted run ended, or "": the explicit report (0), one of the
+/// program's other_exits, a question asked again until the keys ran out (255, when asks_again),
+/// or a fatal report whose number the screen shows ("Runtime error N at ").
+std::string ExitProblem(int exit_code, const std::string& screen, bool asks_again,
+                        const std::vector<int>& other_exits);
+
+/// Another whole state a file may end in, given its old and its new content ("" when absent).
+using AlsoWhole = std::function<bool(const std::string& name, const std::string& old_content,
+                                     const std::string& new_content, const std::string& content)>;
+
+/// What is wrong with the files a faulted run left, or "", against the tree before the run and
+/// after a clean run: no file that neither holds (a temporary left behind), every file whole
+/// old or whole new (or in a state also_whole accepts), no replaced file lost. Partial files may
+/// hold anything. Files in stayed (a removal the run was refused) are passed over; *kept is set
+/// when one of them was left behind.
+std::string FilesProblem(const Tree& before, const Tree& clean, const Tree& after,
+                         const std::vector<std::string>& replaced,
+                         const std::vector<std::string>& partial, const AlsoWhole& also_whole,
+                         const std::set<std::string>& stayed = {}, bool* kept = nullptr);
+
+/// The last 160 characters of a run's screen, control characters as dots (for a problem line).
+std::string Printable(std::string text);
 
 /// Runs the sweep in fresh directories under a scratch directory.
 SweepResult Sweep(const Scenario& s);

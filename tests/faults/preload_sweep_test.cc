@@ -6,7 +6,6 @@
 // replaced is whole old or whole new; no temporary file is left behind.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -53,9 +52,7 @@ struct Road {
   /// later keys give when a name is asked again).
   std::vector<std::string> partial;
   /// Another state a file may end in, given its old and its new content ("" when absent).
-  std::function<bool(const std::string& name, const std::string& old_content,
-                     const std::string& new_content, const std::string& content)>
-      also_whole;
+  faults::AlsoWhole also_whole;
   bool asks_again = false;  // a failure may ask again, until the keys run out (255)
   std::map<std::string, std::string> env;
   /// More checks for one run: "" or what is wrong.
@@ -131,16 +128,6 @@ Run RunOnce(const Road& road, const std::string& dir, const std::string& side, l
   return run;
 }
 
-bool Listed(const std::vector<std::string>& names, const std::string& name) {
-  return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-std::string Printable(std::string text) {
-  for (char& c : text)
-    if (static_cast<unsigned char>(c) < 32) c = '.';
-  return text.size() > 160 ? text.substr(text.size() - 160) : text;
-}
-
 // What is wrong with one faulted run, or "". *kept: a temporary stayed only because the shim
 // refused its removal.
 std::string Judge(const Road& road, const std::string& dir, long fail_at, bool from,
@@ -150,33 +137,15 @@ std::string Judge(const Road& road, const std::string& dir, long fail_at, bool f
   if (run.first_failed != fail_at) return "the shim did not fail call " + std::to_string(fail_at);
   if (from ? run.ok_after_failure : run.failed != 1) return "the shim did not keep to its mode";
   if (run.exit_code < 0) return "did not end";
-  if (run.exit_code != 0 && !(run.exit_code == 255 && road.asks_again)) {
-    std::string report = "Runtime error " + std::to_string(run.exit_code) + " at ";
-    if (run.output.find(report) == std::string::npos)
-      return "exit " + std::to_string(run.exit_code) + " without \"" + report + "...\"";
+  std::string problem = faults::ExitProblem(run.exit_code, run.output, road.asks_again, {});
+  if (!problem.empty()) return problem;
+  std::set<std::string> stayed;  // in the run's directory
+  for (const std::string& path : run.refused_unlinks) {
+    if (path.rfind(dir + "/", 0) == 0) stayed.insert(path.substr(dir.size() + 1));
   }
-  for (const auto& [name, content] : after) {
-    if (before.count(name) || clean.count(name) || Listed(road.partial, name)) continue;
-    if (run.refused_unlinks.count(dir + "/" + name)) {
-      *kept = true;
-      continue;
-    }
-    return "left behind: " + name;
-  }
-  for (const auto& [name, content] : after) {
-    if (Listed(road.partial, name) || run.refused_unlinks.count(dir + "/" + name)) continue;
-    auto old_it = before.find(name);
-    auto new_it = clean.find(name);
-    bool is_old = old_it != before.end() && old_it->second == content;
-    bool is_new = new_it != clean.end() && new_it->second == content;
-    bool other =
-        road.also_whole && road.also_whole(name, old_it == before.end() ? "" : old_it->second,
-                                           new_it == clean.end() ? "" : new_it->second, content);
-    if (!is_old && !is_new && !other) return name + " is neither the old nor the new file";
-  }
-  for (const std::string& name : road.replaced) {
-    if (before.count(name) && !after.count(name)) return name + " was lost";
-  }
+  problem = faults::FilesProblem(before, clean, after, road.replaced, road.partial,
+                                 road.also_whole, stayed, kept);
+  if (!problem.empty()) return problem;
   if (run.exit_code == 0 && run.output == clean_run.output && after != clean)
     return "reported success but the files differ from a clean run";
   if (road.judge) return road.judge(run.exit_code, run.output, after);
@@ -239,7 +208,7 @@ Figures Sweep(const Road& road) {
           f.problems.push_back("call " + std::to_string(k) + " (" + run.failed_call + ")" +
                                (from ? " and later" : " once") + ", " + fault.name + ": " +
                                problem + " [exit " + std::to_string(run.exit_code) +
-                               "; output ..." + Printable(run.output) + "]");
+                               "; output ..." + faults::Printable(run.output) + "]");
         }
       }
     }
