@@ -143,8 +143,8 @@ std::string Judge(const Road& road, const std::string& dir, long fail_at, bool f
   for (const std::string& path : run.refused_unlinks) {
     if (path.rfind(dir + "/", 0) == 0) stayed.insert(path.substr(dir.size() + 1));
   }
-  problem = faults::FilesProblem(before, clean, after, road.replaced, road.partial,
-                                 road.also_whole, stayed, kept);
+  problem = faults::FilesProblem(before, clean, after, road.replaced, road.partial, road.also_whole,
+                                 stayed, kept);
   if (!problem.empty()) return problem;
   if (run.exit_code == 0 && run.output == clean_run.output && after != clean)
     return "reported success but the files differ from a clean run";
