@@ -274,6 +274,19 @@ bool LabelWithOtherName(const std::string& old_content, const std::string& conte
          old_content.compare(76, std::string::npos, content, 76, std::string::npos) == 0;
 }
 
+// A road that writes the data file name into DEMO.LBL may leave it renamed but whole.
+bool DemoLabelRenamed(const std::string& name, const std::string& old_content, const std::string&,
+                      const std::string& content) {
+  return name == "DEMO.LBL" && LabelWithOtherName(old_content, content);
+}
+
+// The demo's label and job with the stand-in label program as QX.EXE, for the runqx roads.
+void PrepareDemoRun(const std::string& dir, bool with_data_file) {
+  MakeDemoLabel(dir, with_data_file);
+  MakeDemoJob(dir);
+  fs::copy_file(harness::BinPath("qxstandin"), dir + "/QX.EXE");
+}
+
 TEST(PreloadSweep, SerialedEditsAnExistingMasterFile) {
   Road road;
   road.name = "serialed, editing MASTER.SER";
@@ -301,11 +314,7 @@ TEST(PreloadSweep, RunqxRunsTheDemoLabel) {
   road.program = "runqx";
   road.args = {"DEMO.JOB"};
   road.input = kRunqxKeys;
-  road.prepare = [](const std::string& dir) {
-    MakeDemoLabel(dir, true);
-    MakeDemoJob(dir);
-    fs::copy_file(harness::BinPath("qxstandin"), dir + "/QX.EXE");
-  };
+  road.prepare = [](const std::string& dir) { PrepareDemoRun(dir, true); };
   road.replaced = {"DEMO.LBL", "DEMO.JOB"};
   road.partial = {"DEMO.DAT"};  // created anew each run, holding the batches finished
   road.asks_again = true;
@@ -318,19 +327,12 @@ TEST(PreloadSweep, RunqxWritesTheDataFileNameIntoTheLabel) {
   road.program = "runqx";
   road.args = {"DEMO.JOB"};
   road.input = std::string("RUN.DAT\r") + kRunqxKeys;
-  road.prepare = [](const std::string& dir) {
-    MakeDemoLabel(dir, false);
-    MakeDemoJob(dir);
-    fs::copy_file(harness::BinPath("qxstandin"), dir + "/QX.EXE");
-  };
+  road.prepare = [](const std::string& dir) { PrepareDemoRun(dir, false); };
   road.replaced = {"DEMO.LBL", "DEMO.JOB"};
   // When RUN.DAT cannot be made the name is asked again and the script's next answers come:
   // the N of the serial question becomes the data file's name.
   road.partial = {"RUN.DAT", "n"};
-  road.also_whole = [](const std::string& name, const std::string& old_content, const std::string&,
-                       const std::string& content) {
-    return name == "DEMO.LBL" && LabelWithOtherName(old_content, content);
-  };
+  road.also_whole = DemoLabelRenamed;
   road.asks_again = true;
   Check(road);
 }
@@ -343,10 +345,7 @@ TEST(PreloadSweep, PromptsBuildsANewJobOverALabel) {
   road.input = "SHIP.DAT\r/X\rCustomer:\ryLot:\rPart:\rArticle:\r\ryn";
   road.prepare = [](const std::string& dir) { MakeDemoLabel(dir, false); };
   road.replaced = {"DEMO.LBL", "SUPER.JOB"};
-  road.also_whole = [](const std::string& name, const std::string& old_content, const std::string&,
-                       const std::string& content) {
-    return name == "DEMO.LBL" && LabelWithOtherName(old_content, content);
-  };
+  road.also_whole = DemoLabelRenamed;
   road.asks_again = true;
   Check(road);
 }
