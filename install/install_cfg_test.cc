@@ -1,25 +1,14 @@
 #include <filesystem>
 
+#include "install/install_cfg_test_util.h"
 #include "install/installer_test_util.h"
 
 namespace install {
 namespace {
 
+using testing::CfgBytes;
 using testing::InstallerTest;
 namespace fs = std::filesystem;
-
-// The expected file: three 256-byte fields, each a length byte, the text and zeros.
-std::string CfgBytes(const std::string& program, const std::string& fonts,
-                     const std::string& templ) {
-  std::string bytes;
-  for (const std::string& text : {program, fonts, templ}) {
-    std::string field(256, '\0');
-    field[0] = static_cast<char>(text.size());
-    field.replace(1, text.size(), text);
-    bytes += field;
-  }
-  return bytes;
-}
 
 TEST_F(InstallerTest, InstallCfgRecordsProgramFontsAndTemplatePaths) {
   Boot();

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "install/install_cfg_test_util.h"
 #include "install/unzip/zip_writer_test_util.h"
 #include "tests/harness/terminal_session.h"
 
@@ -13,6 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using harness::TerminalSession;
+using install::testing::CfgBytes;
 using unzip::testing::MakeArchive;
 namespace key = harness::key;
 
@@ -64,17 +66,6 @@ class InstallE2eTest : public ::testing::Test {
     ASSERT_TRUE(s.WaitForText("To Continue Press------------------> 0")) << s.ScreenText();
     Answer(s, "0");
     ASSERT_TRUE(s.WaitForText("Press any key to continue...")) << s.ScreenText();
-  }
-
-  std::string Cfg(const std::string& program, const std::string& fonts, const std::string& templ) {
-    std::string bytes;
-    for (const std::string& text : {program, fonts, templ}) {
-      std::string field(256, '\0');
-      field[0] = static_cast<char>(text.size());
-      field.replace(1, text.size(), text);
-      bytes += field;
-    }
-    return bytes;
   }
 
   std::vector<std::string> Installed() const {
@@ -129,7 +120,7 @@ TEST_F(InstallE2eTest, EveryKindInstallsItsArchivesAndRecordsAllThreeDirectories
     EXPECT_EQ(s->WaitForExit(), 0);
     EXPECT_EQ(Installed(), c.files);
     EXPECT_EQ(tmp_.Read("drive-c/LABEL/INSTALL.CFG"),
-              Cfg("C:\\LABEL\\", "C:\\LABEL\\FONTS\\", "C:\\LABEL\\TEMPLATE\\"));
+              CfgBytes("C:\\LABEL\\", "C:\\LABEL\\FONTS\\", "C:\\LABEL\\TEMPLATE\\"));
     EXPECT_EQ(s->ScreenText().find("Could not unpack"), std::string::npos);
     EXPECT_EQ(s->TerminalModes(), s->InitialTerminalModes());
   }
@@ -247,7 +238,7 @@ TEST_F(InstallE2eTest, DirectoriesProposedFromTheWorkingDirectoryAndEdited) {
   ASSERT_TRUE(s->WaitForText("Installation Complete!")) << s->ScreenText();
   EXPECT_EQ(s->WaitForExit(), 0);
   EXPECT_EQ(tmp_.Read("drive-c/tools/INSTALL.CFG"),
-            Cfg("C:\\tools\\", "C:\\APPS\\FONTS\\", "C:\\"));
+            CfgBytes("C:\\tools\\", "C:\\APPS\\FONTS\\", "C:\\"));
   EXPECT_EQ(tmp_.Read("drive-c/tools/README.TXT"), "supplemental\r\n");
   EXPECT_FALSE(fs::exists(Target("missing")));
 }
