@@ -71,5 +71,7 @@ int FieldsToWalk(const Designer& d);
 const std::string& Msg(const Designer& d, int n);
 /// Reads a file name through the line editor with message n as the prompt, until one is typed.
 std::string AskFileName(Designer& d, int n);
+/// AskYesNo, with the letter answered and a line end written after it.
+char AskYesNoEchoed(Designer& d);
 
 }  // namespace prompts

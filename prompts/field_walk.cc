@@ -97,9 +97,7 @@ void EditFieldPrompt(Designer& d, int i) {
     con.WriteLine(Msg(d, kMsgSerialTextStart) + formats::DataText(d.Label, i) +
                   Msg(d, kMsgTextEnd));
     con.Write(Msg(d, kMsgSerialQuestion));
-    char answer = console::AskYesNo(con, d.cat);
-    con.WriteLine(std::string(1, answer));
-    if (answer == d.cat.NoLetter) return;
+    if (AskYesNoEchoed(d) == d.cat.NoLetter) return;
     con.WriteLine(Msg(d, kMsgSerialPromptFollows));
   } else {
     con.WriteLine(Msg(d, kMsgPromptFollows));

@@ -58,9 +58,7 @@ void LoadJobForEdit(Designer& d) {
     dos.Close(f);
     host::CheckFatal(con, dos, kPlace);
     con.Write(Msg(d, kMsgTryAgain));
-    char answer = console::AskYesNo(con, d.cat);
-    con.WriteLine(std::string(1, answer));
-    if (answer == d.cat.NoLetter) return;
+    if (AskYesNoEchoed(d) == d.cat.NoLetter) return;
     name = AskFileName(d, kMsgJobToEdit);
   }
 }

@@ -31,12 +31,6 @@ std::string JobNameFromCommandLine(const Designer& d) {
   return name.substr(0, kFileNameMax);
 }
 
-char AskYesNoEchoed(Designer& d) {
-  char answer = console::AskYesNo(d.h.console, d.cat);
-  d.h.console.WriteLine(std::string(1, answer));
-  return answer;
-}
-
 bool JobFileExists(Designer& d, const std::string& name) {
   host::Dos& dos = d.h.dos;
   host::File f;

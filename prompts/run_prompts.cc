@@ -17,6 +17,12 @@ std::string AskFileName(Designer& d, int n) {
   }
 }
 
+char AskYesNoEchoed(Designer& d) {
+  char answer = console::AskYesNo(d.h.console, d.cat);
+  d.h.console.WriteLine(std::string(1, answer));
+  return answer;
+}
+
 int RunDesigner(Designer& d) {
   StartUp(d);
   if (d.EditMode) {
