@@ -125,42 +125,30 @@ void StartUpAndMemory(std::vector<Result>& results) {
   }
 }
 
+// Bytes for one character typed and one Backspace after "> abc", in a console probe started
+// with args; typed_how and backspace_how name the probe's way of editing in the measures.
+void TypingBytes(std::vector<Result>& results, std::vector<std::string> args,
+                 const std::string& typed_how, const std::string& backspace_how) {
+  TerminalSession s(harness::BinPath("console_probe"), Args(std::move(args)));
+  s.WaitForText(">");
+  s.TypeText("abc");
+  s.WaitForText("> abc");
+  results.push_back({"bytes for one character typed at the end of a line (" + typed_how + ")",
+                     BytesFor(
+                         s, [&] { s.Type("d"); }, [&] { return s.RowText(1) == "> abcd"; }),
+                     "B", 8});
+  results.push_back({"bytes for one Backspace (" + backspace_how + ")",
+                     BytesFor(
+                         s, [&] { s.Type(harness::key::kBackspace); },
+                         [&] { return s.RowText(1) == "> abc" && s.CursorCol() == 6; }),
+                     "B", -1});
+  s.Type(harness::key::kEnter);
+  s.WaitForExit();
+}
+
 void EditorBytes(std::vector<Result>& results) {
-  const std::string probe = harness::BinPath("console_probe");
-  {
-    TerminalSession s(probe, Args({"clear", "lineedit", "70"}));
-    s.WaitForText(">");
-    s.TypeText("abc");
-    s.WaitForText("> abc");
-    results.push_back({"bytes for one character typed at the end of a line (line editor)",
-                       BytesFor(
-                           s, [&] { s.Type("d"); }, [&] { return s.RowText(1) == "> abcd"; }),
-                       "B", 8});
-    results.push_back({"bytes for one Backspace (line editor)",
-                       BytesFor(
-                           s, [&] { s.Type(harness::key::kBackspace); },
-                           [&] { return s.RowText(1) == "> abc" && s.CursorCol() == 6; }),
-                       "B", -1});
-    s.Type(harness::key::kEnter);
-    s.WaitForExit();
-  }
-  {
-    TerminalSession s(probe, Args({"clear", "write", "> ", "edit"}));
-    s.WaitForText(">");
-    s.TypeText("abc");
-    s.WaitForText("> abc");
-    results.push_back({"bytes for one character typed at the end of a line (console echo)",
-                       BytesFor(
-                           s, [&] { s.Type("d"); }, [&] { return s.RowText(1) == "> abcd"; }),
-                       "B", 8});
-    results.push_back({"bytes for one Backspace (console: BS, blank, BS)",
-                       BytesFor(
-                           s, [&] { s.Type(harness::key::kBackspace); },
-                           [&] { return s.RowText(1) == "> abc" && s.CursorCol() == 6; }),
-                       "B", -1});
-    s.Type(harness::key::kEnter);
-    s.WaitForExit();
-  }
+  TypingBytes(results, {"clear", "lineedit", "70"}, "line editor", "line editor");
+  TypingBytes(results, {"clear", "write", "> ", "edit"}, "console echo", "console: BS, blank, BS");
 }
 
 void ScreenBytes(std::vector<Result>& results) {
