@@ -72,6 +72,8 @@ bool WriteLabelFile(host::Dos& dos, std::string_view name, const LabelRecord& re
 int ObjectKindOf(std::string_view code);
 /// The table of the 63 codes in kind order.
 extern const std::array<const char*, 63> kObjectCodeTable;
+/// The mark on each side of the serial number in a field text.
+constexpr char kSerialMark = '!';
 /// The serial number of a field text: between the first "!" and the next (empty when none).
 std::string SerialOf(std::string_view text);
 /// Whether a field text holds two serial marks (the serial may be empty: "A!!B").

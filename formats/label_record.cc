@@ -110,16 +110,17 @@ int ObjectKindOf(std::string_view code) {
 }
 
 std::string SerialOf(std::string_view text) {
-  size_t first = text.find('!');
+  size_t first = text.find(kSerialMark);
   if (first == std::string_view::npos) return {};
-  size_t second = text.find('!', first + 1);
+  size_t second = text.find(kSerialMark, first + 1);
   if (second == std::string_view::npos) return {};
   return std::string(text.substr(first + 1, second - first - 1));
 }
 
 bool HasTwoSerialMarks(std::string_view text) {
-  size_t first = text.find('!');
-  return first != std::string_view::npos && text.find('!', first + 1) != std::string_view::npos;
+  size_t first = text.find(kSerialMark);
+  return first != std::string_view::npos &&
+         text.find(kSerialMark, first + 1) != std::string_view::npos;
 }
 
 bool IsReference(std::string_view text) {

@@ -55,9 +55,7 @@ bool SkippedField(const formats::LabelRecord& label, int i) {
 }
 
 bool IsSerialField(const formats::LabelRecord& label, int i) {
-  std::string text = formats::DataText(label, i);
-  size_t first = text.find('!');
-  return first != std::string::npos && text.find('!', first + 1) != std::string::npos;
+  return formats::HasTwoSerialMarks(formats::DataText(label, i));
 }
 
 void EnterLaunchOptions(Designer& d) {

@@ -17,7 +17,7 @@ constexpr int kMsgDoubleBar = 38;
 constexpr int kMsgDupesRefused = 39;
 constexpr int kCountEntryMax = 20;
 constexpr size_t kSerialWidthLimit = 12;
-constexpr char kMark = '!';
+using formats::kSerialMark;
 
 std::string Decimal(__int128 n) {
   if (n == 0) return "0";
@@ -103,9 +103,9 @@ __int128 SerialIncrement(int64_t quantity, int64_t dupes, int64_t step) {
 }
 
 std::string AdvanceSerial(Runqx& rq, std::string_view text) {
-  size_t p = text.find(kMark);
+  size_t p = text.find(kSerialMark);
   if (p == std::string_view::npos) return std::string(text);
-  size_t q = text.find(kMark, p + 1);
+  size_t q = text.find(kSerialMark, p + 1);
   if (q == std::string_view::npos) return std::string(text);
   size_t n = q - p - 1;
   if (n == 0) return std::string(text);
@@ -117,7 +117,7 @@ std::string AdvanceSerial(Runqx& rq, std::string_view text) {
   std::optional<int64_t> number = ConvertNumber(text.substr(p + 1, n));
   if (!number) return std::string(text);
   __int128 advanced = *number + SerialIncrement(rq.Quantity, rq.IncDupes, rq.IncStep);
-  std::string marked = kMark + Decimal(advanced) + kMark;
+  std::string marked = kSerialMark + Decimal(advanced) + kSerialMark;
   while (marked.size() < n + 2) marked.insert(1, 1, '0');
   std::string out(text);
   out.replace(p, n + 2, marked);

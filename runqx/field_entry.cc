@@ -14,7 +14,7 @@ constexpr int kMsgReviewAfter = 24;
 constexpr int kMsgReviewPrompt = 25;
 constexpr int kMsgChangeSerial = 34;
 constexpr int kReviewPage = 20;
-constexpr char kMark = '!';
+using formats::kSerialMark;
 
 std::string Cut(std::string text) {
   if (text.size() > kValueMax) text.resize(kValueMax);
@@ -66,13 +66,11 @@ bool CarriesSerial(Runqx& rq, std::string_view text) {
 }
 
 std::string MarkSerialEntry(std::string v, int size) {
-  size_t first = v.find(kMark);
-  bool two_marks = first != std::string::npos && v.find(kMark, first + 1) != std::string::npos;
-  if (!two_marks) {
-    if (v.empty() || v.front() != kMark) v.insert(v.begin(), kMark);
-    if (v.back() != kMark) v.push_back(kMark);  // an empty entry stays the single mark
+  if (!formats::HasTwoSerialMarks(v)) {
+    if (v.empty() || v.front() != kSerialMark) v.insert(v.begin(), kSerialMark);
+    if (v.back() != kSerialMark) v.push_back(kSerialMark);  // an empty entry stays the single mark
   }
-  size_t mark = v.find(kMark);
+  size_t mark = v.find(kSerialMark);
   while (static_cast<int>(v.size()) < size) v.insert(mark + 1, 1, '0');
   return v;
 }
