@@ -247,28 +247,22 @@ std::string LineEdit(host::Console& con, EditorState& ed, std::string_view promp
   return e.text;
 }
 
-namespace {
-
-// An optional sign and decimal digits after leading blanks, nothing else; nullopt otherwise
-// and beyond 32 bits.
-std::optional<int32_t> ParseNumber(std::string_view s) {
+std::optional<int64_t> ConvertNumber(std::string_view text) {
   size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
+  while (i < text.size() && text[i] == ' ') ++i;
   bool negative = false;
-  if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
-  if (i == s.size()) return std::nullopt;
-  int64_t value = 0;
-  for (; i < s.size(); ++i) {
-    if (s[i] < '0' || s[i] > '9') return std::nullopt;
-    value = value * 10 + (s[i] - '0');
-    if (value > int64_t{1} << 31) return std::nullopt;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  if (i == text.size()) return std::nullopt;
+  __int128 value = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    value = value * 10 + (text[i] - '0');
+    if (value > static_cast<__int128>(INT64_MAX) + 1) return std::nullopt;
   }
-  value = negative ? -value : value;
-  if (value > INT32_MAX) return std::nullopt;
-  return static_cast<int32_t>(value);
+  if (negative) value = -value;
+  if (value > INT64_MAX || value < INT64_MIN) return std::nullopt;
+  return static_cast<int64_t>(value);
 }
-
-}  // namespace
 
 int16_t NumberEntry(host::Console& con, EditorState& ed, std::string_view prompt,
                     int16_t default_number, int max_len) {
@@ -280,8 +274,8 @@ int16_t NumberEntry(host::Console& con, EditorState& ed, std::string_view prompt
     ed.LastKey = kEsc;
     return 0;
   }
-  std::optional<int32_t> value = ParseNumber(entry);
-  if (!value) return default_number;
+  std::optional<int64_t> value = ConvertNumber(entry);
+  if (!value || *value < INT32_MIN || *value > INT32_MAX) return default_number;
   // Only the low 16 bits are kept, as the programs always have.
   return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(*value)));
 }

@@ -4,6 +4,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,9 @@ int ExtendedKeyMap(int scan_char);
 /// and Ctrl-End through ExtendedKeyMap.
 std::string LineEdit(host::Console& con, EditorState& ed, std::string_view prompt,
                      std::string_view default_text, const CharSet& allowed, int max_len);
+/// How a typed number converts: an optional sign and decimal digits after leading blanks,
+/// within 64 bits; nullopt otherwise.
+std::optional<int64_t> ConvertNumber(std::string_view text);
 /// A signed 16-bit number through LineEdit; an empty entry returns 0 with LastKey = Esc.
 int16_t NumberEntry(host::Console& con, EditorState& ed, std::string_view prompt,
                     int16_t default_number, int max_len);

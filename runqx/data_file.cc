@@ -71,23 +71,6 @@ std::string AskDupes(Runqx& rq) {
 
 }  // namespace
 
-std::optional<int64_t> ConvertNumber(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  if (i == text.size()) return std::nullopt;
-  __int128 value = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    value = value * 10 + (text[i] - '0');
-    if (value > static_cast<__int128>(INT64_MAX) + 1) return std::nullopt;
-  }
-  if (negative) value = -value;
-  if (value > INT64_MAX || value < INT64_MIN) return std::nullopt;
-  return static_cast<int64_t>(value);
-}
-
 std::string DoubleQuotes(std::string_view value) {
   std::string out;
   for (char c : value) {

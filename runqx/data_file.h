@@ -7,12 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "console/line_edit.h"
 #include "runqx/state.h"
 
 namespace runqx {
 
-/// An optional sign and decimal digits after leading blanks, within 64 bits; nullopt otherwise.
-std::optional<int64_t> ConvertNumber(std::string_view text);
+/// Counts and serial numbers convert as the line editor's numbers do.
+using console::ConvertNumber;
 /// The text with every double quote written twice.
 std::string DoubleQuotes(std::string_view value);
 /// How far the serial number moves after a batch: (quantity div duplicates) x step, without
