@@ -35,8 +35,8 @@
 #include <vector>
 
 #include "formats/label_file.h"
+#include "tools/qxtool/command_support.h"
 #include "tools/qxtool/commands.h"
-#include "tools/qxtool/files.h"
 #include "tools/qxtool/label_describe.h"
 
 namespace qxtool {
@@ -147,14 +147,10 @@ int List(const std::vector<std::string>& args) {
     } else if (path.empty()) {
       path = args[i];
     } else {
-      std::fputs(kHelp, stderr);
-      return 2;
+      return UsageError(kHelp);
     }
   }
-  if (path.empty()) {
-    std::fputs(kHelp, stderr);
-    return 2;
-  }
+  if (path.empty()) return UsageError(kHelp);
   std::string bytes;
   if (!ReadWhole("label", path, bytes)) return 1;
   formats::LabelRecord rec;
@@ -169,10 +165,7 @@ int List(const std::vector<std::string>& args) {
 }
 
 int Make(const std::vector<std::string>& args) {
-  if (args.size() != 3) {
-    std::fputs(kHelp, stderr);
-    return 2;
-  }
+  if (args.size() != 3) return UsageError(kHelp);
   std::string description;
   if (!ReadWhole("label", args[1], description)) return 1;
   std::vector<unsigned char> bytes;
@@ -194,8 +187,7 @@ int LabelCommand(const std::vector<std::string>& args) {
   }
   if (!args.empty() && args[0] == "list") return List(args);
   if (!args.empty() && args[0] == "make") return Make(args);
-  std::fputs(kHelp, stderr);
-  return 2;
+  return UsageError(kHelp);
 }
 
 }  // namespace qxtool

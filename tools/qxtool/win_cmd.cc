@@ -28,8 +28,8 @@
 #include "qxinst/colour_table.h"
 #include "qxinst/screen_output.h"
 #include "qxinst/window_file.h"
+#include "tools/qxtool/command_support.h"
 #include "tools/qxtool/commands.h"
-#include "tools/qxtool/files.h"
 #include "tools/qxtool/win_describe.h"
 
 namespace qxtool {
@@ -136,14 +136,10 @@ int Show(const std::vector<std::string>& args) {
                args[i].size() < 4) {
       n = std::stoi(args[i]);
     } else {
-      std::fputs(kHelp, stderr);
-      return 2;
+      return UsageError(kHelp);
     }
   }
-  if (path.empty()) {
-    std::fputs(kHelp, stderr);
-    return 2;
-  }
+  if (path.empty()) return UsageError(kHelp);
   std::string bytes;
   if (!ReadWhole("win", path, bytes)) return 1;
   const std::vector<uint8_t> file(bytes.begin(), bytes.end());
@@ -174,8 +170,7 @@ int WinCommand(const std::vector<std::string>& args) {
     return Make(std::vector<std::string>(args.begin() + 1, args.end() - 1), args.back());
   }
   if (!args.empty() && args[0] == "show") return Show(args);
-  std::fputs(kHelp, stderr);
-  return 2;
+  return UsageError(kHelp);
 }
 
 }  // namespace qxtool

@@ -1,10 +1,13 @@
-// Whole files read and written by the qxtool subcommands.
+// What the qxtool subcommands share: the usage report, and whole files read and written.
 #pragma once
 
 #include <string>
 #include <vector>
 
 namespace qxtool {
+
+/// Writes a subcommand's help to stderr and returns 2, the exit code of a usage error.
+int UsageError(const char* help);
 
 /// Reads the file into bytes; false, with "qxtool COMMAND: cannot read PATH" on stderr, when it
 /// cannot be opened or read.

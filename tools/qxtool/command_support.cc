@@ -1,10 +1,15 @@
-#include "tools/qxtool/files.h"
+#include "tools/qxtool/command_support.h"
 
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 
 namespace qxtool {
+
+int UsageError(const char* help) {
+  std::fputs(help, stderr);
+  return 2;
+}
 
 bool ReadWhole(const char* command, const std::string& path, std::string& bytes) {
   std::ifstream in(path, std::ios::binary);
