@@ -14,3 +14,4 @@ qx_add_test(host_key_decoder_test SOURCES key_decoder_test.cc LIBS qxhost)
 qx_add_test(host_terminal_test
   SOURCES cell_screen_test.cc terminal_output_test.cc console_test.cc
   LIBS qxhost PkgConfig::VTERM)
+qx_add_test(host_tty_test SOURCES tty_test.cc LIBS qxhost)

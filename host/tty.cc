@@ -22,6 +22,7 @@ namespace {
 
 volatile sig_atomic_t g_break = 0;
 volatile sig_atomic_t g_resumed = 0;
+volatile sig_atomic_t g_continues = 0;  // SIGCONTs so far
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_taken = 0;  // the terminal is in our modes
 volatile sig_atomic_t g_installed = 0;
@@ -63,6 +64,7 @@ void OnResize(int) {
 }
 void OnContinue(int) {
   g_resumed = 1;
+  g_continues = g_continues + 1;
   Wake();
 }
 
@@ -82,21 +84,36 @@ void Install(int signo, void (*handler)(int), int flags) {
 }
 
 // Ctrl-Z: the terminal goes back to the shell and the process stops; on SIGCONT it takes the
-// terminal again and the console redraws on its next operation. SIGSTOP rather than the default
-// action of SIGTSTP, which does nothing in an orphaned process group (a session leader on a
-// pseudo-terminal of its own).
+// terminal again and the console redraws on its next operation.
+//
+// Under a wrapper (make, a script) the shell sees the wrapper stop and may take the terminal
+// back, and even resume the job, before this handler has run to its end. So the restore runs
+// with SIGTTOU blocked (it cannot stop us a first time), and the stop is a SIGTSTP left pending
+// while blocked: a SIGCONT sent before the stop takes effect discards it, where a raise(SIGSTOP)
+// after that SIGCONT would stop us for good. In an orphaned process group (a session leader on
+// a pseudo-terminal of its own) the default action of SIGTSTP does nothing: SIGSTOP then.
 void OnStop(int) {
   const int saved_errno = errno;
   const bool taken = g_taken;
-  // Under a wrapper (make, a script) the shell may already have taken the terminal back; with
-  // SIGTTOU blocked the restore cannot stop us a first time, so that one fg resumes us.
-  sigset_t ttou, old;
+  const int continues = g_continues;
+  sigset_t ttou, tstp, old;
   sigemptyset(&ttou);
   sigaddset(&ttou, SIGTTOU);
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
   sigprocmask(SIG_BLOCK, &ttou, &old);
   RestoreFromHandler();
   sigprocmask(SIG_SETMASK, &old, nullptr);
-  raise(SIGSTOP);
+  // SIGTSTP is blocked while its handler runs.
+  Install(SIGTSTP, SIG_DFL, 0);
+  raise(SIGTSTP);
+  if (g_continues == continues) {
+    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);  // stops here
+    sigprocmask(SIG_BLOCK, &tstp, nullptr);
+    if (g_continues == continues) raise(SIGSTOP);
+  }
+  Install(SIGTSTP, SIG_IGN, 0);  // drops a stop still pending: we were resumed before it
+  Install(SIGTSTP, OnStop, 0);
   if (taken) tcsetattr(g_fd, TCSADRAIN, &g_raw_modes);
   g_resumed = 1;
   Wake();
