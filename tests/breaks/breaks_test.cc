@@ -16,7 +16,6 @@ using harness::BinPath;
 using harness::SessionOptions;
 using harness::TempDir;
 using harness::TerminalSession;
-using namespace std::chrono_literals;
 
 // A label with one prompted text field of four characters (and a heading), naming RUN.DAT,
 // and its job: no double bar, no increments.
@@ -88,11 +87,12 @@ SessionOptions In(const TempDir& dir, std::vector<std::string> args) {
   return o;
 }
 
-// Types the road's first n keys, each once the program has taken the one before.
+// Types the road's first n keys, each once the program has taken the one before and waits
+// for the next: a break then comes after exactly n keys.
 void TypeKeys(TerminalSession& s, const Road& road, size_t n) {
   for (size_t i = 0; i < n; ++i) {
     s.Type(road.keys[i]);
-    s.Settle(60ms);
+    ASSERT_TRUE(s.WaitForInputWait()) << "after key " << i + 1 << "\n" << s.ScreenText();
   }
 }
 
@@ -104,7 +104,7 @@ std::string OneBatchData() {
   s.WaitForText("Name:");
   for (const std::string& k : Keys("BOXE\r\r\rN\r")) {
     s.Type(k);
-    s.Settle(60ms);
+    s.WaitForInputWait();  // false after the last key: runqx has ended
   }
   EXPECT_EQ(s.WaitForExit(), 0) << s.ScreenText();
   return dir.Read("RUN.DAT");
@@ -119,7 +119,7 @@ void BreakAfterEveryKey(const Road& road) {
     road.prepare(dir);
     TerminalSession s(BinPath(road.program), In(dir, road.args));
     ASSERT_TRUE(s.WaitUntil([&] { return s.TerminalModes() != s.InitialTerminalModes(); }));
-    s.Settle(60ms);
+    ASSERT_TRUE(s.WaitForInputWait()) << s.ScreenText();
     TypeKeys(s, road, typed);
     s.Type(harness::key::kCtrlC);
     EXPECT_EQ(s.WaitForExit(), 255) << s.ScreenText();
@@ -276,7 +276,8 @@ TEST(Breaks, CtrlZAndResumeRestoreTheTerminalModesTwentyTimes) {
     ASSERT_TRUE(s.WaitUntil([&] { return s.TerminalModes() != s.InitialTerminalModes(); }));
     const std::string raw = s.TerminalModes();
     for (const std::string& k : Keys("M.S")) s.Type(k);
-    s.Settle(60ms);
+    // Read before the stop: a typed Ctrl-Z throws away what is still unread.
+    ASSERT_TRUE(s.WaitForInputWait());
     if (round % 2 == 0) {
       s.Type(harness::key::Ctrl('Z'));
     } else {

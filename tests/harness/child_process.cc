@@ -210,7 +210,7 @@ StreamResult RunStream(const std::string& program, const std::vector<std::string
     close(to_child);
     to_child = -1;
   }
-  auto deadline = std::chrono::steady_clock::now() + timeout;
+  auto deadline = std::chrono::steady_clock::now() + Scaled(timeout);
   bool timed_out = false;
   while (from_child >= 0) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -29,6 +29,33 @@ std::string SourcePath(std::string_view relative) {
       .string();
 }
 
+double TimeoutScale() {
+  static const double scale = [] {
+    if (const char* s = std::getenv("QX_TEST_TIMEOUT_SCALE"); s && *s) {
+      char* end = nullptr;
+      const double v = std::strtod(s, &end);
+      if (*end == '\0' && v >= 1 && v <= 1000) return v;
+    }
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return 3.0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    return 3.0;
+#else
+    return 1.0;
+#endif
+#else
+    return 1.0;
+#endif
+  }();
+  return scale;
+}
+
+std::chrono::milliseconds Scaled(std::chrono::milliseconds timeout) {
+  return std::chrono::milliseconds(
+      static_cast<long long>(static_cast<double>(timeout.count()) * TimeoutScale()));
+}
+
 TempDir::TempDir() {
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/qxtest-XXXXXX";

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -16,6 +17,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -28,10 +31,32 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// Enough for a slow sanitizer build; a session that runs this long without exiting is hung.
-constexpr milliseconds kRawModeWait(5000);
+// Enough for a slow sanitizer build (before scaling); a session that runs this long without
+// exiting is hung.
+constexpr milliseconds kRawModeWait(10000);
 constexpr milliseconds kSettleCap(20000);
 constexpr milliseconds kLoneEscPause(80);
+// How long the program must be seen waiting for input, with nothing written meanwhile, before
+// it counts: keys written to the master side reach the slave's queue a moment later.
+constexpr milliseconds kInputWaitSteady(20);
+
+// The system calls a program waits for terminal input in.
+bool IsInputWaitCall(long nr) {
+  switch (nr) {
+#ifdef SYS_poll
+    case SYS_poll:
+#endif
+#ifdef SYS_select
+    case SYS_select:
+#endif
+    case SYS_ppoll:
+    case SYS_pselect6:
+    case SYS_read:
+      return true;
+    default:
+      return false;
+  }
+}
 
 void AppendUtf8(std::string& out, uint32_t c) {
   if (c < 0x80) {
@@ -81,6 +106,7 @@ struct TerminalSession::Impl {
   int exit_code = -1;
   long max_rss_kb = 0;
   bool seen_raw = false;  // the program has taken the terminal at least once
+  std::string slave_name;
   bool cursor_visible = true;
 
   static int OnTermProp(VTermProp prop, VTermValue* val, void* user) {
@@ -193,6 +219,32 @@ struct TerminalSession::Impl {
     }
   }
 
+  /// Whether the program is blocked in a wait for input with nothing left unread in the
+  /// terminal. Where the kernel does not tell the system call, being asleep counts.
+  bool WaitsForInput() const {
+    if (pid <= 0 || exited || stopped) return false;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t paren = line.rfind(')');
+    if (paren == std::string::npos || paren + 2 >= line.size() || line[paren + 2] != 'S')
+      return false;
+    std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
+    long nr = -1;
+    if (call >> nr && !IsInputWaitCall(nr)) return false;
+    return UnreadInput() <= 0;
+  }
+
+  /// Bytes typed that the program has not read yet (-1 when that cannot be told).
+  int UnreadInput() const {
+    const int fd = open(slave_name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    int n = -1;
+    if (ioctl(fd, FIONREAD, &n) != 0) n = -1;
+    close(fd);
+    return n;
+  }
+
   bool InRawMode() const {
     termios t{};
     if (tcgetattr(master, &t) != 0) return false;
@@ -241,6 +293,7 @@ TerminalSession::TerminalSession(const std::string& program, SessionOptions opti
     throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
   }
   fcntl(m.master, F_SETFD, FD_CLOEXEC);
+  if (const char* name = ttyname(slave)) m.slave_name = name;
   // A terminal as a user's shell leaves it: cooked, echoing, UTF-8.
   termios t{};
   tcgetattr(slave, &t);
@@ -323,7 +376,7 @@ void TerminalSession::Type(std::string_view key_sequence) {
   if (!m.seen_raw) {
     // Keys typed before the program has taken the terminal would be echoed by the line
     // discipline; wait until it has (or give up and type anyway).
-    auto deadline = Clock::now() + kRawModeWait;
+    auto deadline = Clock::now() + Scaled(kRawModeWait);
     while (!m.InRawMode() && !m.eof && Clock::now() < deadline) m.Pump(10);
     m.seen_raw = true;
   }
@@ -360,7 +413,7 @@ void TerminalSession::Signal(int signo) {
 
 bool TerminalSession::WaitForText(std::string_view text, milliseconds timeout) {
   Impl& m = *impl_;
-  auto deadline = Clock::now() + timeout;
+  auto deadline = Clock::now() + Scaled(timeout);
   m.Pump(0);
   for (;;) {
     std::string screen = m.Screen();
@@ -374,7 +427,7 @@ bool TerminalSession::WaitForText(std::string_view text, milliseconds timeout) {
 
 bool TerminalSession::WaitUntil(const std::function<bool()>& condition, milliseconds timeout) {
   Impl& m = *impl_;
-  auto deadline = Clock::now() + timeout;
+  auto deadline = Clock::now() + Scaled(timeout);
   m.Pump(0);
   for (;;) {
     if (condition()) return true;
@@ -388,7 +441,7 @@ bool TerminalSession::WaitUntil(const std::function<bool()>& condition, millisec
 
 void TerminalSession::Settle(milliseconds quiet) {
   Impl& m = *impl_;
-  const auto cap = Clock::now() + kSettleCap;
+  const auto cap = Clock::now() + Scaled(kSettleCap);
   auto quiet_until = Clock::now() + quiet;
   while (Clock::now() < quiet_until && Clock::now() < cap) {
     if (m.Pump(MsLeft(quiet_until))) quiet_until = Clock::now() + quiet;
@@ -396,9 +449,30 @@ void TerminalSession::Settle(milliseconds quiet) {
   }
 }
 
+bool TerminalSession::WaitForInputWait(milliseconds timeout) {
+  Impl& m = *impl_;
+  const auto deadline = Clock::now() + Scaled(timeout);
+  auto steady_since = Clock::time_point::max();
+  for (;;) {
+    if (m.Pump(0)) steady_since = Clock::time_point::max();
+    m.TakeEvents(0);
+    if (m.exited || m.eof) return false;
+    const auto now = Clock::now();
+    if (!m.WaitsForInput()) {
+      steady_since = Clock::time_point::max();
+    } else if (steady_since == Clock::time_point::max()) {
+      steady_since = now;
+    } else if (now - steady_since >= kInputWaitSteady) {
+      return true;
+    }
+    if (now >= deadline) return false;
+    if (m.Pump(std::min(MsLeft(deadline), 5))) steady_since = Clock::time_point::max();
+  }
+}
+
 bool TerminalSession::WaitForStop(milliseconds timeout) {
   Impl& m = *impl_;
-  auto deadline = Clock::now() + timeout;
+  auto deadline = Clock::now() + Scaled(timeout);
   for (;;) {
     m.Pump(0);
     m.TakeEvents(0);
@@ -412,7 +486,7 @@ bool TerminalSession::WaitForStop(milliseconds timeout) {
 
 int TerminalSession::WaitForExit(milliseconds timeout) {
   Impl& m = *impl_;
-  auto deadline = Clock::now() + timeout;
+  auto deadline = Clock::now() + Scaled(timeout);
   for (;;) {
     m.Pump(0);
     m.Reap(false);

@@ -6,6 +6,10 @@
 // Type() waits, the first time, until the program has put the terminal in raw mode, so keys
 // typed before it is ready are not echoed by the line discipline. Waits are on conditions
 // with time-outs; nothing here sleeps for correctness except the pause after a lone Esc.
+//
+// Every time-out (the defaults and those a test gives) is multiplied by TimeoutScale(), so
+// that a sanitizer build on a busy machine is not mistaken for a hung program. Waits return as
+// soon as their condition holds: a long time-out costs nothing when the test passes.
 #pragma once
 
 #include <chrono>
@@ -22,6 +26,12 @@ namespace harness {
 std::string BinPath(std::string_view name);
 /// Path in the source tree, from QX_SOURCE_DIR.
 std::string SourcePath(std::string_view relative);
+
+/// QX_TEST_TIMEOUT_SCALE (a number, at least 1) when set; otherwise 3 in a sanitizer build,
+/// else 1.
+double TimeoutScale();
+/// A time-out multiplied by TimeoutScale().
+std::chrono::milliseconds Scaled(std::chrono::milliseconds timeout);
 
 /// A fresh empty directory for one test, removed at destruction.
 struct TempDir {
@@ -82,18 +92,22 @@ class TerminalSession {
 
   /// Waits until text appears anywhere on the screen; false on time-out.
   bool WaitForText(std::string_view text,
-                   std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+                   std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
   /// Waits until condition() holds, reading the program's output meanwhile; false on time-out.
   bool WaitUntil(const std::function<bool()>& condition,
-                 std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+                 std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
   /// Waits until the program has been quiet (no output) for `quiet`.
   void Settle(std::chrono::milliseconds quiet = std::chrono::milliseconds(150));
+  /// Waits until the program has read every key typed so far and waits for the next one in
+  /// the terminal, and its output up to then has reached the emulator: after a key, its answer
+  /// to that key is on the screen. False on time-out or when the program ended.
+  bool WaitForInputWait(std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
   /// Waits until the program has stopped (after SIGTSTP), as a shell learns it; false on
   /// time-out or when it ended instead.
-  bool WaitForStop(std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+  bool WaitForStop(std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
   /// Waits for the program to end; returns its exit code (128 + signal when killed), or -1 on
   /// time-out.
-  int WaitForExit(std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+  int WaitForExit(std::chrono::milliseconds timeout = std::chrono::milliseconds(20000));
 
   std::string RowText(int row) const;       // row from 1, trailing blanks removed
   std::string ScreenText() const;           // all rows joined with '\n'
@@ -134,6 +148,6 @@ struct StreamResult {
 StreamResult RunStream(const std::string& program, const std::vector<std::string>& args,
                        std::string_view input, const std::string& cwd = "",
                        const std::map<std::string, std::string>& env = {},
-                       std::chrono::milliseconds timeout = std::chrono::milliseconds(30000));
+                       std::chrono::milliseconds timeout = std::chrono::milliseconds(60000));
 
 }  // namespace harness

@@ -66,6 +66,23 @@ TEST(TerminalSession, TypesEachKeyInOneWrite) {
   EXPECT_EQ(key::Ctrl('c'), key::kCtrlC);
 }
 
+TEST(TerminalSession, WaitsUntilTheProgramHasAnsweredAKeyAndWaitsForTheNext) {
+  // The answer comes after a pause longer than Settle's quiet time, from a child process.
+  TerminalSession s("/bin/bash", Shell(R"(stty -icanon -echo; printf 'ready.'
+while IFS= read -r -n 1 c; do sleep 0.3; printf ' got %s.' "$c"; done)"));
+  ASSERT_TRUE(s.WaitForText("ready."));
+  for (const char* k : {"a", "b"}) {
+    s.Type(k);
+    ASSERT_TRUE(s.WaitForInputWait());
+    EXPECT_NE(s.RowText(1).find(std::string("got ") + k + "."), std::string::npos) << s.RowText(1);
+  }
+  s.Signal(SIGTERM);
+  EXPECT_EQ(s.WaitForExit(), 128 + SIGTERM);
+  EXPECT_FALSE(s.WaitForInputWait());  // it has ended
+  TerminalSession busy("/bin/sleep", {.args = {"100"}});
+  EXPECT_FALSE(busy.WaitForInputWait(std::chrono::milliseconds(200)));
+}
+
 TEST(TerminalSession, ReportsExitCodesAndSignals) {
   {
     TerminalSession s("/bin/sh", Shell("exit 3"));

@@ -112,7 +112,7 @@ TEST(ConsoleSuspend, CtrlZUnderAWrapperProgramResumesOnTheFirstFg) {
     ASSERT_TRUE(s.WaitForText("Stopped")) << s.ScreenText();
     s.TypeText("fg\r");
     s.Type("a");
-    ASSERT_TRUE(s.WaitForText("KEY 97.", std::chrono::milliseconds(2000))) << s.ScreenText();
+    ASSERT_TRUE(s.WaitForText("KEY 97.")) << s.ScreenText();
     s.Type("q");
     ASSERT_TRUE(s.WaitForText("KEY 113.")) << s.ScreenText();
     s.TypeText("exit\r");

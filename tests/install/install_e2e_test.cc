@@ -230,7 +230,7 @@ TEST_F(InstallE2eTest, DirectoriesProposedFromTheWorkingDirectoryAndEdited) {
   ASSERT_TRUE(s->WaitForText("Enter New Directory:"));
   Answer(*s, "");
   ASSERT_TRUE(s->WaitForText("To Continue Press"));
-  s->Settle();
+  ASSERT_TRUE(s->WaitForInputWait());
   EXPECT_EQ(s->RowText(5), "Template Directory:");
   Answer(*s, "0");
   ASSERT_TRUE(s->WaitForText("Press any key to continue...")) << s->ScreenText();
@@ -252,7 +252,7 @@ TEST_F(InstallE2eTest, WrongDiskAndNoDiskAreAskedForAgain) {
   EXPECT_EQ(s->RowText(2), "Make sure the Quextorial Supplemental Disk is in Drive A:");
   Insert("FONTS");
   s->Type("x");
-  s->Settle();
+  ASSERT_TRUE(s->WaitForInputWait());
   EXPECT_EQ(s->RowText(1), "Disk in Drive A: is NOT Supplemental disk!");
   EXPECT_FALSE(fs::exists(Target("LABEL/README.TXT")));
   Insert("SUPPL");
@@ -268,7 +268,7 @@ TEST_F(InstallE2eTest, KeysTypedDuringTheCheckDoNotAnswerTheFontsRequest) {
   ToDiskCheck(*s, '1');
   s->Type("xyz");  // one write: x answers the check, y and z are discarded
   ASSERT_TRUE(s->WaitForText("Insert Fonts Disk in Drive A:")) << s->ScreenText();
-  s->Settle(std::chrono::milliseconds(300));
+  ASSERT_TRUE(s->WaitForInputWait());  // y and z have been read, or thrown away
   EXPECT_EQ(s->Output().find("NOT Fonts disk"), std::string::npos) << s->ScreenText();
   EXPECT_TRUE(s->Running());
   Insert("FONTS");

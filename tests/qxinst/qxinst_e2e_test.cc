@@ -33,11 +33,12 @@ class QxinstE2eTest : public ::testing::Test {
     env["QX_DELAY_SCALE"] = "10";  // the copy key's notice lasts 100 ms
     s = std::make_unique<TerminalSession>(Qxinst(), harness::SessionOptions{.cwd = dir.path, .env = env});
     ASSERT_TRUE(s->WaitForText("Screen colours")) << s->ScreenText();
-    s->Settle();
+    ASSERT_TRUE(s->WaitForInputWait()) << s->ScreenText();
   }
+  // Types the key, then waits until qxinst has answered it and waits for the next.
   void Press(const std::string& k, int times = 1) {
     for (int i = 0; i < times; ++i) s->Type(k);
-    s->Settle();
+    EXPECT_TRUE(s->WaitForInputWait()) << s->ScreenText();
   }
   // Esc in a menu, then the answer to the save question; returns the exit code.
   int Finish(const std::string& answer) {
@@ -130,7 +131,7 @@ TEST_F(QxinstE2eTest, SchemeListAddChooseRenameAndSave) {
   Press(key::kRight);  // slot 7 = 10h: the colours being edited
   Press("f");
   ASSERT_TRUE(s->WaitForText("Colour schemes"));
-  s->Settle();
+  ASSERT_TRUE(s->WaitForInputWait());
   EXPECT_EQ(s->RowText(2), " Colours at start") << s->ScreenText();
   EXPECT_EQ(s->RowText(4).substr(0, 23), "\u25BAColours being edited");
   EXPECT_EQ(s->Cell(1, 3).text, "\u25BA");
@@ -142,7 +143,7 @@ TEST_F(QxinstE2eTest, SchemeListAddChooseRenameAndSave) {
   EXPECT_EQ(s->Cell(kFrameCol, kFrameRow).fg, kWhite) << "the sample shows slot 1";
   Press("c");
   EXPECT_TRUE(s->WaitForText("Copy into schemes 3 to 6 only"));
-  s->Settle(std::chrono::milliseconds(300));
+  ASSERT_TRUE(s->WaitForInputWait());  // the notice has gone
   Press(key::kUp);  // slot 6
   EXPECT_EQ(s->Cell(1, 11).text, "\u25BA");
   Press(key::kDown);  // slot 1
@@ -177,7 +178,7 @@ TEST_F(QxinstE2eTest, SaveQuestionIgnoresOtherKeysAndReportsAFailedCreate) {
   EXPECT_EQ(s->CursorRow(), 25);
   s->Type(key::kEsc);
   s->Type("q");
-  s->Settle();
+  ASSERT_TRUE(s->WaitForInputWait());
   EXPECT_EQ(s->RowText(25), "Save the new colours in QXCONFIG (Y/N)?");
   // A directory in the way: QXCONFIG cannot be created.
   std::filesystem::create_directory(dir.File("QXCONFIG"));
