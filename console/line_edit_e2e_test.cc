@@ -34,7 +34,7 @@ TEST(LineEditTerminal, ArrowsHomeEndAndCtrlKeysEditADefaultText) {
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     s.Type(step.keys);
-    s.Settle();
+    ASSERT_TRUE(s.WaitForInputWait()) << s.ScreenText();
     EXPECT_EQ(s.RowText(1), step.row);
     EXPECT_EQ(s.CursorCol(), step.cursor_col);
     EXPECT_EQ(s.CursorRow(), 1);
@@ -50,10 +50,10 @@ TEST(LineEditTerminal, CtrlHomeDeletesToTheStartAndEscEnds) {
   ASSERT_TRUE(s.WaitForText(">")) << s.ScreenText();
   s.Type(key::kRight + key::kRight + key::kRight);
   s.Type(key::kCtrlHome);
-  s.Settle();
+  ASSERT_TRUE(s.WaitForInputWait());
   EXPECT_EQ(s.RowText(1), ">");
   s.Type(key::kEnd);
-  s.Settle();
+  ASSERT_TRUE(s.WaitForInputWait());
   EXPECT_EQ(s.RowText(1), "> DEF");
   s.Type(key::kEsc);
   ASSERT_TRUE(s.WaitForText("LINE=DEF")) << s.ScreenText();
