@@ -22,8 +22,10 @@ bool ClearPlainFiles(const std::string& dir) {
     std::string path = dir + "/" + name;
     struct stat st;
     if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) plain = false;
-    if (S_ISDIR(st.st_mode)) rmdir(path.c_str());
-    else unlink(path.c_str());
+    if (S_ISDIR(st.st_mode))
+      rmdir(path.c_str());
+    else
+      unlink(path.c_str());
   }
   closedir(d);
   return plain;

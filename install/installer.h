@@ -23,9 +23,9 @@ constexpr size_t kCfgSize = 3 * kCfgFieldSize;
 struct Installer {
   host::Host& host;
   Kind kind = Kind::kAllParts;
-  std::string source{};        // "A:", as typed on the command line or upper case from the screen
-  std::string target{};        // "C:", likewise
-  std::string program_dir{};   // without the drive: "" for the root, else beginning with "\"
+  std::string source{};       // "A:", as typed on the command line or upper case from the screen
+  std::string target{};       // "C:", likewise
+  std::string program_dir{};  // without the drive: "" for the root, else beginning with "\"
   std::string template_dir{};
   std::string fonts_dir{};
   std::vector<std::string> failed_archives{};  // archives that could not be unpacked

@@ -54,12 +54,14 @@ void CheckDisk(Installer& in, bool fonts_disk) {
   host::Console& con = in.host.console;
   const std::string& s = in.source;
   for (;;) {
-    con.WriteLine(std::string(fonts_disk ? "Make sure the Quextorial Fonts Disk is in Drive "
-                                         : "Make sure the Quextorial Supplemental Disk is in Drive ") +
+    con.WriteLine(std::string(fonts_disk
+                                  ? "Make sure the Quextorial Fonts Disk is in Drive "
+                                  : "Make sure the Quextorial Supplemental Disk is in Drive ") +
                   s);
     con.WriteLine();
     PressAnyKey(con);
-    if (serialed::FileExists(con, in.host.dos, s + (fonts_disk ? "\\QXFONTS.ZIP" : "\\QXSUPPL.ZIP")))
+    if (serialed::FileExists(con, in.host.dos,
+                             s + (fonts_disk ? "\\QXFONTS.ZIP" : "\\QXSUPPL.ZIP")))
       return;
     if (fonts_disk) {
       NotFontsDisk(in);

@@ -61,7 +61,9 @@ ConfigRecord DefaultConfigRecord() {
 bool IsCurrentRecord(const ConfigRecord& r) { return r[0] == 2 && r[1] == 'U' && r[2] == '2'; }
 
 std::optional<ConfigRecord> ConvertOldRecord(const ConfigRecord& old) {
-  auto round_at = [&](size_t offset) { return formats::RoundReal48(formats::Real48At(old.data(), offset)); };
+  auto round_at = [&](size_t offset) {
+    return formats::RoundReal48(formats::Real48At(old.data(), offset));
+  };
   const auto s29 = round_at(29), s35 = round_at(35), code = round_at(41);
   const auto s47 = round_at(47), s53 = round_at(53), s59 = round_at(59);
   if (!s29 || !s35 || !code || !s47 || !s53 || !s59) return std::nullopt;

@@ -6,7 +6,6 @@
 
 namespace qxinst {
 
-
 /// Asks on line 25 whether to save and saves QXCONFIG on yes.
 void AskSave(host::Host& h, Qxinst& q);
 /// The program: returns its exit code (0).

@@ -37,7 +37,7 @@ struct Qxinst {
   std::array<WindowImage, kWindowImages> images;  // images[n - 1] is image n
   WindowImage work;                               // recoloured copies, image 1's size
   AttributeMap map{};
-  bool EditorMode = true;   // the main loop runs the colour editor next (else the scheme list)
+  bool EditorMode = true;    // the main loop runs the colour editor next (else the scheme list)
   bool ScreensDone = false;  // both screens are left: the save question follows
 };
 

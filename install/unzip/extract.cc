@@ -182,8 +182,10 @@ int ExtractArchive(const std::string& archive, const std::string& dir, bool over
     const char* raw = zip_get_name(za.get(), index, ZIP_FL_ENC_RAW);
     if (why.empty() && (raw == nullptr || HasControlCode(raw) || (IsAscii(raw) && stored != raw)))
       why = "its name holds control characters";
-    if (type == S_IFLNK) why = "it is a symbolic link";
-    else if (type != 0 && type != S_IFREG) why = "it is not a regular file";
+    if (type == S_IFLNK)
+      why = "it is a symbolic link";
+    else if (type != 0 && type != S_IFREG)
+      why = "it is not a regular file";
     if (!why.empty()) {
       std::fprintf(out, "  Refused: %s (%s)\n", Printable(stored).c_str(), why.c_str());
       status = kSomeNotWritten;

@@ -102,8 +102,8 @@ int List(const std::string& path, const std::vector<uint8_t>& file,
 
 int Draw(const qxinst::WindowImage& stored, int n, bool recolour) {
   qxinst::WindowImage image = stored;
-  if (recolour) qxinst::RecolourWindow(qxinst::MakeAttributeMap(qxinst::kColourDisplayTable),
-                                       stored, image);
+  if (recolour)
+    qxinst::RecolourWindow(qxinst::MakeAttributeMap(qxinst::kColourDisplayTable), stored, image);
   const int w = image[0], h = image[1];
   std::printf("Image %d: %d x %d at column %d, row %d\n", n, w, h, image[2], image[3]);
   host::TermCaps caps;
@@ -154,8 +154,9 @@ int Show(const std::vector<std::string>& args) {
     return 1;
   }
   const qxinst::WindowImage image = ImageOf(file, entries[n - 1]);
-  const std::string problem =
-      image.empty() ? "beyond the end of the file" : qxinst::WindowImageProblem(image, entries[n - 1].size);
+  const std::string problem = image.empty()
+                                  ? "beyond the end of the file"
+                                  : qxinst::WindowImageProblem(image, entries[n - 1].size);
   if (!problem.empty()) {
     std::fprintf(stderr, "qxtool win: image %d: %s\n", n, problem.c_str());
     return 1;
