@@ -20,6 +20,15 @@ const std::vector<Fault> kFaults = {
     {"access denied", host::kErrAccessDenied, false},
 };
 
+std::string ScratchDir(const std::string& prefix) {
+  std::string dir = fs::temp_directory_path().string() + "/" + prefix + ".XXXXXX";
+  if (mkdtemp(dir.data()) == nullptr) return "";
+  char* real = realpath(dir.c_str(), nullptr);
+  dir = real;
+  free(real);
+  return dir;
+}
+
 Tree Snapshot(const std::string& root) {
   Tree tree;
   std::error_code ec;
@@ -126,11 +135,8 @@ std::string Judge(const Scenario& s, const Fault& fault, const Tree& before, con
 
 SweepResult Sweep(const Scenario& s) {
   SweepResult result;
-  std::string scratch = fs::temp_directory_path().string() + "/qxfaults.XXXXXX";
-  if (mkdtemp(scratch.data()) == nullptr) return result;
-  char* real = realpath(scratch.c_str(), nullptr);
-  scratch = real;
-  free(real);
+  std::string scratch = ScratchDir("qxfaults");
+  if (scratch.empty()) return result;
   std::string old_cwd = fs::current_path();
 
   std::string clean_dir = MakeDir(scratch, "clean");

@@ -84,9 +84,8 @@ TEST(InstallFaults, InstallCfgIsWholeOldOrWholeNewAtEveryFailurePoint) {
     return std::string();
   };
   // The clean road installs everything.
-  std::string clean = fs::temp_directory_path().string() + "/qxfaults-install-clean";
-  fs::remove_all(clean);
-  fs::create_directories(clean);
+  const std::string clean = faults::ScratchDir("qxfaults-install-clean");
+  ASSERT_FALSE(clean.empty());
   PrepareDisks(clean);
   faults::Outcome o = RunInstall(clean, host::FaultPlan{});
   fs::current_path(fs::temp_directory_path());

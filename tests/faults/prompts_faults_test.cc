@@ -92,9 +92,8 @@ TEST(PromptsFaults, LabelAndJobAreWholeOldOrWholeNewAtEveryFailurePoint) {
     {
       // The road itself: it ends with the job saved, the label naming its data file.
       SCOPED_TRACE(road.name);
-      const std::string root = fs::temp_directory_path().string() + "/qxfaults-prompts-road";
-      fs::remove_all(root);
-      fs::create_directories(root);
+      const std::string root = faults::ScratchDir("qxfaults-prompts-road");
+      ASSERT_FALSE(root.empty());
       Prepare(root, road);
       const std::string old_cwd = fs::current_path();
       const faults::Outcome clean = RunPrompts(root, road, host::FaultPlan{});

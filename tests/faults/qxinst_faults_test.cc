@@ -72,9 +72,8 @@ TEST(QxinstFaults, ConfigAndSchemesAreWholeOldOrWholeNewAtEveryFailurePoint) {
     {
       // The road itself: it saves QXCONFIG with new colours and keeps the renamed scheme.
       SCOPED_TRACE(road.name);
-      const std::string root = fs::temp_directory_path().string() + "/qxfaults-qxinst-road";
-      fs::remove_all(root);
-      fs::create_directories(root);
+      const std::string root = faults::ScratchDir("qxfaults-qxinst-road");
+      ASSERT_FALSE(root.empty());
       Prepare(root, road);
       const std::string old_cwd = fs::current_path();
       const faults::Outcome clean = RunQxinst(root, host::FaultPlan{});
