@@ -22,7 +22,8 @@ namespace {
 
 volatile sig_atomic_t g_break = 0;
 volatile sig_atomic_t g_resumed = 0;
-volatile sig_atomic_t g_continues = 0;  // SIGCONTs so far
+volatile sig_atomic_t g_continues = 0;       // SIGCONTs so far
+volatile sig_atomic_t g_continues_seen = 0;  // those the program had seen when it last looked
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_taken = 0;  // the terminal is in our modes
 volatile sig_atomic_t g_installed = 0;
@@ -87,15 +88,19 @@ void Install(int signo, void (*handler)(int), int flags) {
 // terminal again and the console redraws on its next operation.
 //
 // Under a wrapper (make, a script) the shell sees the wrapper stop and may take the terminal
-// back, and even resume the job, before this handler has run to its end. So the restore runs
-// with SIGTTOU blocked (it cannot stop us a first time), and the stop is a SIGTSTP left pending
-// while blocked: a SIGCONT sent before the stop takes effect discards it, where a raise(SIGSTOP)
-// after that SIGCONT would stop us for good. In an orphaned process group (a session leader on
-// a pseudo-terminal of its own) the default action of SIGTSTP does nothing: SIGSTOP then.
+// back, and even resume the job, before this handler has run to its end, or before it has
+// begun: the SIGCONT's handler may run first. A SIGCONT the program has not yet seen means the
+// job is resumed already, and stopping now would stop us for good. So the restore runs with
+// SIGTTOU blocked (it cannot stop us a first time), and the stop is a SIGTSTP left pending
+// while blocked, which a SIGCONT sent meanwhile discards. kill(), not raise(): raise() blocks
+// every signal around its call, and a SIGCONT held back there would be thrown away by our own
+// stop signal before its handler could count it. In an orphaned process group (a session
+// leader on a pseudo-terminal of its own) the default action of SIGTSTP does nothing: SIGSTOP
+// then.
 void OnStop(int) {
   const int saved_errno = errno;
   const bool taken = g_taken;
-  const int continues = g_continues;
+  const int continues = g_continues_seen;
   sigset_t ttou, tstp, old;
   sigemptyset(&ttou);
   sigaddset(&ttou, SIGTTOU);
@@ -106,14 +111,15 @@ void OnStop(int) {
   sigprocmask(SIG_SETMASK, &old, nullptr);
   // SIGTSTP is blocked while its handler runs.
   Install(SIGTSTP, SIG_DFL, 0);
-  raise(SIGTSTP);
+  kill(getpid(), SIGTSTP);
   if (g_continues == continues) {
     sigprocmask(SIG_UNBLOCK, &tstp, nullptr);  // stops here
     sigprocmask(SIG_BLOCK, &tstp, nullptr);
-    if (g_continues == continues) raise(SIGSTOP);
+    if (g_continues == continues) kill(getpid(), SIGSTOP);
   }
   Install(SIGTSTP, SIG_IGN, 0);  // drops a stop still pending: we were resumed before it
   Install(SIGTSTP, OnStop, 0);
+  g_continues_seen = g_continues;
   if (taken) tcsetattr(g_fd, TCSADRAIN, &g_raw_modes);
   g_resumed = 1;
   Wake();
@@ -258,6 +264,7 @@ bool TakeBreakSignal() {
 bool BreakSignalPending() { return g_break != 0; }
 
 bool TakeResumeSignal() {
+  g_continues_seen = g_continues;
   if (!g_resumed) return false;
   g_resumed = 0;
   return true;

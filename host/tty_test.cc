@@ -144,5 +144,25 @@ TEST(TtySignals, ResumedWhileStillGivingTheTerminalUpItGoesOn) {
   EXPECT_EQ(child.Next(), "ended 0");
 }
 
+TEST(TtySignals, ResumedBeforeItsCtrlZHandlerRanItGoesOn) {
+  // The shell's SIGCONT can even be handled before the Ctrl-Z: the program has not looked at
+  // it yet, so the job was resumed already.
+  const pid_t pid = StartChild([] {
+    InstallSignalHandlers();
+    raise(SIGCONT);
+    kill(getpid(), SIGTSTP);
+    return TakeResumeSignal() ? 0 : 2;
+  });
+  int status = 0;
+  while (waitpid(pid, &status, WUNTRACED) < 0 && errno == EINTR) {
+  }
+  if (WIFSTOPPED(status)) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    FAIL() << "stopped after it was resumed";
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 }  // namespace
 }  // namespace host::tty
