@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -37,8 +36,9 @@ constexpr milliseconds kRawModeWait(10000);
 constexpr milliseconds kSettleCap(20000);
 constexpr milliseconds kLoneEscPause(80);
 // How long the program must be seen waiting for input, with nothing written meanwhile, before
-// it counts: keys written to the master side reach the slave's queue a moment later.
-constexpr milliseconds kInputWaitSteady(20);
+// it counts: keys written to the master side reach the slave's queue a moment later (up to
+// some 15 ms seen on a machine loaded twice over).
+constexpr milliseconds kInputWaitSteady(50);
 
 // The system calls a program waits for terminal input in.
 bool IsInputWaitCall(long nr) {

@@ -190,9 +190,16 @@ TEST_F(InstallE2eTest, BadAnswersAreAskedAgain) {
   Answer(*s, "4x");
   ASSERT_TRUE(s->WaitForText("Choose Source and Destination Drives"));
   EXPECT_NE(s->Output().find("Bad Selection! Try Again..."), std::string::npos);
+  const size_t before_drives = s->OutputMark();
   Answer(*s, "b:");
   Answer(*s, "B:");
-  ASSERT_TRUE(s->WaitForText("Make sure Source and Target are different Drives and entered"));
+  // Shown for a pause, then the screen is cleared for the question again: looked for in what
+  // was written, once the question waits for its answer.
+  ASSERT_TRUE(s->WaitUntil([&] {
+    return s->Output().find("Make sure Source and Target are different Drives and entered",
+                            before_drives) != std::string::npos;
+  })) << s->ScreenText();
+  ASSERT_TRUE(s->WaitForInputWait());
   ASSERT_TRUE(s->WaitForText("Choose Source and Destination Drives"));
   Answer(*s, "a:\\");
   Answer(*s, "c:");
@@ -223,9 +230,12 @@ TEST_F(InstallE2eTest, DirectoriesProposedFromTheWorkingDirectoryAndEdited) {
   ASSERT_TRUE(s->WaitForText("Current Template Directory is \\APPS\\TEMPLATE"));
   Answer(*s, "\\missing\\deeper");
   ASSERT_TRUE(s->WaitForText("Template Directory: \\missing\\deeper"));
+  const size_t before_trial = s->OutputMark();
   Answer(*s, "0");
-  ASSERT_TRUE(s->WaitForText("Invalid Template Directory! Please Reenter.")) << s->ScreenText();
   ASSERT_TRUE(s->WaitForText("Program Directory:  \\tools")) << "normal form after the trial";
+  // Shown for a pause before the directories come back.
+  EXPECT_NE(s->Output().find("Invalid Template Directory! Please Reenter.", before_trial),
+            std::string::npos);
   Answer(*s, "2");
   ASSERT_TRUE(s->WaitForText("Enter New Directory:"));
   Answer(*s, "");

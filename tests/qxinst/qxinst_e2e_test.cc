@@ -143,7 +143,7 @@ TEST_F(QxinstE2eTest, SchemeListAddChooseRenameAndSave) {
   EXPECT_EQ(s->Cell(kFrameCol, kFrameRow).fg, kWhite) << "the sample shows slot 1";
   Press("c");
   EXPECT_TRUE(s->WaitForText("Copy into schemes 3 to 6 only"));
-  ASSERT_TRUE(s->WaitForInputWait());  // the notice has gone
+  ASSERT_TRUE(s->WaitForInputWait());  // the notice's pause is over
   Press(key::kUp);  // slot 6
   EXPECT_EQ(s->Cell(1, 11).text, "\u25BA");
   Press(key::kDown);  // slot 1
