@@ -1,45 +1,77 @@
 # Front door: `make test` sets up a fresh machine, builds both presets and runs every test.
-# `make demo` builds and runs the operator's demo in a scratch copy.
+# `make demo` builds the programs (only what that needs is installed) and runs the operator's
+# demo in a scratch copy.
 # `make package` builds the Debian package in build-package; `make check-package` also installs
 # it into a scratch root (and on this machine when run as root) and runs a program from it.
 # `make fuzz` runs every fuzz target for FUZZ_SECONDS seconds each.
-.PHONY: all deps build test test-dev test-asan demo demo-prompts demo-install bench fuzz package check-package clean
+.PHONY: all deps deps-build deps-test deps-package deps-fuzz build build-programs test test-dev \
+  test-asan demo demo-prompts demo-install bench fuzz package check-package clean
 
-APT_PACKAGES := build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev \
-  libbenchmark-dev libncurses-dev libvterm-dev libzip-dev zip clang libclang-rt-14-dev
+# Debian packages by need; add a package to the list of the first target that needs it.
+# Building the programs:
+BUILD_PACKAGES := build-essential cmake ninja-build pkg-config libncurses-dev libzip-dev zip
+# The tests and benchmarks (make test, make bench):
+TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
+# Checking the Debian package (make check-package):
+PACKAGE_PACKAGES := lintian
+# The fuzz targets (make fuzz):
+FUZZ_PACKAGES := clang libclang-rt-14-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-all: build
-
-deps:
-	@missing=$$(for p in $(APT_PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null \
+# $(call apt-install,PACKAGES): installs those of PACKAGES that are missing.
+define apt-install
+	@missing=$$(for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null \
 	  | grep -q 'install ok installed' || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing: $$missing"; \
 	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
 	fi
+endef
 
-build: deps
-	cmake --preset dev >/dev/null
+all: build
+
+deps: deps-build deps-test
+
+deps-build:
+	$(call apt-install,$(BUILD_PACKAGES))
+
+deps-test: deps-build
+	$(call apt-install,$(TEST_PACKAGES))
+
+deps-package: deps-build
+	$(call apt-install,$(PACKAGE_PACKAGES))
+
+deps-fuzz: deps-build
+	$(call apt-install,$(FUZZ_PACKAGES))
+
+# The dev build with its tests and benchmarks.
+build: deps-test
+	cmake --preset dev -DBUILD_TESTING=ON >/dev/null
+	cmake --build --preset dev
+
+# The programs for the demo: a build tree set up already is used as it is; a fresh one gets the
+# programs alone, without the test libraries.
+build-programs: deps-build
+	[ -f build/CMakeCache.txt ] || cmake --preset dev -DBUILD_TESTING=OFF >/dev/null
 	cmake --build --preset dev
 
 test-dev: build
 	ctest --preset dev
 
-test-asan: deps
+test-asan: deps-test
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan
 	ctest --preset asan
 
 test: test-dev test-asan
 
-demo: build
+demo: build-programs
 	demo/run-demo
 
-demo-prompts: build
+demo-prompts: build-programs
 	demo/run-demo prompts
 
-demo-install: build
+demo-install: build-programs
 	demo/run-install
 
 bench: build
@@ -47,17 +79,17 @@ bench: build
 
 FUZZ_SECONDS ?= 60
 
-fuzz: deps
+fuzz: deps-fuzz
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz
 	fuzz/run-fuzz build-fuzz $(FUZZ_SECONDS)
 
-package: deps
+package: deps-build
 	cmake --preset package >/dev/null
 	cmake --build --preset package
 	cd build-package && cpack -G DEB
 
-check-package: package
+check-package: package deps-package
 	tests/package/check-package build-package
 
 clean:
