@@ -14,7 +14,7 @@ set(QX_LINK_DIR ${CMAKE_BINARY_DIR}/install-links)
 file(MAKE_DIRECTORY ${QX_LINK_DIR})
 file(RELATIVE_PATH QX_LINK_PREFIX ${CMAKE_INSTALL_FULL_BINDIR} ${QX_INSTALL_LIBEXEC_DIR})
 
-foreach(target runqx prompts qxinst serialed qxunzip qxstandin)
+foreach(target runqx prompts qxinst serialed qxunzip)
   if(TARGET ${target})
     install(TARGETS ${target} RUNTIME DESTINATION ${QX_LIBEXEC_SUBDIR})
   endif()

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "host/dos.h"
@@ -7,6 +8,11 @@
 
 #ifndef QX_INSTALL_DATA_DIR
 #define QX_INSTALL_DATA_DIR "/usr/local/share/qx"
+#endif
+// The data directory relative to the directory of a program, ":" between the places a program
+// may run from.
+#ifndef QX_DATA_BESIDE
+#define QX_DATA_BESIDE "../share/qx"
 #endif
 
 namespace host {
@@ -24,7 +30,14 @@ std::string ExecutableDirectory() {
 std::vector<std::string> DataFileDirectories() {
   std::vector<std::string> dirs;
   std::string exe_dir = ExecutableDirectory();
-  if (!exe_dir.empty()) dirs.push_back(exe_dir + "/../share/qx");
+  if (!exe_dir.empty()) {
+    std::string_view beside = QX_DATA_BESIDE;
+    while (!beside.empty()) {
+      size_t colon = std::min(beside.find(':'), beside.size());
+      dirs.push_back(exe_dir + "/" + std::string(beside.substr(0, colon)));
+      beside.remove_prefix(std::min(colon + 1, beside.size()));
+    }
+  }
   dirs.push_back(QX_INSTALL_DATA_DIR);
   return dirs;
 }

@@ -5,4 +5,5 @@ target_sources(qxhost PRIVATE
 qx_add_test(host_dos_test
   SOURCES dos_errors_test.cc dos_text_test.cc dos_files_test.cc dos_drives_test.cc
     start_program_test.cc
-  LIBS qxhost)
+  LIBS qxhost
+  DEFINITIONS QX_INSTALL_DATA_DIR="${QX_INSTALL_DATA_DIR}")

@@ -233,14 +233,15 @@ void CheckFatal(Console& con, Dos& dos, std::string_view place);
 [[noreturn]] void FatalError(Console& con, int error, std::string_view place);
 
 /// Where a shipped data file (catalogue, window file) is: the current directory first, then the
-/// data directory beside the running program (<bin>/../share/qx), then the installed data
-/// directory. Returns the name to open (the bare name when found in none).
+/// data directory as seen from the running program (<libexec>/qx/../../share/qx,
+/// <bin>/../share/qx), then the installed data directory. Returns the name to open (the bare
+/// name when found in none).
 std::string FindDataFile(Dos& dos, std::string_view bare_name);
 /// FindDataFile over given directories, after the current one.
 std::string FindDataFileIn(Dos& dos, std::string_view bare_name,
                            const std::vector<std::string>& dirs);
-/// Where FindDataFile looks after the current directory: <bin>/../share/qx, then the
-/// installed data directory.
+/// Where FindDataFile looks after the current directory: the data directory as seen from the
+/// running program's directory in each layout, then the installed data directory.
 std::vector<std::string> DataFileDirectories();
 
 }  // namespace host

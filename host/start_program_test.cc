@@ -150,9 +150,12 @@ TEST(DataFiles, CurrentDirectoryFirstThenTheDataDirectories) {
   EXPECT_EQ(FindDataFileIn(dos, "RUNQX.MSG", dirs), "RUNQX.MSG");
   EXPECT_EQ(dos.IoResult(), 0);
   // Beside the program first, then where the suite is installed.
+  // From the program's directory in the installed layout (libexec/qx), in bin, and in the
+  // build tree; then where the suite was to be installed.
   const std::vector<std::string> where = DataFileDirectories();
-  ASSERT_EQ(where.size(), 2u);
-  EXPECT_EQ(where[0], ExecutableDirectory() + "/../share/qx");
+  const std::string here = ExecutableDirectory();
+  EXPECT_EQ(where, (std::vector<std::string>{here + "/../../share/qx", here + "/../share/qx",
+                                              QX_INSTALL_DATA_DIR}));
 }
 
 }  // namespace
