@@ -155,7 +155,7 @@ TEST(DataFiles, CurrentDirectoryFirstThenTheDataDirectories) {
   const std::vector<std::string> where = DataFileDirectories();
   const std::string here = ExecutableDirectory();
   EXPECT_EQ(where, (std::vector<std::string>{here + "/../../share/qx", here + "/../share/qx",
-                                              QX_INSTALL_DATA_DIR}));
+                                             QX_INSTALL_DATA_DIR}));
 }
 
 }  // namespace

@@ -28,9 +28,7 @@ class SerialEditorTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
   std::string HostPath() { return (dir_ / "MASTER.SER").string(); }
-  void WriteFile(const std::string& bytes) {
-    std::ofstream(HostPath(), std::ios::binary) << bytes;
-  }
+  void WriteFile(const std::string& bytes) { std::ofstream(HostPath(), std::ios::binary) << bytes; }
   std::string ReadFile() {
     std::ifstream in(HostPath(), std::ios::binary);
     std::stringstream s;
@@ -48,9 +46,7 @@ class SerialEditorTest : public ::testing::Test {
       return e.code;
     }
   }
-  bool Shown(const std::string& text) {
-    return con_->Transcript().find(text) != std::string::npos;
-  }
+  bool Shown(const std::string& text) { return con_->Transcript().find(text) != std::string::npos; }
 
   std::filesystem::path dir_;
   std::unique_ptr<host::Console> con_ = host::MakeScriptedConsole();

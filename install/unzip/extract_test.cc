@@ -73,8 +73,7 @@ TEST(SafeBaseNameTest, OnlyTheLastComponentIsKept) {
                         Case{"../../etc/passwd", "passwd"}, Case{"/etc/passwd", "passwd"},
                         Case{"C:\\AUTOEXEC.BAT", "AUTOEXEC.BAT"}, Case{"C:evil", "evil"},
                         Case{"..\\..\\x.exe", "x.exe"}, Case{"..", ""}, Case{"a/..", ""},
-                        Case{"a/.", ""}, Case{"dir/", ""}, Case{"bad\nname", ""},
-                        Case{"", ""}}) {
+                        Case{"a/.", ""}, Case{"dir/", ""}, Case{"bad\nname", ""}, Case{"", ""}}) {
     std::string why;
     EXPECT_EQ(SafeBaseName(c.stored, why), c.base) << c.stored;
     EXPECT_EQ(why.empty(), *c.base != '\0') << c.stored;
@@ -98,7 +97,8 @@ TEST_F(ExtractTest, EveryFileLandsInTheDirectoryUnderItsBaseName) {
   EXPECT_FALSE(fs::exists("/tmp/absolute.txt") && ReadFile("/tmp/absolute.txt") == "four");
   // Nothing else was made anywhere under the scratch directory.
   size_t count = 0;
-  for (const auto& e : fs::recursive_directory_iterator(scratch_.path())) count += e.is_regular_file();
+  for (const auto& e : fs::recursive_directory_iterator(scratch_.path()))
+    count += e.is_regular_file();
   EXPECT_EQ(count, 7u);  // the archive and the six files
   EXPECT_TRUE(Says("Extracting: plain.txt\n"));
   EXPECT_TRUE(Says("Extracting: escape.txt\n"));

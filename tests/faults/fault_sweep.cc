@@ -32,8 +32,8 @@ std::string ScratchDir(const std::string& prefix) {
 Tree Snapshot(const std::string& root) {
   Tree tree;
   std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
+  for (auto it = fs::recursive_directory_iterator(root, ec);
+       it != fs::recursive_directory_iterator(); it.increment(ec)) {
     std::string rel = fs::relative(it->path(), root).string();
     if (it->is_symlink()) {
       tree[rel] = "<link>" + fs::read_symlink(it->path()).string();

@@ -74,8 +74,8 @@ TEST(InstallFaults, InstallCfgIsWholeOldOrWholeNewAtEveryFailurePoint) {
   s.prepare = PrepareDisks;
   s.run = RunInstall;
   s.replaced = {"target/LABEL/INSTALL.CFG"};
-  s.asks_again = true;     // a directory that cannot be made is asked for again
-  s.other_exits = {1};     // "Installation Incomplete!"
+  s.asks_again = true;  // a directory that cannot be made is asked for again
+  s.other_exits = {1};  // "Installation Incomplete!"
   s.judge = [](const faults::Outcome& run, const faults::Tree&, const faults::Fault&) {
     if (run.exit_code == 0 && run.transcript.find("Installation Complete!") == std::string::npos)
       return std::string("ended with 0 without \"Installation Complete!\"");

@@ -73,7 +73,7 @@ TEST(RunqxFaults, LabelIsWholeOldOrWholeNewAndJobUntouchedAtEveryFailurePoint) {
     std::string expected(rec.image.begin(), rec.image.end());
     return name == "RUN.LBL" && content == expected;
   };
-  s.asks_again = true;      // a data file name that cannot be created is asked for again
+  s.asks_again = true;  // a data file name that cannot be created is asked for again
   faults::SweepResult r = faults::Sweep(s);
   faults::Report("runqx", r);
   EXPECT_GT(r.clean_operations, 0);

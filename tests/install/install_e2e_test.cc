@@ -105,8 +105,9 @@ TEST_F(InstallE2eTest, EveryKindInstallsItsArchivesAndRecordsAllThreeDirectories
     Insert(c.disk);
     auto s = Start();
     ToDiskCheck(*s, c.kind);
-    EXPECT_EQ(s->RowText(1), c.kind == '2' ? "Make sure the Quextorial Fonts Disk is in Drive A:"
-                                           : "Make sure the Quextorial Supplemental Disk is in Drive A:");
+    EXPECT_EQ(s->RowText(1), c.kind == '2'
+                                 ? "Make sure the Quextorial Fonts Disk is in Drive A:"
+                                 : "Make sure the Quextorial Supplemental Disk is in Drive A:");
     s->Type(" ");
     if (c.kind == '1') {
       ASSERT_TRUE(s->WaitForText("Insert Fonts Disk in Drive A:")) << s->ScreenText();
@@ -171,8 +172,8 @@ TEST_F(InstallE2eTest, DriveArguments) {
     EXPECT_EQ(s->Output().find("Choose Source and Destination Drives") != std::string::npos,
               c.screen);
     Answer(*s, "0");
-    ASSERT_TRUE(s->WaitForText(std::string("Make sure the Quextorial Supplemental Disk is in Drive ") +
-                               c.drive))
+    ASSERT_TRUE(s->WaitForText(
+        std::string("Make sure the Quextorial Supplemental Disk is in Drive ") + c.drive))
         << s->ScreenText();
     s->Type("x");
     ASSERT_TRUE(s->WaitForText("Installation Complete!")) << s->ScreenText();
@@ -303,12 +304,12 @@ TEST_F(InstallE2eTest, FontsArchiveIsNamedInTheSourceDrivesCurrentDirectory) {
 TEST_F(InstallE2eTest, DrivesMappedByRelativePathsReachTheExtractor) {
   Insert("SUPPL");
   // The extractor runs in the destination directory, not where the mappings were written.
-  TerminalSession s(harness::BinPath("install"),
-                    harness::SessionOptions{.args = {"A:", "C:"},
-                                            .cwd = Path("drive-c"),
-                                            .env = {{"QX_DRIVE_A", "../drive-a"},
-                                                    {"QX_DRIVE_C", "."},
-                                                    {"QX_DELAY_SCALE", "1"}}});
+  TerminalSession s(
+      harness::BinPath("install"),
+      harness::SessionOptions{
+          .args = {"A:", "C:"},
+          .cwd = Path("drive-c"),
+          .env = {{"QX_DRIVE_A", "../drive-a"}, {"QX_DRIVE_C", "."}, {"QX_DELAY_SCALE", "1"}}});
   ToDiskCheck(s, '3');
   s.Type("x");
   ASSERT_TRUE(s.WaitForText("Installation Complete!")) << s.ScreenText();
