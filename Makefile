@@ -4,8 +4,11 @@
 # `make package` builds the Debian package in build-package; `make check-package` also installs
 # it into a scratch root (and on this machine when run as root) and runs a program from it.
 # `make fuzz` runs every fuzz target for FUZZ_SECONDS seconds each.
-.PHONY: all deps deps-build deps-test deps-package deps-fuzz build build-programs test test-dev \
-  test-asan demo demo-prompts demo-install bench fuzz package check-package clean
+# `make test-release` builds and tests as a packager's Release build; `make check-format` checks
+# the sources' formatting.
+.PHONY: all deps deps-build deps-test deps-package deps-fuzz deps-format build build-programs \
+  test test-dev test-asan test-release check-format demo demo-prompts demo-install bench fuzz \
+  package check-package clean
 
 # Debian packages by need; add a package to the list of the first target that needs it.
 # Building the programs:
@@ -16,6 +19,8 @@ TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
 PACKAGE_PACKAGES := lintian
 # The fuzz targets (make fuzz):
 FUZZ_PACKAGES := clang libclang-rt-14-dev
+# The formatting check (make check-format):
+FORMAT_PACKAGES := clang-format
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 # $(call apt-install,PACKAGES): installs those of PACKAGES that are missing.
@@ -44,6 +49,9 @@ deps-package: deps-build
 deps-fuzz: deps-build
 	$(call apt-install,$(FUZZ_PACKAGES))
 
+deps-format:
+	$(call apt-install,$(FORMAT_PACKAGES))
+
 # The dev build with its tests and benchmarks.
 build: deps-test
 	cmake --preset dev -DBUILD_TESTING=ON >/dev/null
@@ -64,6 +72,17 @@ test-asan: deps-test
 	ctest --preset asan
 
 test: test-dev test-asan
+
+# A packager's optimised build (-O3) and its tests; QX_WERROR=ON makes its warnings errors.
+QX_WERROR ?= OFF
+test-release: deps-test
+	cmake --preset release -DQX_WERROR=$(QX_WERROR) >/dev/null
+	cmake --build --preset release
+	ctest --preset release
+
+# Every tracked C and C++ source as .clang-format has it.
+check-format: deps-format
+	git ls-files -z '*.cc' '*.h' '*.c' | xargs -0 clang-format --dry-run -Werror
 
 demo: build-programs
 	demo/run-demo
@@ -93,4 +112,4 @@ check-package: package deps-package
 	tests/package/check-package build-package
 
 clean:
-	rm -rf build build-asan build-package build-fuzz
+	rm -rf build build-asan build-release build-package build-fuzz
