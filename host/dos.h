@@ -145,6 +145,8 @@ class Dos {
   bool AtEof(File& f);
   bool WriteText(File& f, std::string_view text);
   bool WriteLine(File& f, std::string_view text);  // the text, then CR LF
+  /// Each line followed by CR LF, all in one write (a block a reader sees whole or not).
+  bool WriteLines(File& f, const std::vector<std::string>& lines);
   /// Pushes written data to the disk (fsync), so that a crash keeps it.
   bool Sync(File& f);
 

@@ -197,25 +197,48 @@ TEST_F(WriteBatchTest, ValuesAreWrittenAsEnteredWithQuotesDoubled) {
   EXPECT_EQ(Batch("1\r"), "\"##1##\"\r\n\"  two  blanks \"\r\n\"\"\"\"\"\"\r\n");
 }
 
-TEST_F(WriteBatchTest, AWriteErrorStopsTheRunKeepingTheLinesWritten) {
-  // The quantity line goes through; the first value line fails.
-  host::FaultPlan plan;
-  plan.fail_at = dos_->FileOperationCount() + 2;
-  plan.error = host::kErrDiskFull;
-  dos_->SetFaultPlan(plan);
-  EXPECT_EQ(Batch("3\r", 0), "\"##3##\"\r\n");
-  EXPECT_TRUE(Shown().ends_with("[28]OUT.DAT[5]\r\n")) << Shown();
+TEST_F(WriteBatchTest, AWriteErrorStopsTheRunKeepingTheBlocksBefore) {
+  // The first block goes through; the second block's write fails (short write or not) after
+  // all its questions, or its push to the disk fails: the first block stays, and the error is
+  // the data file's write error.
+  const std::string first = "\"##3##\"\r\n\"ACME\"\r\n\"12\"\"X\"\r\n";
+  const std::string second = "\"##4##\"\r\n\"ACME\"\r\n\"12\"\"X\"\r\n";
+  struct Case {
+    const char* what;
+    long op;  // after the first block: 1 the write, 2 the push
+    bool short_write;
+    std::string left;
+  };
+  const Case cases[] = {
+      {"write", 1, false, first},
+      // What the system took of a failing write stays, as every written line did before.
+      {"short write", 1, true, first + second.substr(0, second.size() / 2)},
+      {"push to the disk", 2, false, first + second},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(dos_->CreateText(rq_->DataFile, "OUT.DAT"));
+    ASSERT_EQ(Batch("3\r"), first);
+    host::FaultPlan plan =
+        host::FaultPlan::FailCall(dos_->FileOperationCount() + c.op, host::kErrDiskFull);
+    plan.short_write = c.short_write;
+    dos_->SetFaultPlan(plan);
+    EXPECT_EQ(Batch("4\r", 0), c.left) << c.what;
+    EXPECT_TRUE(Shown().ends_with("[27]4\r\n[28]OUT.DAT[5]\r\n")) << c.what << ": " << Shown();
+    dos_->SetFaultPlan({});
+    dos_->Close(rq_->DataFile);
+  }
 }
 
-TEST_F(WriteBatchTest, TheCompleteBlockIsFlushedToTheDisk) {
-  // Three lines are written, then the block is pushed to the disk; a failing push is reported
-  // as a write error, which shows that it happens once the block is complete.
-  host::FaultPlan plan;
-  plan.fail_at = dos_->FileOperationCount() + 4;
-  plan.error = host::kErrWriteFault;
-  dos_->SetFaultPlan(plan);
-  EXPECT_EQ(Batch("3\r", 0), "\"##3##\"\r\n\"ACME\"\r\n\"12\"\"X\"\r\n");
-  EXPECT_TRUE(Shown().ends_with("[28]OUT.DAT[5]\r\n")) << Shown();
+TEST_F(WriteBatchTest, TheBlockIsOneWriteAndOnePush) {
+  rq_->SerialPresent = true;
+  rq_->AskIncrements = true;
+  rq_->AskDoubleBar = true;
+  rq_->FieldChanged[2] = true;
+  const long before = dos_->FileOperationCount(host::FileOp::kWrite);
+  EXPECT_EQ(Batch("25@2\r1\r\ry"),
+            "\"##25##\"\r\n\"@@2@@\"\r\n:INCSTEP:1\r\n:INCDUPES:1\r\n:DATA:2:LOT !0100!\r\n"
+            "\"ACME\"\r\n\"12\"\"X\"\r\n||\r\n");
+  EXPECT_EQ(dos_->FileOperationCount(host::FileOp::kWrite) - before, 2);
 }
 
 }  // namespace
