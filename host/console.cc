@@ -102,7 +102,8 @@ Console::~Console() {
 int Console::ReadKey() {
   Impl& c = *impl_;
   CheckBreak(c);
-  FlushOutput(c);
+  // A stream's output waits while keys are queued: nobody answers it before they are read.
+  if (c.kind != ConsoleKind::kStream || c.keys.empty()) FlushOutput(c);
   while (c.keys.empty()) {
     if (c.kind == ConsoleKind::kScripted || c.input_ended) c.break_raised = true;
     CheckBreak(c);

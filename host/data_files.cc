@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -50,6 +51,10 @@ std::string FindDataFileIn(Dos& dos, std::string_view bare_name,
   if (dos.Resolve(bare_name, path, &exists, &error) && exists) return std::string(bare_name);
   for (const std::string& dir : dirs) {
     if (dir.empty() || dir[0] != '/') continue;
+    // Our own paths, exact as they stand: a missing one is passed over without the
+    // case-blind search of its parents.
+    struct stat st;
+    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
     if (dos.Resolve(dir + "/" + std::string(bare_name), path, &exists, &error) && exists) {
       return path;
     }
