@@ -1,8 +1,9 @@
 # Front door: `make test` sets up a fresh machine, builds both presets and runs every test.
 # `make demo` builds the programs (only what that needs is installed) and runs the operator's
 # demo in a scratch copy.
-# `make package` builds the Debian package in build-package; `make check-package` also installs
-# it into a scratch root (and on this machine when run as root) and runs a program from it.
+# `make package` builds the Debian package in build-package; `make check-package` also runs
+# lintian on it, unpacks it into a scratch root and installs it under another prefix, and runs
+# programs from there (tests/package/check-package --install also installs it with dpkg).
 # `make fuzz` runs every fuzz target for FUZZ_SECONDS seconds each.
 # `make test-release` builds and tests as a packager's Release build; `make check-format` checks
 # the sources' formatting.
