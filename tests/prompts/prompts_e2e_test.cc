@@ -226,12 +226,12 @@ TEST_F(PromptsE2E, EditModeWithTheSwitchInAnyPosition) {
     Enter(*s);
     At(*s, "{30} 2{31}{32}Two{17}", "");
     Enter(*s);
-    At(*s, "{45}", "N");  // no serial field is known: no increments question
+    At(*s, "{45}", "N");  // no serial field is known: no increments question, the job's kept
     At(*s, "{35}JOB{36}", "J");
     Finished(*s, "{39}JOB{40}");
     EXPECT_EQ(s->ScreenText().find("{6}"), string::npos);
     EXPECT_EQ(dir_.Read("JOB"),
-              JobBytes("C:\\LABELS\\SHIP.LBL", 3, 'N', 'N', {"/Q", "One", "Two", "Three"}));
+              JobBytes("C:\\LABELS\\SHIP.LBL", 3, 'N', 'Y', {"/Q", "One", "Two", "Three"}));
   }
 }
 
