@@ -359,7 +359,7 @@ TEST_F(PromptsE2E, DemoJobBuiltWithPromptsRunsInRunqx) {
   At(*s, "Field number to change", "");
   Enter(*s);
   At(*s, "increment step and a duplicate count (Y/N)?", "y");
-  At(*s, "Ask that question at the end of each run (Y/N)?", "n");
+  At(*s, "Ask that question after every batch (Y/N)?", "n");
   Finished(*s, "The job was saved as \"SUPER.JOB\".");
   EXPECT_EQ(dir_.Read("SUPER.JOB"), JobBytes("DEMO.LBL", 5, 'N', 'Y',
                                              {"/X", "Customer:", "Lot:", "Part:", "Article:", ""}));

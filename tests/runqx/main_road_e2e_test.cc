@@ -104,6 +104,20 @@ TEST_F(MainRoad, TwoBatchesOnTheDemoLabel) {
   EXPECT_EQ(log.find("qxstandin", 1), std::string::npos) << "started more than once";
 }
 
+// The first thing a newcomer types is a customer name in small letters. Its refusal lists the
+// characters a text field takes, each line within the 80 columns.
+TEST_F(MainRoad, ARefusedCustomerNameSaysWhichCharactersTheFieldTakes) {
+  UseDemo();
+  Start({"DEMO.JOB"});
+  Answer("Customer name: ACME TOOLS LTD", "Globex Corp");
+  Shows(
+      "Not accepted for .10: use only these characters:\n"
+      "  A-Z 0-9 d \u00d1 ! \" # $ % & ' ( ) + , - . / : < = \\ and the blank\n"
+      "  .50 and .5T take no \\\n");
+  Answer("Customer name: Globex Corp", "GLOBEX CORP");
+  AtPrompt("Change the serial number (Y/N)?");
+}
+
 // A label of 26 fields, all prompted but field 13, and field 27 not in the job.
 std::string LongLabel() {
   std::string d = "fill 11\ndatafile LONG.DAT\n";
