@@ -11,6 +11,15 @@ int UsageError(const char* help) {
   return 2;
 }
 
+bool AsksForHelp(const std::vector<std::string>& args) {
+  return !args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "help");
+}
+
+int ShowHelp(const char* help) {
+  std::fputs(help, stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 bool ReadWhole(const char* command, const std::string& path, std::string& bytes) {
   std::ifstream in(path, std::ios::binary);
   bool read = static_cast<bool>(in);

@@ -8,6 +8,10 @@ namespace qxtool {
 
 /// Writes a subcommand's help to stderr and returns 2, the exit code of a usage error.
 int UsageError(const char* help);
+/// Whether the subcommand's arguments ask for its help (--help, -h or help first).
+bool AsksForHelp(const std::vector<std::string>& args);
+/// Writes a subcommand's help to stdout and returns 0.
+int ShowHelp(const char* help);
 
 /// Reads the file into bytes; false, with "qxtool COMMAND: cannot read PATH" on stderr, when it
 /// cannot be opened or read.

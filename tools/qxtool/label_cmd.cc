@@ -181,10 +181,7 @@ int Make(const std::vector<std::string>& args) {
 }  // namespace
 
 int LabelCommand(const std::vector<std::string>& args) {
-  if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
-    std::fputs(kHelp, stdout);
-    return 0;
-  }
+  if (AsksForHelp(args)) return ShowHelp(kHelp);
   if (!args.empty() && args[0] == "list") return List(args);
   if (!args.empty() && args[0] == "make") return Make(args);
   return UsageError(kHelp);

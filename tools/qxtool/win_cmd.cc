@@ -167,6 +167,7 @@ int Show(const std::vector<std::string>& args) {
 }  // namespace
 
 int WinCommand(const std::vector<std::string>& args) {
+  if (AsksForHelp(args)) return ShowHelp(kHelp);
   if (args.size() >= 3 && args[0] == "make") {
     return Make(std::vector<std::string>(args.begin() + 1, args.end() - 1), args.back());
   }
