@@ -13,11 +13,11 @@ bool AsksForHelp(const std::vector<std::string>& args);
 /// Writes a subcommand's help to stdout and returns 0.
 int ShowHelp(const char* help);
 
-/// Reads the file into bytes; false, with "qxtool COMMAND: cannot read PATH" on stderr, when it
-/// cannot be opened or read.
+/// Reads the file into bytes; false, with "qxtool COMMAND: cannot read PATH: REASON" on
+/// stderr, when it cannot be opened or read (a directory among them).
 bool ReadWhole(const char* command, const std::string& path, std::string& bytes);
 /// Creates or truncates the file and writes bytes; false, with "qxtool COMMAND: cannot write
-/// PATH" on stderr, when any of it fails.
+/// PATH: REASON" on stderr, when any of it fails.
 bool WriteWhole(const char* command, const std::string& path,
                 const std::vector<unsigned char>& bytes);
 
