@@ -39,7 +39,8 @@ TEST(SerialedE2eTest, FileRules) {
     SCOPED_TRACE(c.label);
     TempDir dir;
     if (c.before) dir.Write("MASTER.SER", c.before);
-    harness::StreamResult r = RunStream(Serialed(), {}, std::string("MASTER.SER\r") + c.typed, dir.path);
+    harness::StreamResult r =
+        RunStream(Serialed(), {}, std::string("MASTER.SER\r") + c.typed, dir.path);
     EXPECT_EQ(r.exit_code, 0) << r.output;
     EXPECT_EQ(dir.Read("MASTER.SER"), c.after);
     std::string line = c.shown ? std::string("Current Value is: ") + c.shown + "\r\n" : "";
@@ -85,16 +86,9 @@ TEST(SerialedE2eTest, ReadOnlyFileCountsAsAbsentAndEndsWithError5) {
   // Root writes read-only files: run as nobody then.
   std::string program = Serialed();
   std::vector<std::string> args;
-  if (geteuid() == 0) {
-    if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "root, and no setpriv";
-    chmod(dir.path.c_str(), 0755);
-    args = {"--reuid=65534", "--regid=65534", "--clear-groups", program};
-    program = "/usr/bin/setpriv";
-  }
+  chmod(dir.path.c_str(), 0755);
+  if (!harness::AsUnprivileged(program, args)) GTEST_SKIP() << "nobody cannot run the program";
   harness::StreamResult r = RunStream(program, args, "RO.SER\r2000\r", dir.path);
-  if (!args.empty() && (r.exit_code == 126 || r.exit_code == 127)) {
-    GTEST_SKIP() << "nobody cannot run the program here: " << r.output;
-  }
   EXPECT_EQ(r.exit_code, 5) << r.output;
   EXPECT_EQ(r.output.find("Current Value is:"), std::string::npos);
   EXPECT_NE(r.output.find("Runtime error 5 at "), std::string::npos) << r.output;
@@ -108,12 +102,10 @@ TEST(SerialedE2eTest, WriteProtectedDiskShowsTheValueAndFailsTheWriteWith150) {
     GTEST_SKIP() << "no private mount namespace here";
   }
   TempDir dir;
-  const char* script =
-      R"(mount -t tmpfs tmpfs "$0" && printf '1000\r\n' > "$0/MASTER.SER" && )"
-      R"(mount -o remount,ro "$0" && cd "$0" && exec "$1")";
-  harness::StreamResult r = RunStream("/usr/bin/unshare", {"-rm", "sh", "-c", script, dir.path,
-                                      Serialed()},
-                                      "MASTER.SER\r2000\r");
+  const char* script = R"(mount -t tmpfs tmpfs "$0" && printf '1000\r\n' > "$0/MASTER.SER" && )"
+                       R"(mount -o remount,ro "$0" && cd "$0" && exec "$1")";
+  harness::StreamResult r = RunStream(
+      "/usr/bin/unshare", {"-rm", "sh", "-c", script, dir.path, Serialed()}, "MASTER.SER\r2000\r");
   EXPECT_NE(r.output.find("Current Value is: 1000\r\n"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("Runtime error 150 at "), std::string::npos) << r.output;
   EXPECT_EQ(r.exit_code, 150) << r.output;
