@@ -242,6 +242,8 @@ class Dos {
   bool InjectFault(FileOp kind);  // counts one file operation; true when it must fail
   bool Busy() const { return io_result_ != 0; }
   bool OpenFile(File& f, std::string_view name, int flags, bool text, bool writable);
+  /// Resolve for a file operation: a drive or directory that is not there fails it (3, 152).
+  bool ResolveForFile(std::string_view name, std::string& path, bool& exists);
   int OpenRegular(const std::string& path, int flags);  // a descriptor, or -1 with errno
   bool TakeLock(int fd);  // false (error 32) when another program holds the file
   /// Opens path and locks it (unless lock is false), again when the file was replaced in

@@ -175,6 +175,12 @@ bool Dos::Resolve(std::string_view name, std::string& host_path, bool* exists, i
   return true;
 }
 
+bool Dos::ResolveForFile(std::string_view name, std::string& path, bool& exists) {
+  int error = 0;
+  if (Resolve(name, path, &exists, &error)) return true;
+  return Fail(error == kErrInvalidDrive ? kErrPathNotFound : error);
+}
+
 bool Dos::SameFile(std::string_view a, std::string_view b) {
   auto stat_name = [&](std::string_view name, struct stat& st) {
     std::string path;
@@ -248,13 +254,10 @@ bool Dos::ChDir(std::string_view name) {
 
 bool Dos::MkDir(std::string_view name) {
   if (Busy()) return false;
+  if (name.empty()) return Fail(kErrPathNotFound);
   std::string path;
   bool exists = false;
-  int error = 0;
-  if (name.empty()) return Fail(kErrPathNotFound);
-  if (!Resolve(name, path, &exists, &error)) {
-    return Fail(error == kErrInvalidDrive ? kErrPathNotFound : error);
-  }
+  if (!ResolveForFile(name, path, exists)) return false;
   if (exists) return Fail(kErrAccessDenied);
   if (InjectFault(FileOp::kDirectory)) return false;
   if (mkdir(path.c_str(), 0777) != 0) return FailErrno(errno == ENOENT ? ENOTDIR : errno);
@@ -265,10 +268,7 @@ bool Dos::Erase(std::string_view name) {
   if (Busy()) return false;
   std::string path;
   bool exists = false;
-  int error = 0;
-  if (!Resolve(name, path, &exists, &error)) {
-    return Fail(error == kErrInvalidDrive ? kErrPathNotFound : error);
-  }
+  if (!ResolveForFile(name, path, exists)) return false;
   if (!exists) return Fail(kErrFileNotFound);
   if (InjectFault(FileOp::kDirectory)) return false;
   if (unlink(path.c_str()) != 0) return FailErrno(errno);

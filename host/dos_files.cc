@@ -74,10 +74,7 @@ bool Dos::OpenFile(File& f, std::string_view name, int flags, bool text, bool wr
   f.writable = writable;
   if (name.empty()) return Fail(kErrFileNotFound);
   bool exists = false;
-  int error = 0;
-  if (!Resolve(name, f.host_path, &exists, &error)) {
-    return Fail(error == kErrInvalidDrive ? kErrPathNotFound : error);
-  }
+  if (!ResolveForFile(name, f.host_path, exists)) return false;
   bool creating = (flags & O_CREAT) != 0;
   if (!exists && !creating) return Fail(kErrFileNotFound);
   if (exists && !RegularOrAbsent(f.host_path)) return Fail(kErrAccessDenied);

@@ -56,10 +56,7 @@ bool Dos::Lock(std::string_view name, FileLock& lock) {
   if (name.empty()) return Fail(kErrFileNotFound);
   std::string path;
   bool exists = false;
-  int error = 0;
-  if (!Resolve(name, path, &exists, &error)) {
-    return Fail(error == kErrInvalidDrive ? kErrPathNotFound : error);
-  }
+  if (!ResolveForFile(name, path, exists)) return false;
   if (!exists) return Fail(kErrFileNotFound);
   lock.fd = OpenLocked(path, O_RDWR, true);
   if (lock.fd < 0 && PeekIoResult() == kErrWriteProtected) {

@@ -236,11 +236,7 @@ ReplaceResult Dos::ReplaceFile(std::string_view name, std::string_view bytes,
   }
   std::string target;
   bool exists = false;
-  int error = 0;
-  if (!Resolve(name, target, &exists, &error)) {
-    Fail(error == kErrInvalidDrive ? kErrPathNotFound : error);
-    return ReplaceResult::kCreateFailed;
-  }
+  if (!ResolveForFile(name, target, exists)) return ReplaceResult::kCreateFailed;
   target = FollowLinks(target);
   EndingSignalsHeld signals_held;
   int old_fd = -1;

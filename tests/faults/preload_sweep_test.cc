@@ -301,36 +301,30 @@ void PrepareDemoRun(const std::string& dir, bool with_data_file) {
   fs::copy_file(harness::BinPath("qxstandin"), dir + "/QX.EXE");
 }
 
+// Editing MASTER.SER, and the same with the file under a second name (rewritten in place).
 TEST(PreloadSweep, SerialedEditsAnExistingMasterFile) {
-  Road road;
-  road.name = "serialed, editing MASTER.SER";
-  road.program = "serialed";
-  road.input = "MASTER.SER\r000200\r";
-  road.prepare = [](const std::string& dir) {
-    std::ofstream(dir + "/MASTER.SER", std::ios::binary) << "000100\r\n";
-  };
-  road.replaced = {"MASTER.SER"};
-  road.judge = [](int exit_code, const std::string&, const Tree& after) {
-    auto it = after.find("MASTER.SER");
-    if (exit_code == 0 && (it == after.end() || it->second != "000200\r\n"))
-      return std::string("ended with 0 without storing the new value");
-    return std::string();
-  };
-  Check(road);
-}
-
-TEST(PreloadSweep, SerialedEditsAMasterFileWithAnotherName) {
-  Road road;
-  road.name = "serialed, editing MASTER.SER with another name (rewritten in place)";
-  road.program = "serialed";
-  road.input = "MASTER.SER\r000200\r";
-  road.prepare = [](const std::string& dir) {
-    std::ofstream(dir + "/MASTER.SER", std::ios::binary) << "000100\r\n";
-  };
-  road.hard_links = {{"MASTER.SER", "MASTER.BAK"}};
-  road.replaced = {"MASTER.SER", "MASTER.BAK"};
-  road.in_place = {"MASTER.SER", "MASTER.BAK"};
-  Check(road);
+  for (bool linked : {false, true}) {
+    Road road;
+    road.name =
+        linked ? "serialed, editing MASTER.SER with another name" : "serialed, editing MASTER.SER";
+    road.program = "serialed";
+    road.input = "MASTER.SER\r000200\r";
+    road.prepare = [](const std::string& dir) {
+      std::ofstream(dir + "/MASTER.SER", std::ios::binary) << "000100\r\n";
+    };
+    road.replaced = {"MASTER.SER"};
+    if (linked) {
+      road.hard_links = {{"MASTER.SER", "MASTER.BAK"}};
+      road.in_place = {"MASTER.SER", "MASTER.BAK"};
+    }
+    road.judge = [](int exit_code, const std::string&, const Tree& after) {
+      auto it = after.find("MASTER.SER");
+      if (exit_code == 0 && (it == after.end() || it->second != "000200\r\n"))
+        return std::string("ended with 0 without storing the new value");
+      return std::string();
+    };
+    Check(road);
+  }
 }
 
 // runqx on the demo: one batch with the designed values, then the stand-in label program.
