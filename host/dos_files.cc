@@ -129,6 +129,7 @@ bool Dos::CreateBinary(File& f, std::string_view name) {
 }
 
 bool Dos::CreateTextLocked(File& f, std::string_view name, FileLock& lock) {
+  Unlock(lock);
   if (!OpenFile(f, name, O_WRONLY | O_CREAT, true, true)) return false;
   auto give_up = [&] {
     CloseQuietly(f);
