@@ -8,6 +8,7 @@ constexpr int kErrFileNotFound = 2;
 constexpr int kErrPathNotFound = 3;
 constexpr int kErrTooManyOpenFiles = 4;
 constexpr int kErrAccessDenied = 5;
+constexpr int kErrSharingViolation = 32;  // a file another program holds locked
 constexpr int kErrNotEnoughMemory = 8;
 constexpr int kErrBadFormat = 11;  // program file that cannot be run
 constexpr int kErrInvalidDrive = 15;

@@ -91,7 +91,8 @@ std::vector<std::string> SplitCommandTail(std::string_view tail) {
 }
 
 ProgramKind KindOfProgram(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  // Not waiting in open: a FIFO is no program file.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return ProgramKind::kUnreadable;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

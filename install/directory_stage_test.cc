@@ -150,6 +150,17 @@ TEST_F(DirectoryScreenTest, EditsAreShownInNormalFormAfterATrial) {
   EXPECT_EQ(Count("Invalid"), 1u);
 }
 
+// Trailing blanks are no part of a DOS directory name: \LABEL followed by a blank is \LABEL on
+// the disk, while the text shown and recorded stays as typed.
+TEST_F(DirectoryScreenTest, TrailingBlanksAreNoPartOfTheDirectoryMade) {
+  con_->PushText("1\r\\LABEL \r0\r");
+  EXPECT_EQ(Run(ChooseDirectories), -1) << Transcript();
+  EXPECT_EQ(in_->program_dir, "\\LABEL ");
+  EXPECT_TRUE(fs::is_directory(Target("LABEL")));
+  EXPECT_FALSE(fs::exists(Target("LABEL ")));
+  EXPECT_EQ(Count("Invalid"), 0u);
+}
+
 TEST_F(DirectoryScreenTest, RootAsProgramDirectory) {
   for (const char* typed : {"\\", ""}) {
     con_ = host::MakeScriptedConsole();

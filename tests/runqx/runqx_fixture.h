@@ -61,11 +61,22 @@ class RunqxSession : public ::testing::Test {
 
   /// Starts runqx in the scratch directory (or a directory below it).
   void Start(std::vector<std::string> args, const std::string& subdir = "") {
+    StartProgram(harness::BinPath("runqx"), std::move(args), subdir);
+  }
+  /// Start, as an unprivileged user when the tests run as root; false when that cannot be.
+  bool StartUnprivileged(std::vector<std::string> args) {
+    std::string program = harness::BinPath("runqx");
+    if (!harness::AsUnprivileged(program, args)) return false;
+    StartProgram(program, std::move(args), "");
+    return true;
+  }
+  void StartProgram(const std::string& program, std::vector<std::string> args,
+                    const std::string& subdir) {
     harness::SessionOptions o;
     o.args = std::move(args);
     o.cwd = subdir.empty() ? dir_.path : dir_.File(subdir);
     o.env["QXSTANDIN_LOG"] = dir_.File("standin.log");
-    s_ = std::make_unique<TerminalSession>(harness::BinPath("runqx"), o);
+    s_ = std::make_unique<TerminalSession>(program, o);
   }
 
   /// Waits until the cursor's row holds text (the question being asked now).
