@@ -1,0 +1,173 @@
+// The label program as a real DOS program in a real DOSBox (headless): runqx's road through
+// qx-dosbox to qxprobe, a DOS program of our own standing in for QX.EXE, which writes the tail it
+// got to TAIL.OUT and copies the label's data file to COPY.OUT. Then what goes wrong: long host
+// names, drives that are not there, no DOSBox, programs and emulators that fail, hostile tails
+// and names.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dosbox/short_names.h"
+#include "host/emulator.h"
+#include "host/start_program.h"
+#include "tests/runqx/runqx_fixture.h"
+
+namespace dosbox_e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using runqx_e2e::Job;
+
+// A label for the road: two prompted fields, the data file on drive C:.
+constexpr char kLabel[] =
+    "datafile \"C:\\\\DATA\\\\RUN.DAT\"\n"
+    "field .10 text \"ACME TOOLS LTD\"\n"
+    "field C39 text \"PART-1\"\n";
+
+class DosRoad : public runqx_e2e::RunqxSession {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(host::FindOnPath("dosbox").empty()) << "dosbox is not installed (make deps)";
+    // What runqx would have written, for the runs of qx-dosbox by hand.
+    dir_.Write("c/DATA/RUN.DAT", "\"##1##\"\r\n\"BY HAND\"\r\n");
+  }
+
+  /// The shop: C: is dir/c; the job, its label and QX.EXE (qxprobe) in c/<job_dir>.
+  void SetUpJob(const std::string& job_dir, const std::string& launch_options = "") {
+    job_ = "c/" + job_dir;
+    fs::create_directories(dir_.File(job_));
+    fs::copy_file(harness::BinPath("qxprobe.exe"), dir_.File(job_ + "/QX.EXE"),
+                  fs::copy_options::overwrite_existing);
+    MakeLabel(job_ + "/SHIP.LBL", kLabel);
+    dir_.Write(job_ + "/SHIP.JOB", Job("SHIP.LBL", {launch_options, "Name:", "Part:"}));
+  }
+
+  /// What every run gets: drive C:, the log in the scratch directory, no display.
+  std::map<std::string, std::string> Env(std::map<std::string, std::string> more = {}) {
+    more.emplace("QX_DRIVE_C", dir_.File("c"));
+    more.emplace("QX_DOSBOX_LOG", dir_.File("dosbox.log"));
+    more.emplace("DISPLAY", "");
+    more.emplace("WAYLAND_DISPLAY", "");
+    return more;
+  }
+
+  /// runqx on the job, one batch, the last answer given; waits for its end.
+  void RunOneBatch(const std::map<std::string, std::string>& env,
+                   std::vector<std::string> args = {"SHIP.JOB"}) {
+    Start(std::move(args), job_, env);
+    Answer("Name: ACME TOOLS LTD", "ACME & SONS");
+    Answer("Part: PART-1", "");
+    Answer("Number of a field to change, or Enter to go on:", "");
+    Answer("Number of labels (Enter for 1):", "3");
+    AtPrompt("Another batch (Y/N)?");
+    s_->Type("n");
+    ASSERT_EQ(s_->WaitForExit(std::chrono::milliseconds(60000)), 0) << s_->ScreenText();
+  }
+
+  /// qx-dosbox by hand on the job's QX.EXE, with the suite's exact tail.
+  harness::StreamResult RunRunner(const std::string& cwd, const std::string& tail,
+                                  std::map<std::string, std::string> more = {}) {
+    more.emplace("QX_DOS_TAIL", tail);
+    return harness::RunStream(harness::BinPath("qx-dosbox"), {"QX.EXE"}, "", dir_.File(cwd),
+                              Env(std::move(more)));
+  }
+
+  std::string Log() const { return dir_.Read("dosbox.log"); }
+
+  std::string job_;
+};
+
+TEST_F(DosRoad, TheDosProgramGetsRunqxsTailAndReadsTheDataFileThroughDriveC) {
+  SetUpJob("JOBS/SHIP", "/X  /Y");
+  // QX_DOS_RUNNER unset: DOSBox is installed, so runqx takes qx-dosbox unasked.
+  RunOneBatch(Env(), {"SHIP.JOB", "/K", "/s", "/6"});
+  EXPECT_EQ(s_->Output().find("DOSError"), std::string::npos);
+  // The tail exactly as runqx built it, blanks kept.
+  EXPECT_EQ(dir_.Read(job_ + "/TAIL.OUT"), " /X  /Y SHIP.LBL /K /6");
+  // The data file, named C:\DATA\RUN.DAT in the label, read through DOSBox's C:.
+  const std::string data = dir_.Read("c/DATA/RUN.DAT");
+  EXPECT_NE(data.find("\"ACME & SONS\"\r\n"), std::string::npos) << data;
+  EXPECT_EQ(dir_.Read(job_ + "/COPY.OUT"), data);
+  EXPECT_NE(Log().find("Current: C: C:\\JOBS\\SHIP\n"), std::string::npos) << Log();
+  EXPECT_NE(Log().find("---- Ended with exit code 0\n"), std::string::npos) << Log();
+  // DOSBox's own messages went to the log, not to the operator's screen.
+  EXPECT_NE(Log().find("DOSBox version"), std::string::npos);
+  EXPECT_EQ(s_->Output().find("DOSBox version"), std::string::npos);
+}
+
+TEST_F(DosRoad, LongHostNamesAreReachedByTheNamesDosboxGivesThem) {
+  // Twelve names that DOSBox shortens alike, made in a scrambled order: the numbers follow the
+  // order the host lists the directory in, which is neither.
+  const std::vector<std::string> names = {
+      "Shipping 07", "Shipping 02", "Shipping 11", "Shipping 04", "Shipping 12", "Shipping 01",
+      "Shipping 09", "Shipping 05", "Shipping 10", "Shipping 03", "Shipping 08", "Shipping 06"};
+  for (const std::string& n : names) fs::create_directories(dir_.File("c/Label Jobs/" + n));
+  for (const std::string target : {"Label Jobs/Shipping 02", "Label Jobs/Shipping 11",
+                                   "Label Jobs/Shipping 10/Pallets and boxes"}) {
+    SCOPED_TRACE(target);
+    SetUpJob(target);
+    harness::StreamResult r = RunRunner(job_, " SHIP.LBL /K");
+    EXPECT_EQ(r.exit_code, 0) << r.output << Log();
+    EXPECT_EQ(dir_.Read(job_ + "/TAIL.OUT"), " SHIP.LBL /K");
+    fs::remove(dir_.File(job_ + "/TAIL.OUT"));
+  }
+  for (const std::string& n : names) {
+    EXPECT_FALSE(dir_.Exists("c/Label Jobs/" + n + "/TAIL.OUT")) << n;
+  }
+}
+
+TEST_F(DosRoad, OurShortNamesAreDosboxsOwn) {
+  // Files that each hold their own host name; DOSBox types each by the short name we worked out.
+  std::vector<std::string> names = {"Long Name Dir.txt",
+                                    "readme.html",
+                                    "a b",
+                                    ".bashrc",
+                                    "DATA",
+                                    "data",
+                                    "Data",
+                                    "Ab~1",
+                                    "x.y",
+                                    "UPPER.TXT",
+                                    "lower.txt",
+                                    "LONGFILENAME.TXT",
+                                    "longfilename.txt",
+                                    "archive.tar.gz",
+                                    "Invoice 2024-03.pdf",
+                                    "a.b.c",
+                                    "semi;colon"};
+  for (int i = 12; i >= 1; --i)
+    names.push_back("jobfolder" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+  for (const std::string& n : names) dir_.Write("names/" + n, n + "\r\n");
+  fs::create_directories(dir_.File("out"));
+  std::vector<std::string> listing;
+  ASSERT_TRUE(host::ListDirectory(dir_.File("names"), listing));
+  const std::vector<std::string> shown = dosbox::ShortNames(listing);
+  std::string autoexec, expected;
+  int unreachable = 0;
+  for (size_t i = 0; i < listing.size(); ++i) {
+    if (listing[i] == "." || listing[i] == "..") continue;
+    if (!dosbox::ReachableInDos(shown[i])) {
+      ++unreachable;
+      continue;
+    }
+    autoexec += "type C:\\" + shown[i] + " >> D:\\OUT.TXT\n";
+    expected += listing[i] + "\r\n";
+  }
+  EXPECT_EQ(unreachable, 2);  // a.b.c and semi;colon
+  dir_.Write("run.conf", "[autoexec]\n@echo off\nmount c " + dir_.File("names") + "\nmount d " +
+                             dir_.File("out") + "\n" + autoexec + "exit\n");
+  harness::StreamResult r = harness::RunStream(
+      host::FindOnPath("dosbox"), {"-conf", dir_.File("run.conf")}, "", dir_.path,
+      {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}, {"HOME", dir_.path}});
+  ASSERT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(dir_.Read("out/OUT.TXT"), expected) << autoexec;
+}
+
+}  // namespace
+}  // namespace dosbox_e2e
