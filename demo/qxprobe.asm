@@ -5,8 +5,8 @@
 ; to COPY.OUT, and shows on its screen what it received.
 ;
 ; Exit codes: 0 done; 2 the label, 3 the data file cannot be read; 4 no label name in the tail;
-; 5 COPY.OUT or TAIL.OUT cannot be written; with /E<digit> in the tail it ends with that digit
-; right after writing TAIL.OUT (a program that fails).
+; 5 COPY.OUT or TAIL.OUT cannot be written. With /E<digit> in the tail it ends with that digit
+; right after writing TAIL.OUT (a program that fails); with /W it waits for a key at the end.
 ;
 ; Built with `nasm -f bin`: the 32-byte EXE header is written out below, so that the file is a
 ; real MZ program for every DOS loader.
@@ -56,23 +56,16 @@ start:  ; DS = ES = the PSP; our data is in our own segment (SS = CS).
         jc      no_output
 
         ; /E<digit>: end with that code.
-        mov     si, tail
-        mov     cx, [tail_len]
-find_e: cmp     cx, 3
-        jb      find_label
-        cmp     byte [si], '/'
-        jne     .next
-        cmp     byte [si + 1], 'E'
-        jne     .next
-        mov     al, [si + 2]
+        mov     al, 'E'
+        call    find_switch
+        jnz     find_label
+        jcxz    find_label
+        mov     al, [si]
         sub     al, '0'
         cmp     al, 9
-        ja      .next
+        ja      find_label
         mov     ah, 4Ch
         int     21h
-.next:  inc     si
-        dec     cx
-        jmp     find_e
 
         ; The last word that does not start with "/" names the label file.
 find_label:
@@ -199,7 +192,15 @@ find_label:
         call    say_asciiz
         mov     dx, said_copied
         call    say
-        mov     ax, 4C00h
+        ; /W: wait for a key, so that a window stays to be read.
+        mov     al, 'W'
+        call    find_switch
+        jnz     .leave
+        mov     dx, said_wait
+        call    say
+        mov     ah, 08h
+        int     21h
+.leave: mov     ax, 4C00h
         int     21h
 
 no_label_file:
@@ -215,6 +216,27 @@ no_output:
         mov     al, 5
 quit:   mov     ah, 4Ch
         int     21h
+
+; Looks for "/" and the letter in AL in the tail: ZF set when found, SI after the letter and CX
+; the characters after it.
+find_switch:
+        mov     si, tail
+        mov     cx, [tail_len]
+.next:  cmp     cx, 2
+        jb      .none
+        dec     cx
+        cmp     byte [si], '/'
+        jne     .on
+        cmp     [si + 1], al
+        jne     .on
+        add     si, 2
+        dec     cx
+        cmp     al, al
+        ret
+.on:    inc     si
+        jmp     .next
+.none:  or      sp, sp
+        ret
 
 ; Creates the file named at DX and writes CX bytes from SI to it; CF on failure.
 write_file:
@@ -265,6 +287,7 @@ said_tail:      db      "qxprobe, standing in for QX.EXE", 13, 10, "Command tail
 said_label:     db      "]", 13, 10, "Label file:   $"
 said_data:      db      13, 10, "Data file:    $"
 said_copied:    db      13, 10, "Copied to COPY.OUT.", 13, 10, "$"
+said_wait:      db      "Press a key to leave.$"
 copied:         dw      0, 0
         align   16
 image_size      equ     $ - $$

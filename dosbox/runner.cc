@@ -330,8 +330,10 @@ int RunQxDosbox(host::Dos& dos, std::vector<std::string> args) {
   } else {
     const std::string why = s.failure + " (DOS error " + std::to_string(s.error) + ")";
     end += "---- Not started: " + why + "\n";
-    std::fprintf(stderr, "qx-dosbox: %s\n", why.c_str());
-    host::ReportStartFailure(s.channel, s.error);
+    // Started by the suite, the suite shows it: on its screen, which it paints anew on return.
+    if (!host::ReportStartFailure(s.channel, s.error, "qx-dosbox: " + why)) {
+      std::fprintf(stderr, "qx-dosbox: %s\n", why.c_str());
+    }
     exit_code = kStartFailed;
   }
   host::WriteLog(s.log, end);

@@ -88,15 +88,22 @@ bool MakePipe(int fds[2]) {
   return true;
 }
 
-// The DOS error a runner reported, or 0 when it reported none.
-int ReadStartFailure(int fd) {
-  char buf[16];
+// The DOS error a runner reported (0 when it reported none) and its line saying why, with no
+// control characters left in it.
+int ReadStartFailure(int fd, std::string& why) {
+  char buf[512];
   ssize_t n = read(fd, buf, sizeof buf - 1);
   if (n <= 0) return kErrNone;
   buf[n] = '\0';
   char* end = nullptr;
   long error = strtol(buf, &end, 10);
-  return end != buf && error > 0 && error < 256 ? static_cast<int>(error) : kErrNone;
+  if (end == buf || error <= 0 || error > 255) return kErrNone;
+  if (*end == '\n') ++end;
+  for (; *end != '\0' && *end != '\n'; ++end) {
+    const unsigned char c = static_cast<unsigned char>(*end);
+    if (c >= 32) why += c < 127 ? static_cast<char>(c) : '?';  // host text is not the PC's
+  }
+  return static_cast<int>(error);
 }
 
 }  // namespace
@@ -191,12 +198,10 @@ RunnerChannel TakeRunnerChannel() {
   return channel;
 }
 
-void ReportStartFailure(const RunnerChannel& channel, int error) {
-  if (channel.error_fd < 0) return;
-  std::string text = std::to_string(error) + "\n";
-  if (write(channel.error_fd, text.data(), text.size()) < 0) {
-    // The suite program is gone; there is nobody left to tell.
-  }
+bool ReportStartFailure(const RunnerChannel& channel, int error, std::string_view why) {
+  if (channel.error_fd < 0) return false;
+  std::string text = std::to_string(error) + "\n" + std::string(why) + "\n";
+  return write(channel.error_fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
 }
 
 ProgramKind KindOfProgram(const std::string& path) {
@@ -346,8 +351,14 @@ int Dos::StartProgram(Console& con, std::string_view program, std::string_view t
     tty::IgnoreBreakSignals(false);
     con.Resume();
   }
-  const int reported = runner ? ReadStartFailure(report[0]) : kErrNone;
+  std::string why;
+  const int reported = runner ? ReadStartFailure(report[0], why) : kErrNone;
   if (runner) close(report[0]);
+  // The runner's own line stays on our screen, above the program's report.
+  if (!why.empty()) {
+    con.Write(why + "\r\n");
+    con.Flush();
+  }
   if (rc != 0) {
     switch (rc) {
       case ENOENT:

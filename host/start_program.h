@@ -8,7 +8,8 @@
 //   QX_DOS_TAIL      the command tail exactly (blanks kept, at most 126 characters);
 //   QX_DOS_ERROR_FD  a descriptor on which it writes the DOS error number, in decimal, when the
 //                    program could not be started, so that the suite reports a start failure
-//                    instead of a run.
+//                    instead of a run; a line of its own after the number says why, and the
+//                    suite shows it on its console before its report.
 #pragma once
 
 #include <string>
@@ -62,8 +63,8 @@ struct RunnerChannel {
 /// Takes QX_DOS_TAIL and QX_DOS_ERROR_FD out of the environment (so that the runner's own
 /// children do not see them, nor inherit the descriptor).
 RunnerChannel TakeRunnerChannel();
-/// Tells the suite program that started the runner that the DOS program could not be started.
-/// Does nothing when the runner was not started by one.
-void ReportStartFailure(const RunnerChannel& channel, int error);
+/// Tells the suite program that started the runner that the DOS program could not be started,
+/// and why (one line). False when the runner was not started by one.
+bool ReportStartFailure(const RunnerChannel& channel, int error, std::string_view why);
 
 }  // namespace host

@@ -106,7 +106,7 @@ TEST_F(StartProgram, DosProgramsRunThroughTheRunner) {
 const char kTailRunner[] =
     "#!/bin/sh\n"
     "printf '%s|%s' \"$QX_DOS_TAIL\" \"$QX_DOS_ERROR_FD\" > tail.out\n"
-    "[ -z \"$FAIL_WITH\" ] || { echo \"$FAIL_WITH\" >&3; exit 127; }\n"
+    "[ -z \"$FAIL_WITH\" ] || { printf '%s\\nno \\033emulator\\n' \"$FAIL_WITH\" >&3; exit 127; }\n"
     "exit 3\n";
 
 TEST_F(StartProgram, TheRunnerGetsTheExactTailAndReportsStartFailures) {
@@ -118,11 +118,13 @@ TEST_F(StartProgram, TheRunnerGetsTheExactTailAndReportsStartFailures) {
   ASSERT_EQ(dos_.StartProgram(*con_, "QX.EXE", tail, &status), 0);
   EXPECT_EQ(status, 3);
   EXPECT_EQ(ReadFile(dir_ / "tail.out"), tail.substr(0, 126) + "|3");
-  // Its report is the start's outcome: no exit status then.
+  // Its report is the start's outcome: no exit status then, and its line on the console.
   setenv("FAIL_WITH", "2", 1);
   status = -1;
+  con_->ClearTranscript();
   EXPECT_EQ(dos_.StartProgram(*con_, "QX.EXE", " DEMO.LBL", &status), 2);
   EXPECT_EQ(status, -1);
+  EXPECT_EQ(con_->Transcript(), "no emulator\r\n");
   setenv("FAIL_WITH", "junk", 1);
   EXPECT_EQ(dos_.StartProgram(*con_, "QX.EXE", " DEMO.LBL", &status), 0);
   EXPECT_EQ(status, 127);

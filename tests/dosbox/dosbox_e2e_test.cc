@@ -169,5 +169,156 @@ TEST_F(DosRoad, OurShortNamesAreDosboxsOwn) {
   EXPECT_EQ(dir_.Read("out/OUT.TXT"), expected) << autoexec;
 }
 
+TEST_F(DosRoad, ADriveMappedToAMissingDirectoryIsLeftOut) {
+  SetUpJob("JOBS");
+  harness::StreamResult r =
+      RunRunner(job_, " SHIP.LBL", {{"QX_DRIVE_D", dir_.File("gone")}, {"QX_DIR_D", "\\X"}});
+  EXPECT_EQ(r.exit_code, 0) << r.output << Log();
+  EXPECT_EQ(dir_.Read(job_ + "/COPY.OUT"), dir_.Read("c/DATA/RUN.DAT"));
+  EXPECT_NE(Log().find("Note: D: (" + dir_.File("gone") + ") is no directory: not mounted\n"),
+            std::string::npos)
+      << Log();
+  EXPECT_EQ(Log().find("mount D"), std::string::npos);
+}
+
+TEST_F(DosRoad, ADataFileLockedByRunqxIsStillRead) {
+  SetUpJob("JOBS");
+  // runqx may hold its data file open and locked while the label program runs.
+  int fd = open(dir_.File("c/DATA/RUN.DAT").c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &lock), 0);
+  harness::StreamResult r = RunRunner(job_, " SHIP.LBL");
+  close(fd);
+  EXPECT_EQ(r.exit_code, 0) << r.output << Log();
+  EXPECT_EQ(dir_.Read(job_ + "/COPY.OUT"), dir_.Read("c/DATA/RUN.DAT"));
+}
+
+TEST_F(DosRoad, WithoutDosboxTheStartFailsAsRunqxReportsIt) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> env;
+    const char* why;  // qx-dosbox's line on runqx's screen
+    const char* error;
+  };
+  const Case cases[] = {
+      // Unasked, runqx starts no runner when no DOSBox is there: as before, error 11.
+      {"no runner, no DOSBox", {{"PATH", "/nonexistent"}}, nullptr, "DOSError: 11"},
+      // Asked for, qx-dosbox reports the missing emulator as a program not found.
+      {"qx-dosbox, no DOSBox",
+       {{"PATH", "/nonexistent"}, {"QX_DOS_RUNNER", "qx-dosbox"}},
+       "qx-dosbox: the emulator dosbox is not there: install Debian's dosbox package",
+       "DOSError: 2"},
+      {"QX_DOSBOX missing",
+       {{"QX_DOSBOX", "/nonexistent/dosbox"}, {"QX_DOS_RUNNER", "qx-dosbox"}},
+       "qx-dosbox: the emulator /nonexistent/dosbox is not there",
+       "DOSError: 2"},
+      // An emulator that ends without running the program.
+      {"emulator fails",
+       {{"QX_DOSBOX", "/bin/false"}},
+       "qx-dosbox: DOSBox ended (exit status 1) before it started QX.EXE",
+       "DOSError: 31"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUpJob("CASE" + std::to_string(++n));
+    RunOneBatch(Env(c.env));
+    if (c.why != nullptr) Shows(c.why);
+    Shows(c.error);
+    Shows("Could not start the label program: \"QX.EXE SHIP.LBL\".");
+    EXPECT_FALSE(dir_.Exists(job_ + "/TAIL.OUT"));
+  }
+}
+
+TEST_F(DosRoad, ADosProgramThatFailsIsNoStartFailure) {
+  // /E7 makes qxprobe end with exit code 7 once it has written TAIL.OUT.
+  SetUpJob("JOBS", "/E7");
+  RunOneBatch(Env());
+  EXPECT_EQ(s_->Output().find("DOSError"), std::string::npos);
+  EXPECT_EQ(dir_.Read(job_ + "/TAIL.OUT"), " /E7 SHIP.LBL");
+  EXPECT_FALSE(dir_.Exists(job_ + "/COPY.OUT"));
+  EXPECT_NE(Log().find("---- Ended with exit code 7\n"), std::string::npos) << Log();
+  // By hand, qx-dosbox ends with the program's exit code.
+  harness::StreamResult r = RunRunner(job_, " /E7 SHIP.LBL");
+  EXPECT_EQ(r.exit_code, 7) << r.output;
+}
+
+TEST_F(DosRoad, AProgramDosCannotLoadIsAStartFailure) {
+  SetUpJob("JOBS");
+  // An MZ header asking for more memory than DOS has: DOSBox's own loader refuses it.
+  std::string big = "MZ";
+  for (int word : {64, 1, 0, 2, 0xffff, 0xffff, 0, 0x100, 0, 0, 0, 0x1c, 0}) {
+    big += static_cast<char>(word & 0xff);
+    big += static_cast<char>(word >> 8);
+  }
+  big.resize(64, '\0');
+  dir_.Write(job_ + "/QX.EXE", big);
+  RunOneBatch(Env());
+  Shows("qx-dosbox: DOSBox cannot start C:\\JOBS\\QX.EXE (DOS error 8)");
+  Shows("DOSError: 8");
+  Shows("Could not start the label program: \"QX.EXE SHIP.LBL\".");
+  EXPECT_NE(Log().find("DOSBox cannot start C:\\JOBS\\QX.EXE (DOS error 8)"), std::string::npos)
+      << Log();
+}
+
+TEST_F(DosRoad, NoTailOrNameBecomesADosboxCommand) {
+  // The DOSBox shell would expand %PATH%, redirect at < > |, and drop trailing blanks.
+  SetUpJob("JOBS/%PATH%");
+  const std::string tail = " %PATH% <IN >OUT |MORE & exit \"q\" SHIP.LBL \t  ";
+  harness::StreamResult r = RunRunner(job_, tail);
+  EXPECT_EQ(r.exit_code, 0) << r.output << Log();
+  EXPECT_EQ(dir_.Read(job_ + "/TAIL.OUT"), tail);
+  for (const char* made : {"OUT", "MORE"}) {
+    EXPECT_FALSE(dir_.Exists(job_ + "/" + made)) << made;
+  }
+  // A name DOS cannot hold is refused, clearly, before DOSBox starts.
+  SetUpJob("JOBS/x;mount d");
+  r = RunRunner(job_, " SHIP.LBL");
+  EXPECT_EQ(r.exit_code, 127);
+  EXPECT_NE(r.output.find("qx-dosbox: the current directory " + dir_.File(job_) +
+                          " cannot be reached in DOSBox: DOSBox shows \"x;mount d\" as "
+                          "\"X;MOUN~1\", which DOS cannot name (DOS error 3)"),
+            std::string::npos)
+      << r.output;
+}
+
+TEST_F(DosRoad, TheUsersAdditionsComeFromQxDosboxConf) {
+  SetUpJob("JOBS");
+  dir_.Write("my.conf", "[cpu]\r\ncycles=fixed 20000\r\n[autoexec]\r\nmd C:\\FROMCONF\r\n");
+  harness::StreamResult r =
+      RunRunner(job_, " SHIP.LBL", {{"QX_DOSBOX_CONF", dir_.File("my.conf")}});
+  EXPECT_EQ(r.exit_code, 0) << r.output << Log();
+  EXPECT_TRUE(fs::is_directory(dir_.File("c/FROMCONF")));
+  EXPECT_NE(Log().find("cycles=fixed 20000\n"), std::string::npos);
+  EXPECT_TRUE(dir_.Exists(job_ + "/TAIL.OUT"));
+  // A file that is not there stops the run before DOSBox starts.
+  r = RunRunner(job_, " SHIP.LBL", {{"QX_DOSBOX_CONF", dir_.File("none.conf")}});
+  EXPECT_EQ(r.exit_code, 127);
+  EXPECT_NE(r.output.find("QX_DOSBOX_CONF names " + dir_.File("none.conf") +
+                          ", which cannot be read: No such file or directory (DOS error 2)"),
+            std::string::npos)
+      << r.output;
+}
+
+TEST_F(DosRoad, AWindowWhenThereIsADisplayHeadlessOtherwise) {
+  SetUpJob("JOBS");
+  // A stand-in for the emulator that notes how it was started and runs nothing.
+  dir_.Write("emulator", "#!/bin/sh\nprintf '%s|%s|%s\\n' \"$SDL_VIDEODRIVER\" \"$1\" \"$3\" >> " +
+                             dir_.File("emulator.out") + "\n");
+  fs::permissions(dir_.File("emulator"), fs::perms::owner_all);
+  for (const char* display : {"", ":99"}) {
+    harness::StreamResult r =
+        RunRunner(job_, " SHIP.LBL", {{"QX_DOSBOX", dir_.File("emulator")}, {"DISPLAY", display}});
+    EXPECT_EQ(r.exit_code, 127);
+    EXPECT_NE(r.output.find(*display ? "in DOSBox's window" : "in DOSBox without a window"),
+              std::string::npos)
+        << r.output;
+  }
+  EXPECT_EQ(dir_.Read("emulator.out"), "dummy|-conf|\n|-conf|\n");
+}
+
 }  // namespace
 }  // namespace dosbox_e2e
