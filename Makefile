@@ -9,8 +9,8 @@
 APT_PACKAGES := build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev \
   libbenchmark-dev libncurses-dev libvterm-dev libzip-dev zip clang libclang-rt-14-dev
 # The DOS side: nasm assembles qx-dosbox's start program and the DOS test program; the tests,
-# the benchmark and make demo-dos run them in DOSBox.
-APT_PACKAGES += nasm dosbox
+# the benchmark and make demo-dos run them in DOSBox (in a window on Xvfb, typed into by xdotool).
+APT_PACKAGES += nasm dosbox xvfb xdotool
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 all: build

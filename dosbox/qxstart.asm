@@ -150,7 +150,7 @@ program:        resw    1
 saved_sp:       resw    1
 fcb1:           resb    37
 fcb2:           resb    37
-request_max     equ     1024
+request_max     equ     2048
 request:        resb    request_max
                 resb    512
 stack_top:

@@ -36,6 +36,8 @@ struct StartRequest {
 };
 /// QXSTART.IN for a request.
 std::string RequestBytes(const StartRequest& request);
+/// The most the start program reads of it (request_max in qxstart.asm).
+constexpr size_t kMaxRequest = 2048;
 
 /// The user's additions (QX_DOSBOX_CONF) taken apart: every section but [autoexec] as written,
 /// and the [autoexec] lines, which run after the drives are mounted and before the program.

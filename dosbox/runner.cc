@@ -176,6 +176,10 @@ bool PrepareRunDirectory(QxDosboxState& s) {
     return Fail(s, host::kErrGeneralFailure,
                 "no run directory can be made in TMPDIR or /tmp: " + host::ErrorText(errno));
   }
+  const std::string request = RequestBytes(s.request);
+  if (request.size() > kMaxRequest) {
+    return Fail(s, host::kErrPathNotFound, "the current directories are too long for DOS");
+  }
   std::vector<Mount> mounts;
   bool ok = true;
   for (const Mount& d : s.drives) {
@@ -188,7 +192,7 @@ bool PrepareRunDirectory(QxDosboxState& s) {
        host::WriteNewFile(
            own + "/" + kStartProgram,
            std::string_view(reinterpret_cast<const char*>(kQxStartCom), kQxStartComSize)) &&
-       host::WriteNewFile(own + "/" + kRequest, RequestBytes(s.request)) &&
+       host::WriteNewFile(own + "/" + kRequest, request) &&
        host::WriteNewFile(s.run_dir + "/dosbox.conf",
                           ConfigText(mounts, s.own_drive, SplitUserConfig(s.user_config)));
   if (!ok) {
@@ -237,7 +241,8 @@ bool RunEmulator(QxDosboxState& s, int& exit_code) {
   const std::string name = BaseName(s.program);
   const std::string log = s.log >= 0 ? s.log_path : "nowhere (no log: " + s.log_path + ")";
   std::fprintf(stderr, "qx-dosbox: %s runs in %s; DOSBox's messages go to %s\n", name.c_str(),
-               s.window ? "DOSBox's window" : "DOSBox without a window", log.c_str());
+               s.window ? "DOSBox's window" : "DOSBox without a window (Ctrl-C ends it)",
+               log.c_str());
   int status = 0;
   int rc = host::RunAndWait(argv, EmulatorEnvironment(s), s.log, status);
   if (rc == ENOENT) {

@@ -22,6 +22,7 @@ namespace dosbox_e2e {
 namespace {
 
 namespace fs = std::filesystem;
+using harness::TerminalSession;
 using runqx_e2e::Job;
 
 // A label for the road: two prompted fields, the data file on drive C:.
@@ -318,6 +319,41 @@ TEST_F(DosRoad, AWindowWhenThereIsADisplayHeadlessOtherwise) {
         << r.output;
   }
   EXPECT_EQ(dir_.Read("emulator.out"), "dummy|-conf|\n|-conf|\n");
+}
+
+TEST_F(DosRoad, InDosboxsWindowTheProgramTakesKeysThere) {
+  // A display of our own (Xvfb), and keys typed into DOSBox's window as a user would (xdotool).
+  for (const char* tool : {"Xvfb", "xdotool"}) {
+    ASSERT_FALSE(host::FindOnPath(tool).empty()) << tool << " is not installed (make deps)";
+  }
+  const std::string display = ":" + std::to_string(100 + getpid() % 800);
+  TerminalSession x(host::FindOnPath("Xvfb"),
+                    {{display, "-nolisten", "tcp", "-screen", "0", "800x600x24"}});
+  ASSERT_TRUE(x.WaitUntil([&] { return fs::exists("/tmp/.X11-unix/X" + display.substr(1)); }));
+  SetUpJob("JOBS");
+  // /W: qxprobe waits for a key once it has shown what it received.
+  harness::SessionOptions o;
+  o.args = {"QX.EXE"};
+  o.cwd = dir_.File(job_);
+  o.env = Env({{"DISPLAY", display}, {"QX_DOS_TAIL", " SHIP.LBL /W"}});
+  TerminalSession runner(harness::BinPath("qx-dosbox"), o);
+  ASSERT_TRUE(runner.WaitForText("qx-dosbox: QX.EXE runs in DOSBox's window;"))
+      << runner.ScreenText();
+  ASSERT_TRUE(runner.WaitUntil([&] { return dir_.Exists(job_ + "/COPY.OUT"); }));
+  const std::map<std::string, std::string> on_display = {{"DISPLAY", display}};
+  harness::StreamResult window;
+  ASSERT_TRUE(runner.WaitUntil([&] {
+    window = harness::RunStream(host::FindOnPath("xdotool"), {"search", "--name", "^DOSBox"}, "",
+                                "", on_display);
+    return window.exit_code == 0;
+  }));
+  EXPECT_TRUE(runner.Running());  // waiting for its key
+  const std::string id = window.output.substr(0, window.output.find('\n'));
+  harness::RunStream(host::FindOnPath("xdotool"), {"key", "--window", id, "Return"}, "", "",
+                     on_display);
+  EXPECT_EQ(runner.WaitForExit(), 0) << runner.ScreenText();
+  EXPECT_EQ(dir_.Read(job_ + "/TAIL.OUT"), " SHIP.LBL /W");
+  EXPECT_NE(Log().find("(in a window)"), std::string::npos);
 }
 
 }  // namespace
