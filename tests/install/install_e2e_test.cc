@@ -105,8 +105,9 @@ TEST_F(InstallE2eTest, EveryKindInstallsItsArchivesAndRecordsAllThreeDirectories
     Insert(c.disk);
     auto s = Start();
     ToDiskCheck(*s, c.kind);
-    EXPECT_EQ(s->RowText(1), c.kind == '2' ? "Make sure the Quextorial Fonts Disk is in Drive A:"
-                                           : "Make sure the Quextorial Supplemental Disk is in Drive A:");
+    EXPECT_EQ(s->RowText(1), c.kind == '2'
+                                 ? "Make sure the Quextorial Fonts Disk is in Drive A:"
+                                 : "Make sure the Quextorial Supplemental Disk is in Drive A:");
     s->Type(" ");
     if (c.kind == '1') {
       ASSERT_TRUE(s->WaitForText("Insert Fonts Disk in Drive A:")) << s->ScreenText();
@@ -171,8 +172,8 @@ TEST_F(InstallE2eTest, DriveArguments) {
     EXPECT_EQ(s->Output().find("Choose Source and Destination Drives") != std::string::npos,
               c.screen);
     Answer(*s, "0");
-    ASSERT_TRUE(s->WaitForText(std::string("Make sure the Quextorial Supplemental Disk is in Drive ") +
-                               c.drive))
+    ASSERT_TRUE(s->WaitForText(
+        std::string("Make sure the Quextorial Supplemental Disk is in Drive ") + c.drive))
         << s->ScreenText();
     s->Type("x");
     ASSERT_TRUE(s->WaitForText("Installation Complete!")) << s->ScreenText();
@@ -272,6 +273,43 @@ TEST_F(InstallE2eTest, WrongDiskAndNoDiskAreAskedForAgain) {
   EXPECT_TRUE(fs::exists(Target("LABEL/README.TXT")));
 }
 
+// A disk copied from a CD or an ISO image keeps its read-only files, which the disk check (it
+// opens them for reading and writing, as on DOS) counts as missing. Made writable as the README
+// says, or copied without the modes, the disk is found.
+TEST_F(InstallE2eTest, ADiskCopiedFromACdIsFoundOnceItsFilesAreWritable) {
+  const struct {
+    std::vector<std::string> copy;
+    bool refused_first;
+  } cases[] = {
+      {{"-r", Path("cd/."), Path("drive-a")}, true},
+      {{"-r", "--no-preserve=mode", Path("cd/."), Path("drive-a")}, false},
+  };
+  fs::copy(Path("disks/SUPPL"), Path("cd"), fs::copy_options::recursive);
+  std::vector<fs::path> cd = {Path("cd")};
+  for (const auto& e : fs::recursive_directory_iterator(Path("cd"))) cd.push_back(e.path());
+  for (const fs::path& p : cd)
+    fs::permissions(p, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refused_first ? "cp" : "cp --no-preserve=mode");
+    Insert("");
+    ASSERT_EQ(harness::RunStream("/bin/cp", c.copy, "").exit_code, 0);
+    auto s = Start();
+    ToDiskCheck(*s, '3');
+    if (c.refused_first) {
+      s->Type("x");
+      ASSERT_TRUE(s->WaitForText("Disk in Drive A: is NOT Supplemental disk!")) << s->ScreenText();
+      ASSERT_EQ(harness::RunStream("/bin/chmod", {"-R", "u+w", Path("drive-a")}, "").exit_code, 0);
+    }
+    s->Type("x");
+    ASSERT_TRUE(s->WaitForText("Installation Complete!")) << s->ScreenText();
+    EXPECT_EQ(s->WaitForExit(), 0);
+    EXPECT_EQ(tmp_.Read("drive-c/LABEL/README.TXT"), "supplemental\r\n");
+    fs::remove_all(Target("LABEL"));
+  }
+  for (const fs::path& p : cd) fs::permissions(p, fs::perms::owner_write, fs::perm_options::add);
+}
+
 TEST_F(InstallE2eTest, KeysTypedDuringTheCheckDoNotAnswerTheFontsRequest) {
   Insert("SUPPL");
   auto s = Start();
@@ -303,12 +341,12 @@ TEST_F(InstallE2eTest, FontsArchiveIsNamedInTheSourceDrivesCurrentDirectory) {
 TEST_F(InstallE2eTest, DrivesMappedByRelativePathsReachTheExtractor) {
   Insert("SUPPL");
   // The extractor runs in the destination directory, not where the mappings were written.
-  TerminalSession s(harness::BinPath("install"),
-                    harness::SessionOptions{.args = {"A:", "C:"},
-                                            .cwd = Path("drive-c"),
-                                            .env = {{"QX_DRIVE_A", "../drive-a"},
-                                                    {"QX_DRIVE_C", "."},
-                                                    {"QX_DELAY_SCALE", "1"}}});
+  TerminalSession s(
+      harness::BinPath("install"),
+      harness::SessionOptions{
+          .args = {"A:", "C:"},
+          .cwd = Path("drive-c"),
+          .env = {{"QX_DRIVE_A", "../drive-a"}, {"QX_DRIVE_C", "."}, {"QX_DELAY_SCALE", "1"}}});
   ToDiskCheck(s, '3');
   s.Type("x");
   ASSERT_TRUE(s.WaitForText("Installation Complete!")) << s.ScreenText();
