@@ -4,8 +4,10 @@
 
 #include "dosbox/runner.h"
 #include "host/dos.h"
+#include "host/usage.h"
 
 int main(int argc, char** argv) {
+  if (auto code = host::AnswerHelpOrVersion(argc, argv, dosbox::kUsage)) return *code;
   host::Dos dos;
   return dosbox::RunQxDosbox(dos, std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -7,10 +7,6 @@
 #include "host/dos_names.h"
 #include "host/emulator.h"
 
-#ifndef QX_VERSION
-#define QX_VERSION "unknown"
-#endif
-
 namespace dosbox {
 
 namespace {
@@ -289,42 +285,36 @@ bool RunEmulator(QxDosboxState& s, int& exit_code) {
 
 }  // namespace
 
-std::string UsageText() {
-  return "Usage: qx-dosbox PROGRAM [WORD...]\n"
-         "       qx-dosbox --help | --version\n"
-         "Runs the DOS program PROGRAM (an .EXE or .COM file) in DOSBox, with the suite's drives\n"
-         "under their own letters, its current drive and directory, and the command tail, then\n"
-         "leaves DOSBox. The suite's programs start every DOS program through it; by hand, the\n"
-         "tail is the WORDs, each after a blank.\n"
-         "\n"
-         "Settings (environment):\n"
-         "  QX_DRIVE_A..QX_DRIVE_Z  the suite's drives (C: is / without one); QX_DIR_x their\n"
-         "                          current directories\n"
-         "  QX_DOS_TAIL             the exact command tail (set by the suite's programs)\n"
-         "  QX_DOSBOX               the emulator to run (default: dosbox on PATH)\n"
-         "  QX_DOSBOX_CONF          a DOSBox configuration file with your additions\n"
-         "  QX_DOSBOX_LOG           DOSBox's messages (default: ~/.local/state/qx/dosbox.log)\n"
-         "  DISPLAY, WAYLAND_DISPLAY  a window when one is set; headless (SDL's dummy drivers)\n"
-         "                          otherwise, or with SDL_VIDEODRIVER=dummy\n"
-         "\n"
-         "Exit status: the DOS program's exit code; 127 when it could not be started.\n"
-         "See qx-dosbox(1).\n";
-}
+const host::ProgramUsage kUsage = {
+    .name = "qx-dosbox",
+    .command_line =
+        "Usage: qx-dosbox PROGRAM [WORD...]\n"
+        "Runs the DOS program PROGRAM (an .EXE or .COM file) in DOSBox, with the suite's\n"
+        "drives under their own letters, its current drive and directories and the\n"
+        "command tail, then leaves DOSBox. The suite's programs start every DOS program\n"
+        "through it and hand it the exact tail; by hand, the tail is the WORDs, each\n"
+        "after a blank. Exit status: the program's exit code; 127 when it did not start.\n"
+        "  QX_DOSBOX=CMD      the emulator (default: dosbox on PATH)\n"
+        "  QX_DOSBOX_CONF=F   a DOSBox configuration file with your additions\n"
+        "  QX_DOSBOX_LOG=F    DOSBox's messages (default: ~/.local/state/qx/dosbox.log)\n"
+        "  DISPLAY            DOSBox's window when set (or WAYLAND_DISPLAY); without\n"
+        "                     one, or with SDL_VIDEODRIVER=dummy, headless\n"
+        "  QX_DOS_TAIL        the exact command tail (set by the suite's programs)\n",
+    .settings = host::HostSettings::kDrives,
+    .man_page = "qx-dosbox",
+};
 
 int RunQxDosbox(host::Dos& dos, std::vector<std::string> args) {
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "--version")) {
-    std::fputs(args[0] == "--help" ? UsageText().c_str() : "qx-dosbox " QX_VERSION "\n", stdout);
-    return 0;
-  }
   QxDosboxState s{dos, host::TakeRunnerChannel(), std::move(args)};
   if (s.args.empty()) {
-    std::fputs(UsageText().c_str(), stderr);
+    std::fputs(kUsage.command_line.data(), stderr);
     return 2;
   }
   ReadSettings(s);
   if (!s.log_path.empty()) s.log = host::OpenLog(s.log_path);
-  host::WriteLog(s.log,
-                 "==== qx-dosbox " QX_VERSION ", " + host::LocalTime() + ": " + s.args[0] + "\n");
+  std::string version = host::VersionText(kUsage);
+  version.pop_back();  // its line end
+  host::WriteLog(s.log, "==== " + version + ", " + host::LocalTime() + ": " + s.args[0] + "\n");
   int exit_code = 0;
   bool ok = ReadCommandLine(s) && ReadUserConfig(s) && PlanDrives(s) && PlanProgram(s) &&
             PrepareRunDirectory(s) && RunEmulator(s, exit_code);

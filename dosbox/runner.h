@@ -9,6 +9,7 @@
 #include "dosbox/run_plan.h"
 #include "host/dos.h"
 #include "host/start_program.h"
+#include "host/usage.h"
 
 namespace dosbox {
 
@@ -35,10 +36,10 @@ struct QxDosboxState {
 };
 
 /// The whole run, from the arguments to the exit status: the DOS program's exit code, 127 when
-/// it could not be started, 2 for a bad command line; --help and --version print and give 0.
+/// it could not be started, 2 without a program.
 int RunQxDosbox(host::Dos& dos, std::vector<std::string> args);
 
-/// The usage text of --help.
-std::string UsageText();
+/// What --help shows.
+extern const host::ProgramUsage kUsage;
 
 }  // namespace dosbox

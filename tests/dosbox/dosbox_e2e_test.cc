@@ -4,6 +4,7 @@
 // names, drives that are not there, no DOSBox, programs and emulators that fail, hostile tails
 // and names.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -326,10 +327,24 @@ TEST_F(DosRoad, InDosboxsWindowTheProgramTakesKeysThere) {
   for (const char* tool : {"Xvfb", "xdotool"}) {
     ASSERT_FALSE(host::FindOnPath(tool).empty()) << tool << " is not installed (make deps)";
   }
-  const std::string display = ":" + std::to_string(100 + getpid() % 800);
+  // Xvfb takes a free display and says which on its output; SIGTERM lets it clean up after.
   TerminalSession x(host::FindOnPath("Xvfb"),
-                    {{display, "-nolisten", "tcp", "-screen", "0", "800x600x24"}});
-  ASSERT_TRUE(x.WaitUntil([&] { return fs::exists("/tmp/.X11-unix/X" + display.substr(1)); }));
+                    {{"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"}});
+  struct Stop {
+    TerminalSession& x;
+    ~Stop() {
+      x.Signal(SIGTERM);
+      x.WaitForExit();
+    }
+  } stop{x};
+  // The display's number, once its line is complete.
+  auto number = [&] {
+    const std::string row = x.RowText(1);
+    const bool whole = !row.empty() && row.find_first_not_of("0123456789") == std::string::npos;
+    return whole && x.CursorRow() > 1 ? row : std::string();
+  };
+  ASSERT_TRUE(x.WaitUntil([&] { return !number().empty(); })) << x.ScreenText();
+  const std::string display = ":" + number();
   SetUpJob("JOBS");
   // /W: qxprobe waits for a key once it has shown what it received.
   harness::SessionOptions o;
