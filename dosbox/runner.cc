@@ -221,7 +221,6 @@ void LogRun(QxDosboxState& s, const std::vector<std::string>& argv) {
   text += "Current: " + Drive(s.request.drive);
   for (const std::string& dir : s.request.directories) text += " " + dir;
   text += "\n";
-  for (const std::string& note : s.notes) text += "Note: " + note + "\n";
   text += "Emulator: " + Joined(argv) + (s.window ? " (in a window)" : " (headless)") + "\n";
   std::string config;
   host::ReadFileBytes(s.run_dir + "/dosbox.conf", config);
@@ -235,8 +234,10 @@ bool RunEmulator(QxDosboxState& s, int& exit_code) {
   argv.insert(argv.end(), {"-conf", s.run_dir + "/dosbox.conf"});
   LogRun(s, argv);
   const std::string name = BaseName(s.program);
-  const std::string log = s.log >= 0 ? s.log_path : "nowhere (no log: " + s.log_path + ")";
-  std::fprintf(stderr, "qx-dosbox: %s runs in %s; DOSBox's messages go to %s\n", name.c_str(),
+  const std::string log = s.log >= 0           ? "DOSBox's messages go to " + s.log_path
+                          : s.log_path.empty() ? std::string("no log (HOME is not set)")
+                                               : "no log can be written to " + s.log_path;
+  std::fprintf(stderr, "qx-dosbox: %s runs in %s; %s\n", name.c_str(),
                s.window ? "DOSBox's window" : "DOSBox without a window (Ctrl-C ends it)",
                log.c_str());
   int status = 0;
@@ -257,7 +258,7 @@ bool RunEmulator(QxDosboxState& s, int& exit_code) {
     case Outcome::Kind::kNotRun:
       return Fail(s, host::kErrGeneralFailure,
                   "DOSBox ended (exit status " + std::to_string(status) + ") before it started " +
-                      name + "; see " + s.log_path);
+                      name + (s.log >= 0 ? "; its messages are in " + s.log_path : ""));
     case Outcome::Kind::kStarted:
       s.notes.push_back(name + " did not come back: DOSBox was closed or stopped while it ran");
       exit_code = status > 128 ? status : kNeverCameBack;
