@@ -1,21 +1,25 @@
 # Front door: `make test` sets up a fresh machine, builds both presets and runs every test.
 # `make demo` builds the programs (only what that needs is installed) and runs the operator's
-# demo in a scratch copy.
+# demo in a scratch copy; `make demo-dos` the same with a DOS program of ours standing in for
+# QX.EXE under DOSBox.
 # `make package` builds the Debian package in build-package; `make check-package` also runs
 # lintian on it, unpacks it into a scratch root and installs it under another prefix, and runs
 # programs from there (tests/package/check-package --install also installs it with dpkg).
 # `make fuzz` runs every fuzz target for FUZZ_SECONDS seconds each.
 # `make test-release` builds and tests as a packager's Release build; `make check-format` checks
 # the sources' formatting.
-.PHONY: all deps deps-build deps-test deps-package deps-fuzz deps-format build build-programs \
-  test test-dev test-asan test-release check-format demo demo-prompts demo-install bench fuzz \
-  package check-package clean
+.PHONY: all deps deps-build deps-test deps-dos deps-package deps-fuzz deps-format build \
+  build-programs test test-dev test-asan test-release check-format demo demo-dos demo-prompts \
+  demo-install bench fuzz package check-package clean
 
 # Debian packages by need; add a package to the list of the first target that needs it.
-# Building the programs:
-BUILD_PACKAGES := build-essential cmake ninja-build pkg-config libncurses-dev libzip-dev zip
-# The tests and benchmarks (make test, make bench):
+# Building the programs (nasm assembles qx-dosbox's start program and the DOS test program):
+BUILD_PACKAGES := build-essential cmake ninja-build pkg-config libncurses-dev libzip-dev zip nasm
+# The tests and benchmarks (make test, make bench), with the DOS side's:
 TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
+# The DOS side: the tests, the benchmark and make demo-dos run DOS programs in DOSBox (in a
+# window on Xvfb, typed into by xdotool).
+DOS_PACKAGES := dosbox xvfb xdotool
 # Checking the Debian package (make check-package):
 PACKAGE_PACKAGES := lintian
 # The fuzz targets (make fuzz):
@@ -41,8 +45,11 @@ deps: deps-build deps-test
 deps-build:
 	$(call apt-install,$(BUILD_PACKAGES))
 
-deps-test: deps-build
+deps-test: deps-build deps-dos
 	$(call apt-install,$(TEST_PACKAGES))
+
+deps-dos:
+	$(call apt-install,$(DOS_PACKAGES))
 
 deps-package: deps-build
 	$(call apt-install,$(PACKAGE_PACKAGES))
@@ -87,6 +94,9 @@ check-format: deps-format
 
 demo: build-programs
 	demo/run-demo
+
+demo-dos: build-programs deps-dos
+	demo/run-demo-dos
 
 demo-prompts: build-programs
 	demo/run-demo prompts

@@ -9,12 +9,13 @@ set(QX_COMMANDS
   prompts prompts prompts
   qxinst qxinst qxinst
   serialed serialed serialed
-  install install_prog qx-install)
+  install install_prog qx-install
+  qx-dosbox qx-dosbox qx-dosbox)
 set(QX_LINK_DIR ${CMAKE_BINARY_DIR}/install-links)
 file(MAKE_DIRECTORY ${QX_LINK_DIR})
 file(RELATIVE_PATH QX_LINK_PREFIX ${CMAKE_INSTALL_FULL_BINDIR} ${QX_INSTALL_LIBEXEC_DIR})
 
-foreach(target runqx prompts qxinst serialed qxunzip)
+foreach(target runqx prompts qxinst serialed qxunzip qx-dosbox)
   if(TARGET ${target})
     install(TARGETS ${target} RUNTIME DESTINATION ${QX_LIBEXEC_SUBDIR})
   endif()
@@ -40,7 +41,7 @@ endforeach()
 
 # Man pages: section 1, under the names users type, compressed as Debian ships them.
 set(QX_MAN_PAGES)
-foreach(page runqx prompts qxinst qx-install serialed qxunzip qxtool)
+foreach(page runqx prompts qxinst qx-install serialed qxunzip qxtool qx-dosbox)
   set(source ${CMAKE_SOURCE_DIR}/man/${page}.1)
   if(EXISTS ${source})
     set(packed ${CMAKE_BINARY_DIR}/man/${page}.1.gz)
@@ -81,7 +82,7 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "runqx asks the operator for the label's fields and starts QX, prompts builds\n"
   "the job files, qxinst sets QX's screen colours, qx-install installs from\n"
   "distribution disks and serialed edits a master serial file. They read and\n"
-  "write the DOS suite's files byte for byte.")
+  "write the DOS suite's files byte for byte; qx-dosbox runs QX.EXE in DOSBox.")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Stripped binaries, their debug information in the qxsuite-dbgsym package (CPack strips what
@@ -90,6 +91,8 @@ set(CPACK_STRIP_FILES OFF)
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/finish-deb.cmake)
+# QX.EXE is a DOS program: qx-dosbox runs it in DOSBox.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS dosbox)
 find_program(QX_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(QX_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -134,6 +134,16 @@ void Dos::LeaveDrive(char letter, const std::string& working_dir) {
 
 char Dos::CurrentDrive() const { return current_drive_; }
 
+std::string Dos::DriveRoot(char letter) const {
+  letter = static_cast<char>(letter & ~0x20);
+  if (letter < 'A' || letter > 'Z' || !drives_[letter - 'A'].exists) return {};
+  return drives_[letter - 'A'].root;
+}
+
+std::string Dos::DriveDirectory(char letter) const {
+  return DriveRoot(letter).empty() ? std::string() : DriveCwd(static_cast<char>(letter & ~0x20));
+}
+
 bool Dos::Resolve(std::string_view name, std::string& host_path) {
   return Resolve(name, host_path, nullptr, nullptr);
 }

@@ -12,6 +12,7 @@ constexpr int kErrSharingViolation = 32;  // a file another program holds locked
 constexpr int kErrNotEnoughMemory = 8;
 constexpr int kErrBadFormat = 11;  // program file that cannot be run
 constexpr int kErrInvalidDrive = 15;
+constexpr int kErrGeneralFailure = 31;
 constexpr int kErrReadPastEnd = 100;
 constexpr int kErrDiskFull = 101;
 constexpr int kErrFileNotOpen = 103;

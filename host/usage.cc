@@ -17,7 +17,8 @@ constexpr char kDriveSettings[] =
     "                     mapped, C: is the host's root\n"
     "  QX_DIR_x=PATH      drive x:'s current directory at start (QX_DIR_A=\\FONTS)\n";
 constexpr char kMachineSettings[] =
-    "  QX_DOS_RUNNER=CMD  the command that runs a real DOS program (an emulator)\n"
+    "  QX_DOS_RUNNER=CMD  the command that runs a real DOS program (an emulator);\n"
+    "                     unset, qx-dosbox when DOSBox is installed\n"
     "  QX_DELAY_SCALE=N   timed waits at N percent (100 as written, 0 for none)\n"
     "  QX_MONO=1          a monochrome display (qxinst's colours at start)\n";
 

@@ -29,6 +29,7 @@ const Program kPrograms[] = {
     {"serialed", "serialed", "Usage: serialed\n", true, "serialed"},
     {"qxtool", "qxtool", "Usage: qxtool label list FILE [--json]\n", false, "qxtool"},
     {"qxunzip", "qxunzip", "Usage: qxunzip ARCHIVE [*.*] [-o]\n", true, "qx-install"},
+    {"qx-dosbox", "qx-dosbox", "Usage: qx-dosbox PROGRAM [WORD...]\n", true, "qx-dosbox"},
 };
 
 // Runs a program with its standard error thrown away: what is left is its standard output.
@@ -109,6 +110,7 @@ TEST_F(Usage, AnyOtherCommandLineKeepsItsMeaning) {
       {"qxunzip", {"--help", "-o"}, 2, "Usage: qxunzip"},       // a name cannot begin with "-"
       {"qxunzip", {"*.*", "--version"}, 2, "Usage: qxunzip"},
       {"qxtool", {"--version", "label"}, 2, "Usage: qxtool"},
+      {"qx-dosbox", {"--help", "/K"}, 127, "qx-dosbox: --help is not there"},
   };
   TempDir empty;
   for (const auto& c : cases) {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,9 +60,10 @@ class RunqxSession : public ::testing::Test {
     dir_.Write("DEMO.JOB", dos);
   }
 
-  /// Starts runqx in the scratch directory (or a directory below it).
-  void Start(std::vector<std::string> args, const std::string& subdir = "") {
-    StartProgram(harness::BinPath("runqx"), std::move(args), subdir);
+  /// Starts runqx in the scratch directory (or a directory below it), with env added.
+  void Start(std::vector<std::string> args, const std::string& subdir = "",
+             const std::map<std::string, std::string>& env = {}) {
+    StartProgram(harness::BinPath("runqx"), std::move(args), subdir, env);
   }
   /// Start, as an unprivileged user when the tests run as root; false when that cannot be.
   bool StartUnprivileged(std::vector<std::string> args) {
@@ -71,10 +73,11 @@ class RunqxSession : public ::testing::Test {
     return true;
   }
   void StartProgram(const std::string& program, std::vector<std::string> args,
-                    const std::string& subdir) {
+                    const std::string& subdir, const std::map<std::string, std::string>& env = {}) {
     harness::SessionOptions o;
     o.args = std::move(args);
     o.cwd = subdir.empty() ? dir_.path : dir_.File(subdir);
+    o.env = env;
     o.env["QXSTANDIN_LOG"] = dir_.File("standin.log");
     s_ = std::make_unique<TerminalSession>(program, o);
   }
