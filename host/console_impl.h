@@ -1,4 +1,5 @@
-// The state behind a Console: one struct for the three kinds (terminal, stream, scripted).
+// The state behind a Console: one struct for the four kinds (terminal, plain terminal, stream,
+// scripted).
 #pragma once
 
 #include <deque>
@@ -8,11 +9,14 @@
 #include "host/cell_screen.h"
 #include "host/console.h"
 #include "host/key_decoder.h"
+#include "host/plain_output.h"
+#include "host/screen_use.h"
 #include "host/terminal_output.h"
 
 namespace host {
 
-enum class ConsoleKind { kTerminal, kStream, kScripted };
+// kPlain: a terminal without cursor addressing (TERM=dumb): keys raw, output the plain stream.
+enum class ConsoleKind { kTerminal, kPlain, kStream, kScripted };
 
 struct Console::Impl {
   ConsoleKind kind = ConsoleKind::kScripted;
@@ -21,7 +25,7 @@ struct Console::Impl {
   bool break_raised = false;
   bool input_ended = false;
   int video_mode = 3;
-  bool screen_fits = true;
+  ScreenUse use;
   int delay_scale = 100;  // percent
   long delayed_ms = 0;
   std::string transcript;  // scripted console only
@@ -33,7 +37,7 @@ struct Console::Impl {
   std::string typeahead;  // bytes read before the decoder was ready
   std::string out;        // output not yet written
   bool utf8 = false;
-  bool bell = false;
+  PlainView plain;  // plain terminal
 
   // Terminal.
   CellScreen shown;  // what the terminal shows
@@ -42,6 +46,7 @@ struct Console::Impl {
   std::string keypad_on;
   std::string keypad_off;
   bool taken = false;  // the terminal is in our modes
+  bool left = false;   // LeaveTerminal has been sent
   bool restored = false;
 };
 
@@ -57,8 +62,17 @@ void FlushOutput(Console::Impl& c);
 void PumpInput(Console::Impl& c, int timeout_ms);
 /// Takes the terminal (again) and draws the whole screen anew.
 void TakeTerminal(Console::Impl& c);
-/// Gives the terminal back as it was found.
-void ReleaseTerminal(Console::Impl& c);
+/// Gives the terminal back as it was found; `leaving`: for good (not for a child program).
+void ReleaseTerminal(Console::Impl& c, bool leaving);
+/// The bytes that undo what the console set on the terminal (pen, cursor).
+std::string ResetSequence(const Console::Impl& c);
+/// Hands the signal handlers what they write on the way out: ResetSequence, and a full-screen
+/// program's cursor below what it drew.
+void UpdateResetSequence(const Console::Impl& c);
+/// Whether keys reach the program: not while the terminal is too small for it.
+bool Usable(const Console::Impl& c);
+/// The window size once more; the next frame repaints the whole view.
+void TakeWindowSize(Console::Impl& c);
 
 /// QX_DELAY_SCALE: a percentage for every wait (100 when unset or not a number).
 int ParseDelayScale(const char* text);

@@ -94,7 +94,7 @@ TEST(ScriptedConsole, WaitsAreCountedNotSlept) {
   con->Delay(500);
   EXPECT_EQ(con->DelayedMs(), 60500);
   EXPECT_EQ(con->VideoMode(), 7);
-  EXPECT_TRUE(con->ScreenFits());
+  EXPECT_TRUE(con->CursorAddressing());
 }
 
 TEST(ConsoleSettings, DelayScale) {
@@ -244,7 +244,7 @@ TEST(Signals, KeysAreReadWithoutWaitingAndTheShellsTerminalIsLeftAlone) {
   EXPECT_EQ(read(own, &c, 1), -1);
   EXPECT_EQ(errno, EAGAIN);
   EXPECT_EQ(fcntl(shared, F_GETFL) & O_NONBLOCK, 0);
-  alarm(20);  // a wait that never ends kills the test
+  alarm(20);                              // a wait that never ends kills the test
   ASSERT_EQ(write(master, "k\n", 2), 2);  // a line, as the terminal is not raw here
   std::string got;
   EXPECT_EQ(tty::ReadSome(own, got, -1), 2);

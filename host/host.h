@@ -18,9 +18,10 @@ struct Host {
 
 using ProgramMain = int (*)(Host&);
 
-/// Runs a program's main flow on the real console: sets up signals and the terminal, calls
-/// program_main, and on every way out (return, ProgramExit, fatal report, Ctrl-Break) restores
-/// the terminal and returns the exit code.
-int RunProgram(int argc, char** argv, ProgramMain program_main);
+/// Runs a program's main flow on the real console: sets up signals and the terminal for the
+/// program's use of the screen, calls program_main, and on every way out (return, ProgramExit,
+/// fatal report, Ctrl-Break) restores the terminal and returns the exit code. A full-screen
+/// program on a terminal that cannot place its cursor says so and ends (exit code 0).
+int RunProgram(int argc, char** argv, ProgramMain program_main, const ScreenUse& use);
 
 }  // namespace host

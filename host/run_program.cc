@@ -1,11 +1,20 @@
+#include <cstdlib>
+
 #include "host/host.h"
 
 namespace host {
 
-int RunProgram(int argc, char** argv, ProgramMain program_main) {
+int RunProgram(int argc, char** argv, ProgramMain program_main, const ScreenUse& use) {
   std::unique_ptr<Console> console = OpenConsole();
+  console->SetScreenUse(use);
   int code = 0;
   try {
+    if (use.full_screen && !console->CursorAddressing()) {
+      const char* term = std::getenv("TERM");
+      console->WriteLine(use.program + " draws whole screens and needs a terminal that can place " +
+                         "its cursor; this one (TERM=" + (term ? term : "") + ") cannot.");
+      throw ProgramExit{0};
+    }
     Dos dos;
     Host host{*console, dos, {}};
     for (int i = 1; i < argc; ++i) host.args.emplace_back(argv[i]);

@@ -71,5 +71,7 @@ bool QueryCursor(int in_fd, int out_fd, int timeout_ms, int& col, int& row, std:
 int64_t NowMs();
 /// Sleeps ms milliseconds, through signals.
 void SleepMs(int ms);
+/// Sleeps at most ms milliseconds; true when a signal ended the sleep early.
+bool WaitForSignal(int ms);
 
 }  // namespace host::tty

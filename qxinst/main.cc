@@ -2,4 +2,11 @@
 #include "host/host.h"
 #include "qxinst/program.h"
 
-int main(int argc, char** argv) { return host::RunProgram(argc, argv, qxinst::RunQxinst); }
+// Whole screens of 25 rows; on 24 the view follows the cursor (row 25 gives way while the menus
+// run, row 1 once the save question or a report is written on row 25).
+constexpr int kRowsNeeded = 24;
+
+int main(int argc, char** argv) {
+  return host::RunProgram(argc, argv, qxinst::RunQxinst,
+                          {.program = "qxinst", .min_rows = kRowsNeeded, .full_screen = true});
+}

@@ -3,4 +3,9 @@
 #include "host/host.h"
 #include "runqx/run_loop.h"
 
-int main(int argc, char** argv) { return host::RunProgram(argc, argv, runqx::RunQx); }
+// A review page: twenty fields, a blank line and the question.
+constexpr int kRowsNeeded = 22;
+
+int main(int argc, char** argv) {
+  return host::RunProgram(argc, argv, runqx::RunQx, {.program = "runqx", .min_rows = kRowsNeeded});
+}

@@ -196,4 +196,6 @@ int RunProbe(host::Host& h) {
 
 }  // namespace probe
 
-int main(int argc, char** argv) { return host::RunProgram(argc, argv, probe::RunProbe); }
+int main(int argc, char** argv) {
+  return host::RunProgram(argc, argv, probe::RunProbe, {.program = "console_probe"});
+}
