@@ -2,6 +2,8 @@
 // and the screen shows the prompt and the text up to the cursor, nothing right of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/harness/terminal_session.h"
 
 namespace harness {
@@ -115,20 +117,22 @@ TEST(LineEditTerminal, TheScreenShowsThePromptAndTheTextUpToTheCursorAcrossTheWr
       ASSERT_TRUE(s.WaitForInputWait()) << s.ScreenText();
       const std::string want = prompt + c.shown;
       const int want_col = static_cast<int>(want.size()) % 80 + 1;
-      if (t.term_row == 0) {
+      const int cursor_row = t.row + static_cast<int>(want.size()) / 80;
+      const int term_row = t.row - std::max(1, cursor_row - t.rows + 1) + 1;
+      if (std::string(t.term) == "dumb") {
         // The cursor's line: the screen's row at the cursor, up to it.
         const std::string last = want.substr(want.size() / 80 * 80);
         EXPECT_EQ(s.RowText(s.CursorRow()), last.substr(0, last.find_last_not_of(' ') + 1));
         EXPECT_EQ(s.CursorCol(), want_col);
         continue;
       }
-      std::string rows = s.RowText(t.term_row);
+      std::string rows = s.RowText(term_row);
       rows.resize(80, ' ');
-      rows += s.RowText(t.term_row + 1);
+      rows += s.RowText(term_row + 1);
       rows.erase(rows.find_last_not_of(' ') + 1);
       EXPECT_EQ(rows, want.substr(0, want.find_last_not_of(' ') + 1));
       EXPECT_EQ(s.CursorCol(), want_col);
-      EXPECT_EQ(s.CursorRow(), t.term_row + static_cast<int>(want.size()) / 80);
+      EXPECT_EQ(s.CursorRow(), term_row + static_cast<int>(want.size()) / 80);
     }
   }
 }

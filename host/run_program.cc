@@ -11,8 +11,8 @@ int RunProgram(int argc, char** argv, ProgramMain program_main, const ScreenUse&
   try {
     if (use.full_screen && !console->CursorAddressing()) {
       const char* term = std::getenv("TERM");
-      console->WriteLine(use.program + " draws whole screens and needs a terminal that can place " +
-                         "its cursor; this one (TERM=" + (term ? term : "") + ") cannot.");
+      console->WriteLine(use.program + " needs a terminal that can place its cursor (TERM=" +
+                         (term ? term : "") + " cannot).");
       throw ProgramExit{0};
     }
     Dos dos;

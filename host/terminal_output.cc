@@ -165,6 +165,14 @@ class Painter {
     }
   }
 
+  // Reverse line feeds on the terminal's first row: everything moves down, the bottom rows
+  // fall off, blank rows come in at the top.
+  void ScrollTerminalDown(int rows) {
+    SetPen(kPlainAttr);
+    MoveTo(1, 1);
+    for (int k = 0; k < rows; ++k) out_ += caps_.ri;
+  }
+
   // A line feed on the terminal's last row: everything moves up one row, the top row into the
   // terminal's scrollback, and a blank row comes in at the bottom.
   void ScrollTerminal(bool plain_pen) {
@@ -479,27 +487,37 @@ std::string RenderFrame(const CellScreen& prev_in, const CellScreen& next, const
     PaintAnew(painter, next);
     return out;
   }
-  // The cursor went above the view (a cleared screen, a move up): the view goes back up around
-  // it; the terminal cannot bring rows back from its scrollback, so all is painted anew.
-  if (view.origin_row + next.cursor_row - 1 < 1) {
-    view.origin_row = std::min(1, view.term_rows - next.cursor_row + 1);
-    PaintAnew(painter, next);
-    return out;
-  }
   // Rows off the terminal were never painted: when they come in they are as an erase leaves them.
   CellScreen prev = prev_in;
   for (int row = 1; row <= kScreenRows; ++row) {
     if (row < FirstShown(view) || row > LastShown(view)) MarkErased(prev, row, painter);
   }
   Scroll(painter, prev, next.scrolls - prev_in.scrolls);
+  // On a short terminal the view is the cursor's row and the rows above it that fit.
+  const int origin = view.term_rows >= kScreenRows
+                         ? view.origin_row
+                         : std::min(1, view.term_rows - next.cursor_row + 1);
+  if (origin > view.origin_row) {
+    // Up (a cleared screen, a move back over a wrap): the terminal scrolls down, the rows below
+    // the cursor fall off its bottom, and the rows that come in at the top are painted.
+    const int up = origin - view.origin_row;
+    if (up >= view.term_rows || caps.ri.empty()) {
+      view.origin_row = origin;
+      PaintAnew(painter, next);
+      return out;
+    }
+    const int first = FirstShown(view);
+    painter.ScrollTerminalDown(up);
+    view.origin_row = origin;
+    for (int row = FirstShown(view); row < first; ++row) MarkErased(prev, row, painter);
+  }
   PaintShownRows(painter, prev, next);
-  // The cursor went below the terminal: it scrolls up, the rows above leave into its scrollback
-  // (painted first, so that they go there as they are now), and the rows that come in are painted.
-  const int below = view.origin_row + next.cursor_row - 1 - view.term_rows;
-  if (below > 0) {
+  if (origin < view.origin_row) {
+    // Down: the terminal scrolls up, the rows above leave into its scrollback (painted first, so
+    // that they go there as they are now), and the rows that come in are painted.
     const int last = LastShown(view);
-    for (int k = 0; k < below; ++k) painter.ScrollTerminal(true);
-    view.origin_row -= below;
+    for (int k = origin; k < view.origin_row; ++k) painter.ScrollTerminal(true);
+    view.origin_row = origin;
     for (int row = last + 1; row <= LastShown(view); ++row) {
       MarkErased(prev, row, painter);
       PaintRow(painter, prev, next, row);

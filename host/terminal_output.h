@@ -3,12 +3,12 @@
 //
 // The 80 x 25 screen is a window on the terminal: screen row r is terminal row origin_row + r - 1.
 // On a terminal of fewer than 25 rows the view follows the cursor: its row and the rows above it
-// that fit are shown; when the cursor goes below the terminal's last row the terminal scrolls
-// (the rows that leave go to its scrollback, as a line program's output does), and when it goes
-// above the first the view is painted anew around it. A terminal too small for the program (under
-// 80 columns or under ScreenUse::min_rows) shows a notice naming the size needed instead, until
-// it is large enough again. After a resize nothing the terminal shows is trusted: the whole view
-// is painted anew.
+// that fit are shown. When the cursor goes down the terminal scrolls up (the rows that leave go
+// to its scrollback, as a line program's output does); when it goes back up (a cleared screen,
+// a move back over a wrap) the terminal scrolls down and the rows that come back are painted. A
+// terminal too small for the program (under 80 columns or under ScreenUse::min_rows) shows a notice
+// naming the size needed instead, until it is large enough again. After a resize nothing the
+// terminal shows is trusted: the whole view is painted anew.
 //
 // Cells the program has not touched are never painted, so whatever the terminal showed before
 // stays. A line program's attribute 7 (light grey on black) is drawn in the terminal's own
@@ -39,7 +39,8 @@ struct TermCaps {
   std::string cub1 = "\b", cub = "\x1b[%p1%dD";
   std::string cuf1 = "\x1b[C", cuf = "\x1b[%p1%dC";
   std::string cr = "\r";
-  std::string ind = "\n";  // on the last row: scrolls the terminal up
+  std::string ind = "\n";    // on the last row: scrolls the terminal up
+  std::string ri = "\x1bM";  // on the first row: scrolls it down (none: the view is repainted)
   std::string el = "\x1b[K";
   std::string ed = "\x1b[J";    // erases from the cursor to the end of the terminal
   std::string sgr0 = "\x1b[m";  // every attribute off, default colours

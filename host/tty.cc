@@ -163,6 +163,7 @@ TermCaps CapsOfEntry() {
   caps.cub = Capability("cub");
   caps.cuf = Capability("cuf");
   caps.ed = Capability("ed");  // without it, each row is erased on its own
+  caps.ri = Capability("ri");  // without it, the view is painted anew to go up
   // An entry with only setf/setb numbers its colours as the PC does.
   if (!Capability("setaf").empty() || Capability("setf").empty()) {
     if (std::string s = Capability("setaf"); !s.empty()) caps.setaf = s;
