@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/harness/road.h"
 #include "tests/harness/terminal_session.h"
 
 namespace {
@@ -283,6 +284,105 @@ TEST_F(QxinstE2eTest, TooSmallATerminalGetsANoticeUntilItIsLargeEnough) {
   t.Type("n");
   EXPECT_EQ(t.WaitForExit(), 0);
   EXPECT_FALSE(dir.Exists("QXCONFIG"));
+}
+
+// Both menus and the save question at every size, the window resized on the way: at 80x24 row
+// 25 gives way while the menus run (nothing of theirs is there) and row 1 once the question is
+// on row 25, as the view follows the cursor.
+TEST_F(QxinstE2eTest, TheRoadAtEverySizeWithResizesOnTheWay) {
+  constexpr int kRowsNeeded = 24;
+  const std::string title = "Screen colours of the label program";
+  const std::string marker = "\u25C4";
+  const std::vector<harness::RoadStop> road = {
+      {title, {"SHIP1.LBL  100 x 50 mm  5 fields", "Keys"}, {key::kRight}},
+      {title, {}, {"f"}},
+      {marker, {"Colours being edited", "Colour schemes"}, {key::kDown}},
+      {marker, {"Colours being edited"}, {"i"}},
+      {title, {"SHIP1.LBL"}, {key::kEsc}},
+      {"Save the new colours in QXCONFIG (Y/N)?", {}, {"n"}},
+  };
+  for (const harness::TermSize size : harness::kTermSizes) {
+    SCOPED_TRACE(::testing::Message() << "started at " << size.cols << "x" << size.rows);
+    TerminalSession t(
+        Qxinst(),
+        {.cwd = dir.path, .env = {{"QX_DELAY_SCALE", "10"}}, .rows = size.rows, .cols = size.cols});
+    ASSERT_TRUE(harness::DriveRoad(t, road,
+                                   harness::ResizesOnTheWay(road.size(), size, kRowsNeeded),
+                                   kRowsNeeded, {key::kEsc}));
+    EXPECT_EQ(t.WaitForExit(), 0);
+    // The shell's prompt goes on a fresh line below the picture.
+    EXPECT_EQ(t.CursorCol(), 1);
+    EXPECT_EQ(t.RowText(t.CursorRow()), "");
+    EXPECT_EQ(t.RowText(t.CursorRow() - 1), "Save the new colours in QXCONFIG (Y/N)? N");
+    EXPECT_FALSE(dir.Exists("QXCONFIG"));
+  }
+}
+
+// Every cell in colours of its own, whatever the terminal's theme: white on black is white on
+// black on a light terminal too, and the grid's row of black backgrounds is black.
+TEST_F(QxinstE2eTest, EveryCellHasItsOwnColoursInEitherTheme) {
+  for (const harness::Theme theme : {harness::Theme::kDark, harness::Theme::kLight}) {
+    SCOPED_TRACE(theme == harness::Theme::kDark ? "dark" : "light");
+    TerminalSession t(Qxinst(), {.cwd = dir.path, .rows = 24, .theme = theme});
+    ASSERT_TRUE(t.WaitForText("Screen colours")) << t.ScreenText();
+    ASSERT_TRUE(t.WaitForInputWait());
+    for (int row = 1; row <= 24; ++row) {
+      for (int col = 1; col <= 80; ++col) {
+        const harness::ScreenCell c = t.Cell(col, row);
+        ASSERT_TRUE(c.fg >= 0 && c.bg >= 0) << "cell " << col << "," << row;
+      }
+    }
+    // A key name (0Fh).
+    const std::string keys = "Esc         finish";
+    int esc_row = 0;
+    for (int row = 1; row <= 24 && !esc_row; ++row)
+      if (t.RowText(row).find(keys) != std::string::npos) esc_row = row;
+    ASSERT_GT(esc_row, 0) << t.ScreenText();
+    // The column in cells: the row's text holds multibyte glyphs before it.
+    int esc_col = 1;
+    while (esc_col <= 80 && t.Cell(esc_col, esc_row).text + t.Cell(esc_col + 1, esc_row).text +
+                                    t.Cell(esc_col + 2, esc_row).text !=
+                                "Esc")
+      ++esc_col;
+    ASSERT_LE(esc_col, 80);
+    const harness::ScreenCell key_name = t.Cell(esc_col, esc_row);
+    EXPECT_EQ(key_name.fg_rgb, 0xFFFFFFu);
+    EXPECT_EQ(key_name.bg_rgb, 0x000000u);
+    EXPECT_EQ(t.Cell(6, 3).bg_rgb, 0x000000u) << "the grid's row on black";
+    t.Type(key::kEsc);
+    ASSERT_TRUE(t.WaitForText("(Y/N)?"));
+    const harness::ScreenCell question = t.Cell(1, t.CursorRow());
+    EXPECT_EQ(question.text, "S");
+    EXPECT_NE(question.fg_rgb, question.bg_rgb);
+    EXPECT_EQ(question.bg_rgb, 0x000000u);
+    t.Type("n");
+    EXPECT_EQ(t.WaitForExit(), 0);
+  }
+}
+
+TEST_F(QxinstE2eTest, ATerminalWithoutCursorAddressingIsToldAndNothingIsDrawn) {
+  TerminalSession t(Qxinst(), {.cwd = dir.path, .term = "dumb"});
+  EXPECT_EQ(t.WaitForExit(), 0);
+  EXPECT_NE(t.ScreenText().find("qxinst needs a terminal that can place its cursor (TERM=dumb "
+                                "cannot)."),
+            std::string::npos)
+      << t.ScreenText();
+  EXPECT_EQ(t.Output().find('\x1b'), std::string::npos);
+  EXPECT_EQ(t.TerminalModes(), t.InitialTerminalModes());
+}
+
+// Ctrl-C in a menu: "^C" on a fresh line below the picture, not over its first row.
+TEST_F(QxinstE2eTest, CtrlCLandsBelowThePicture) {
+  Start();
+  s->Type(key::kCtrlC);
+  EXPECT_EQ(s->WaitForExit(), 255);
+  EXPECT_EQ(s->RowText(s->CursorRow() - 1), "^C") << s->ScreenText();
+  EXPECT_EQ(s->RowText(s->CursorRow() - 2).substr(0, 10), " SHIP1.LBL") << "the sample's last row";
+  const std::vector<std::string> gone = s->Scrollback();
+  ASSERT_EQ(gone.size(), 1u);
+  EXPECT_NE(gone[0].find("Screen colours"), std::string::npos);
+  EXPECT_EQ(s->CursorCol(), 1);
+  EXPECT_EQ(s->TerminalModes(), s->InitialTerminalModes());
 }
 
 TEST(QxtoolWinTest, MakeAndShow) {

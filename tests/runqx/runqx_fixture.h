@@ -59,9 +59,10 @@ class RunqxSession : public ::testing::Test {
     dir_.Write("DEMO.JOB", dos);
   }
 
-  /// Starts runqx in the scratch directory (or a directory below it).
-  void Start(std::vector<std::string> args, const std::string& subdir = "") {
-    harness::SessionOptions o;
+  /// Starts runqx in the scratch directory (or a directory below it), in a terminal of the
+  /// given options (their arguments and directory aside).
+  void Start(std::vector<std::string> args, const std::string& subdir = "",
+             harness::SessionOptions o = {}) {
     o.args = std::move(args);
     o.cwd = subdir.empty() ? dir_.path : dir_.File(subdir);
     o.env["QXSTANDIN_LOG"] = dir_.File("standin.log");

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/harness/road.h"
 #include "tests/harness/terminal_session.h"
 
 namespace {
@@ -39,7 +40,8 @@ TEST(SerialedE2eTest, FileRules) {
     SCOPED_TRACE(c.label);
     TempDir dir;
     if (c.before) dir.Write("MASTER.SER", c.before);
-    harness::StreamResult r = RunStream(Serialed(), {}, std::string("MASTER.SER\r") + c.typed, dir.path);
+    harness::StreamResult r =
+        RunStream(Serialed(), {}, std::string("MASTER.SER\r") + c.typed, dir.path);
     EXPECT_EQ(r.exit_code, 0) << r.output;
     EXPECT_EQ(dir.Read("MASTER.SER"), c.after);
     std::string line = c.shown ? std::string("Current Value is: ") + c.shown + "\r\n" : "";
@@ -108,12 +110,10 @@ TEST(SerialedE2eTest, WriteProtectedDiskShowsTheValueAndFailsTheWriteWith150) {
     GTEST_SKIP() << "no private mount namespace here";
   }
   TempDir dir;
-  const char* script =
-      R"(mount -t tmpfs tmpfs "$0" && printf '1000\r\n' > "$0/MASTER.SER" && )"
-      R"(mount -o remount,ro "$0" && cd "$0" && exec "$1")";
-  harness::StreamResult r = RunStream("/usr/bin/unshare", {"-rm", "sh", "-c", script, dir.path,
-                                      Serialed()},
-                                      "MASTER.SER\r2000\r");
+  const char* script = R"(mount -t tmpfs tmpfs "$0" && printf '1000\r\n' > "$0/MASTER.SER" && )"
+                       R"(mount -o remount,ro "$0" && cd "$0" && exec "$1")";
+  harness::StreamResult r = RunStream(
+      "/usr/bin/unshare", {"-rm", "sh", "-c", script, dir.path, Serialed()}, "MASTER.SER\r2000\r");
   EXPECT_NE(r.output.find("Current Value is: 1000\r\n"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("Runtime error 150 at "), std::string::npos) << r.output;
   EXPECT_EQ(r.exit_code, 150) << r.output;
@@ -148,6 +148,36 @@ TEST(SerialedE2eTest, InATerminalWithABreakAtTheValuePrompt) {
   EXPECT_EQ(s.RowText(2), "Current Value is: 1000");
   EXPECT_EQ(s.RowText(3), std::string(kValuePrompt) + "2000");
   EXPECT_EQ(dir.Read("MASTER.SER"), "2000\r\n");
+}
+
+// At every size, the window resized on the way (down to the three rows it needs); and on a
+// terminal without cursor addressing, keys one at a time and the plain character stream.
+TEST(SerialedE2eTest, TheRoadAtEverySizeWithResizesOnTheWay) {
+  constexpr int kRowsNeeded = 3;
+  const std::string enter = key::kEnter;
+  const std::vector<harness::RoadStop> road = {
+      {kNamePrompt, {}, {"M", ".", "S", "E", "R", enter}},
+      {kValuePrompt, {"Current Value is: 1000"}, {"2", "0", "0", "0", enter}},
+  };
+  for (const harness::TermSize size : harness::kTermSizes) {
+    SCOPED_TRACE(::testing::Message() << "started at " << size.cols << "x" << size.rows);
+    TempDir dir;
+    dir.Write("M.SER", "1000\r\n");
+    TerminalSession s(Serialed(), {.cwd = dir.path, .rows = size.rows, .cols = size.cols});
+    ASSERT_TRUE(harness::DriveRoad(s, road,
+                                   harness::ResizesOnTheWay(road.size(), size, kRowsNeeded),
+                                   kRowsNeeded, {"9", enter}));
+    EXPECT_EQ(s.WaitForExit(), 0);
+    EXPECT_EQ(dir.Read("M.SER"), "2000\r\n");
+  }
+  TempDir dir;
+  dir.Write("M.SER", "1000\r\n");
+  TerminalSession s(Serialed(), {.cwd = dir.path, .term = "dumb"});
+  ASSERT_TRUE(harness::DriveRoad(s, road, {}, kRowsNeeded, {}));
+  EXPECT_EQ(s.WaitForExit(), 0);
+  EXPECT_EQ(dir.Read("M.SER"), "2000\r\n");
+  EXPECT_EQ(s.Output(), std::string(kNamePrompt) + "M.SER\r\nCurrent Value is: 1000\r\n" +
+                            kValuePrompt + "2000\r\n");
 }
 
 }  // namespace

@@ -1,0 +1,124 @@
+// The operator's road on the demo label in the terminals people use: every size, the window
+// resized on the way, light and dark themes, and a terminal without cursor addressing.
+#include "tests/harness/road.h"
+#include "tests/runqx/runqx_fixture.h"
+
+namespace runqx_e2e {
+namespace {
+
+using harness::RoadStop;
+
+constexpr int kRowsNeeded = 22;
+
+std::vector<RoadStop> DemoRoad() {
+  const std::string enter = key::kEnter;
+  std::vector<std::string> article;
+  for (char c : std::string("0369000012345")) article.emplace_back(1, c);
+  article.push_back(enter);
+  return {
+      {"Customer name: ACME TOOLS LTD", {}, {enter}},
+      {"Change the serial number (Y/N)?", {"LOT !0001!"}, {"n"}},
+      {"Part number (Code 39, capitals): PART-100", {"Customer name: ACME TOOLS LTD"}, {enter}},
+      {"Article number (UPC-A, 11 digits + 2): 0123456789012", {}, article},
+      {"Number of a field to change, or Enter to go on:",
+       {"Field  1: ACME TOOLS LTD", "Field  2: LOT !0001!", "Field  3: PART-100",
+        "Field  4: 0369000012345"},
+       {enter}},
+      {"Number of labels (Enter for 1):", {}, {"3", enter}},
+      {"Serial number step (Enter for 1):", {}, {enter}},
+      {"Labels per serial number (Enter for 1):", {}, {enter}},
+      {"Finish this batch with a double bar (Y/N)?", {}, {"n"}},
+      {"Another batch (Y/N)?", {}, {"n"}},
+      {"Press Enter to leave the label program.", {}, {enter}, true},
+  };
+}
+
+class TerminalSizes : public RunqxSession {};
+
+TEST_F(TerminalSizes, TheDemoRoadAtEverySizeWithResizesOnTheWay) {
+  UseDemo();
+  const std::vector<RoadStop> road = DemoRoad();
+  for (const harness::TermSize size : harness::kTermSizes) {
+    SCOPED_TRACE(::testing::Message() << "started at " << size.cols << "x" << size.rows);
+    std::filesystem::remove(dir_.File("DEMO.DAT"));
+    Start({"DEMO.JOB"}, "", {.rows = size.rows, .cols = size.cols});
+    ASSERT_TRUE(harness::DriveRoad(
+        *s_, road, harness::ResizesOnTheWay(road.size(), size, kRowsNeeded), kRowsNeeded, {"y"}));
+    EXPECT_EQ(s_->WaitForExit(), 0);
+    const std::string data = dir_.Read("DEMO.DAT");
+    EXPECT_NE(data.find("\"##3##\"\r\n"), std::string::npos) << data;
+    EXPECT_EQ(data.find("||"), std::string::npos) << "a key typed on the notice was taken";
+  }
+}
+
+TEST_F(TerminalSizes, AtEightyByTwentyFourTheFirstPromptIsOnTheFirstRow) {
+  UseDemo();
+  Start({"DEMO.JOB"}, "", {.rows = 24});
+  AtPrompt("Customer name: ACME TOOLS LTD");
+  EXPECT_EQ(s_->CursorRow(), 1);
+  // Ten refused values push the first rows off the top: they go to the terminal's scrollback.
+  Enter("");
+  AtPrompt("Change the serial number (Y/N)?");
+  s_->Type("n");
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_TRUE(s_->WaitForInputWait());
+    Enter("bad");
+  }
+  ASSERT_TRUE(s_->WaitForInputWait());
+  AtPrompt("Part number (Code 39, capitals): bad");
+  EXPECT_EQ(s_->CursorRow(), 24);
+  const std::vector<std::string> gone = s_->Scrollback();
+  ASSERT_FALSE(gone.empty());
+  EXPECT_EQ(gone.front(), "Customer name: ACME TOOLS LTD");
+}
+
+TEST_F(TerminalSizes, PlainTextKeepsTheTerminalsOwnColoursInEitherTheme) {
+  for (const harness::Theme theme : {harness::Theme::kDark, harness::Theme::kLight}) {
+    UseDemo();
+    Start({"DEMO.JOB"}, "", {.rows = 24, .theme = theme});
+    AtPrompt("Customer name: ACME TOOLS LTD");
+    const harness::ScreenCell c = s_->Cell(1, 1);
+    EXPECT_EQ(c.text, "C");
+    EXPECT_EQ(c.fg, -1);
+    EXPECT_EQ(c.bg, -1);
+    EXPECT_NE(c.fg_rgb, c.bg_rgb);
+    s_->Type(key::kCtrlC);
+    EXPECT_EQ(s_->WaitForExit(), 255);
+  }
+}
+
+// TERM=dumb: keys are read one at a time, so the yes/no answer needs no Enter (and no Enter
+// is left over for the next entry); the editor's erasure is backspace, blank, backspace.
+TEST_F(TerminalSizes, ATerminalWithoutCursorAddressingRunsTheRoadWithPlainOutput) {
+  UseDemo();
+  Start({"DEMO.JOB"}, "", {.term = "dumb"});
+  AtPrompt("Customer name: ACME TOOLS LTD");
+  s_->Type(key::kBackspace);
+  s_->Type(key::kBackspace);
+  AtPrompt("Customer name: ACME TOOLS L");
+  ASSERT_TRUE(s_->WaitForInputWait());
+  EXPECT_EQ(s_->RowText(s_->CursorRow()), "Customer name: ACME TOOLS L");
+  Enter("TD");
+  AtPrompt("Change the serial number (Y/N)?");
+  s_->Type("n");
+  Answer("Part number (Code 39, capitals): PART-100", "");
+  Answer("Article number (UPC-A, 11 digits + 2): 0123456789012", "0369000012345");
+  Answer("Number of a field to change, or Enter to go on:", "");
+  Answer("Number of labels (Enter for 1):", "");
+  Answer("Serial number step (Enter for 1):", "");
+  Answer("Labels per serial number (Enter for 1):", "");
+  AtPrompt("Finish this batch with a double bar (Y/N)?");
+  s_->Type("n");
+  AtPrompt("Another batch (Y/N)?");
+  s_->Type("n");
+  LeaveStandIn();
+  EXPECT_EQ(s_->WaitForExit(), 0);
+  for (char c : s_->Output()) EXPECT_NE(c, '\x1b') << "an escape sequence on a dumb terminal";
+  EXPECT_EQ(s_->TerminalModes(), s_->InitialTerminalModes());
+  const std::string data = dir_.Read("DEMO.DAT");
+  EXPECT_NE(data.find("\"ACME TOOLS LTD\""), std::string::npos) << data;
+  EXPECT_EQ(data.find(":DATA:"), std::string::npos) << "the serial number was not changed";
+}
+
+}  // namespace
+}  // namespace runqx_e2e
