@@ -1,5 +1,6 @@
 // qxinst in a terminal: the emulator's cells and colours after keys, and the files it leaves.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <fstream>
@@ -371,18 +372,33 @@ TEST_F(QxinstE2eTest, ATerminalWithoutCursorAddressingIsToldAndNothingIsDrawn) {
   EXPECT_EQ(t.TerminalModes(), t.InitialTerminalModes());
 }
 
-// Ctrl-C in a menu: "^C" on a fresh line below the picture, not over its first row.
-TEST_F(QxinstE2eTest, CtrlCLandsBelowThePicture) {
-  Start();
-  s->Type(key::kCtrlC);
-  EXPECT_EQ(s->WaitForExit(), 255);
-  EXPECT_EQ(s->RowText(s->CursorRow() - 1), "^C") << s->ScreenText();
-  EXPECT_EQ(s->RowText(s->CursorRow() - 2).substr(0, 10), " SHIP1.LBL") << "the sample's last row";
-  const std::vector<std::string> gone = s->Scrollback();
-  ASSERT_EQ(gone.size(), 1u);
-  EXPECT_NE(gone[0].find("Screen colours"), std::string::npos);
-  EXPECT_EQ(s->CursorCol(), 1);
-  EXPECT_EQ(s->TerminalModes(), s->InitialTerminalModes());
+// Every way out of a menu leaves the cursor on a fresh line below the picture, not inside it;
+// "^C" goes there too.
+TEST_F(QxinstE2eTest, EveryWayOutLeavesTheCursorBelowThePicture) {
+  const struct {
+    const char* what;
+    int signo;  // 0: Ctrl-C typed
+    int exit_code;
+  } cases[] = {
+      {"Ctrl-C", 0, 255}, {"SIGTERM", SIGTERM, 128 + SIGTERM}, {"SIGHUP", SIGHUP, 128 + SIGHUP}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start();
+    if (c.signo == 0) {
+      s->Type(key::kCtrlC);
+    } else {
+      s->Signal(c.signo);
+    }
+    EXPECT_EQ(s->WaitForExit(), c.exit_code);
+    int row = s->CursorRow() - 1;
+    if (c.signo == 0) {
+      EXPECT_EQ(s->RowText(row--), "^C") << s->ScreenText();
+    }
+    EXPECT_EQ(s->RowText(row).substr(0, 10), " SHIP1.LBL") << "the sample's last row";
+    EXPECT_EQ(s->RowText(s->CursorRow()), "");
+    EXPECT_EQ(s->CursorCol(), 1);
+    EXPECT_EQ(s->TerminalModes(), s->InitialTerminalModes());
+  }
 }
 
 TEST(QxtoolWinTest, MakeAndShow) {

@@ -72,6 +72,18 @@ TEST_F(TerminalSizes, AtEightyByTwentyFourTheFirstPromptIsOnTheFirstRow) {
   EXPECT_EQ(gone.front(), "Customer name: ACME TOOLS LTD");
 }
 
+// What a program writes while its notice is up is not lost: when it ends, the notice gives way
+// to the screen's rows down to the cursor.
+TEST_F(TerminalSizes, AReportWrittenWhileTheTerminalIsTooSmallIsShownAtTheEnd) {
+  Start({"JOB1"}, "", {.rows = 12, .cols = 40});
+  EXPECT_EQ(s_->WaitForExit(), 0);
+  std::string screen = s_->ScreenText();
+  EXPECT_EQ(screen.find("needs a terminal"), std::string::npos) << screen;
+  for (size_t at = screen.find('\n'); at != std::string::npos; at = screen.find('\n'))
+    screen.erase(at, 1);
+  EXPECT_NE(screen.find("Cannot open the job file \"JOB1\"."), std::string::npos) << screen;
+}
+
 TEST_F(TerminalSizes, PlainTextKeepsTheTerminalsOwnColoursInEitherTheme) {
   for (const harness::Theme theme : {harness::Theme::kDark, harness::Theme::kLight}) {
     UseDemo();
