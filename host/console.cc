@@ -27,7 +27,7 @@ void Render(Console::Impl& c) {
 // Resumed after Ctrl-Z: the terminal is taken again; resized: the view is painted anew at
 // once, also while the program waits for a key.
 void TakeScreenSignals(Console::Impl& c) {
-  if (OnTerminal(c) && tty::TakeResumeSignal() && c.taken) TakeTerminal(c);
+  if (OnTerminal(c) && tty::TakeResumeSignal() && c.taken) TakeTerminal(c, false);
   if (c.kind == ConsoleKind::kTerminal && tty::TakeResizeSignal()) {
     TakeWindowSize(c);
     if (c.taken) FlushOutput(c);
@@ -283,7 +283,7 @@ void Console::Suspend() {
 
 void Console::Resume() {
   Impl& c = *impl_;
-  if (OnTerminal(c) && !c.taken && !c.restored) TakeTerminal(c);
+  if (OnTerminal(c) && !c.taken && !c.restored) TakeTerminal(c, true);
 }
 
 void Console::Restore() {

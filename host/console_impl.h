@@ -60,8 +60,10 @@ void FlushOutput(Console::Impl& c);
 /// Reads whatever input is there (waiting at most timeout_ms, -1 for ever) into the keyboard
 /// buffer; returns at once when a signal arrives.
 void PumpInput(Console::Impl& c, int timeout_ms);
-/// Takes the terminal (again) and draws the whole screen anew.
-void TakeTerminal(Console::Impl& c);
+/// Takes the terminal again: after Ctrl-Z the whole screen is drawn anew; after a child program
+/// a line program goes on below what the child wrote (as at the start), a full-screen program
+/// is drawn anew.
+void TakeTerminal(Console::Impl& c, bool after_child);
 /// Gives the terminal back as it was found; `leaving`: for good (not for a child program).
 void ReleaseTerminal(Console::Impl& c, bool leaving);
 /// The bytes that undo what the console set on the terminal (pen, cursor).

@@ -72,11 +72,16 @@ int ParseDelayScale(const char* text) {
   return static_cast<int>(v);
 }
 
-void TakeTerminal(Console::Impl& c) {
+void TakeTerminal(Console::Impl& c, bool after_child) {
   tty::EnterRawMode(c.in_fd);
   c.taken = true;
   if (c.kind == ConsoleKind::kPlain) {
     c.plain.row = -1;  // others wrote meanwhile: go on on a line of our own
+  } else if (after_child && !c.use.full_screen) {
+    // What the child wrote stays on the terminal, as it stayed on the DOS screen.
+    tty::TakeResizeSignal();
+    LayOverTerminal(c);
+    c.view.notice = false;
   } else {
     // The terminal's content is unknown now (and its size may have changed): the whole view
     // is painted anew.

@@ -45,6 +45,9 @@ TEST_F(TerminalSizes, TheDemoRoadAtEverySizeWithResizesOnTheWay) {
     ASSERT_TRUE(harness::DriveRoad(
         *s_, road, harness::ResizesOnTheWay(road.size(), size, kRowsNeeded), kRowsNeeded, {"y"}));
     EXPECT_EQ(s_->WaitForExit(), 0);
+    // What the label program wrote stays: runqx goes on below it.
+    EXPECT_NE(s_->ScreenText().find("Press Enter to leave the label program."), std::string::npos)
+        << s_->ScreenText();
     const std::string data = dir_.Read("DEMO.DAT");
     EXPECT_NE(data.find("\"##3##\"\r\n"), std::string::npos) << data;
     EXPECT_EQ(data.find("||"), std::string::npos) << "a key typed on the notice was taken";
