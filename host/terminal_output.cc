@@ -542,6 +542,7 @@ std::string LeaveTerminal(const CellScreen& s, const TermCaps& caps, TermView& v
   const int below = view.origin_row + lowest;
   if (below <= view.term_rows) {
     painter.MoveTo(1, below);
+    out += caps.el;  // a row of blanks on black: the shell's line in the shell's colours
   } else {
     painter.ScrollTerminal(false);
     --view.origin_row;

@@ -358,6 +358,8 @@ TEST_F(QxinstE2eTest, EveryCellHasItsOwnColoursInEitherTheme) {
     EXPECT_EQ(question.bg_rgb, 0x000000u);
     t.Type("n");
     EXPECT_EQ(t.WaitForExit(), 0);
+    // The shell's line below is in the shell's colours.
+    EXPECT_EQ(t.Cell(40, t.CursorRow()).bg, -1);
   }
 }
 
