@@ -151,15 +151,24 @@ void EditorBytes(std::vector<Result>& results) {
   TypingBytes(results, {"clear", "write", "> ", "edit"}, "console echo", "console: BS, blank, BS");
 }
 
-void ScreenBytes(std::vector<Result>& results) {
+// The console probe with the whole screen filled; Reached(step) holds once it has done a step.
+struct FullScreenProbe {
+  FullScreenProbe() {
+    s.WaitUntil(Reached("filled 1"));
+    s.Settle(kQuiet);
+  }
+  std::function<bool()> Reached(const std::string& step) {
+    return [this, step] { return dir.Read("report").find(step) != std::string::npos; };
+  }
   harness::TempDir dir;
-  const std::string report = dir.File("report");
-  TerminalSession s(harness::BinPath("console_probe"), Args({"--report", report, "screen"}));
-  auto reached = [&](const std::string& step) {
-    return [&dir, step] { return dir.Read("report").find(step) != std::string::npos; };
-  };
-  s.WaitUntil(reached("filled 1"));
-  s.Settle(kQuiet);
+  TerminalSession s{harness::BinPath("console_probe"),
+                    Args({"--report", dir.File("report"), "screen"})};
+};
+
+void ScreenBytes(std::vector<Result>& results) {
+  FullScreenProbe probe;
+  TerminalSession& s = probe.s;
+  auto reached = [&](const std::string& step) { return probe.Reached(step); };
   results.push_back({"bytes for a full screen of 80 x 25 cells",
                      static_cast<double>(s.Output().size()), "B", -1});
   results.push_back({"bytes for an unchanged full redraw",
@@ -177,14 +186,9 @@ void ScreenBytes(std::vector<Result>& results) {
 // Resizes: each repaint costs at most a full frame of the same screen, a storm of resizes at
 // most one frame per resize, and keys afterwards what they cost before.
 void ResizeBytes(std::vector<Result>& results) {
-  harness::TempDir dir;
-  const std::string report = dir.File("report");
-  TerminalSession s(harness::BinPath("console_probe"), Args({"--report", report, "screen"}));
-  auto reached = [&](const std::string& step) {
-    return [&dir, step] { return dir.Read("report").find(step) != std::string::npos; };
-  };
-  s.WaitUntil(reached("filled 1"));
-  s.Settle(kQuiet);
+  FullScreenProbe probe;
+  TerminalSession& s = probe.s;
+  auto reached = [&](const std::string& step) { return probe.Reached(step); };
   const double full = static_cast<double>(s.Output().size());
   // The terminal has that many rows and its last row of the view is painted.
   auto cells_shown = [&s](int rows) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace host {
 namespace {
@@ -34,26 +35,21 @@ TEST(CellScreen, BackspaceGoesBackOverTheWrapItCameThrough) {
   EXPECT_EQ(s.cursor_row, 24);
   EXPECT_EQ(RowText(s, 24), std::string(79, 'a'));
   EXPECT_EQ(RowText(s, 25), "");
+  // A backspace at column 1 of a row: where the cursor goes.
+  auto back_from = [&s](int row) {
+    GotoXY(s, 1, row);
+    ConsoleWrite(s, "\b");
+    return std::pair{s.cursor_col, s.cursor_row};
+  };
   // The wrap moves up with the screen when it scrolls.
   ConsoleWrite(s, "bcd\r\n");
   EXPECT_EQ(s.scrolls, 1u);
-  GotoXY(s, 1, 24);
-  ConsoleWrite(s, "\b");
-  EXPECT_EQ(s.cursor_col, 80);
-  EXPECT_EQ(s.cursor_row, 23);
+  EXPECT_EQ(back_from(24), std::pair(80, 23));
   // A row begun by a line end is not a wrap, nor is any row after a clear, nor row 1.
-  GotoXY(s, 1, 25);
-  ConsoleWrite(s, "\b");
-  EXPECT_EQ(s.cursor_row, 25);
+  EXPECT_EQ(back_from(25), std::pair(1, 25));
   ClearScreen(s);
-  GotoXY(s, 1, 24);
-  ConsoleWrite(s, "\b");
-  EXPECT_EQ(s.cursor_row, 24);
-  EXPECT_EQ(s.cursor_col, 1);
-  GotoXY(s, 1, 1);
-  ConsoleWrite(s, "\b");
-  EXPECT_EQ(s.cursor_row, 1);
-  EXPECT_EQ(s.cursor_col, 1);
+  EXPECT_EQ(back_from(24), std::pair(1, 24));
+  EXPECT_EQ(back_from(1), std::pair(1, 1));
 }
 
 TEST(CellScreen, OtherControlCodesAreGlyphs) {

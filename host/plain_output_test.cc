@@ -1,56 +1,34 @@
 #include "host/plain_output.h"
 
 #include <gtest/gtest.h>
-#include <vterm.h>
 
 #include <string>
 
 #include "host/cell_screen.h"
+#include "host/emulator_test_util.h"
 
 namespace host {
 namespace {
 
-// A terminal that only takes characters, backspace, carriage return and line feed: libvterm
-// given nothing else. What its cursor's line shows is what a user at a dumb terminal sees last.
+// A terminal that only takes characters, backspace, carriage return and line feed: the
+// emulator given nothing else. What its cursor's line shows is what a user at a dumb terminal
+// sees last.
 class DumbTerminal {
  public:
-  DumbTerminal() : vt_(vterm_new(25, 80)) {
-    vterm_set_utf8(vt_, 1);
-    screen_ = vterm_obtain_screen(vt_);
-    vterm_screen_reset(screen_, 1);
-  }
-  ~DumbTerminal() { vterm_free(vt_); }
-  DumbTerminal(const DumbTerminal&) = delete;
-  DumbTerminal& operator=(const DumbTerminal&) = delete;
-
   void Write(std::string_view text) {
     std::string out;
-    PlainWrite(view_, screen_model_, text, out);
+    PlainWrite(view_, model_, text, out);
     Send(out);
   }
   void Flush() {
     std::string out;
-    PlainFlush(view_, screen_model_, out);
+    PlainFlush(view_, model_, out);
     Send(out);
   }
-  CellScreen& model() { return screen_model_; }
+  CellScreen& model() { return model_; }
   const std::string& sent() const { return sent_; }
-
-  std::string CursorLine() const {
-    std::string text;
-    for (int col = 0; col < 80; ++col) {
-      VTermScreenCell c;
-      vterm_screen_get_cell(screen_, VTermPos{Cursor().row, col}, &c);
-      text += c.chars[0] == 0 ? ' ' : static_cast<char>(c.chars[0]);
-    }
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-  }
-  VTermPos Cursor() const {
-    VTermPos p;
-    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &p);
-    return p;
-  }
+  std::string CursorLine() const { return emulator_.Row(Cursor().row + 1); }
+  VTermPos Cursor() const { return emulator_.Cursor(); }
 
  private:
   void Send(const std::string& out) {
@@ -60,12 +38,11 @@ class DumbTerminal {
           << "not for a dumb terminal: " << int{b};
     }
     sent_ += out;
-    vterm_input_write(vt_, out.data(), out.size());
+    emulator_.Feed(out);
   }
 
-  VTerm* vt_;
-  VTermScreen* screen_;
-  CellScreen screen_model_;
+  Emulator emulator_;
+  CellScreen model_;
   PlainView view_;
   std::string sent_;
 };

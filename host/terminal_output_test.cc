@@ -9,74 +9,13 @@
 
 #include "host/cell_screen.h"
 #include "host/cp437.h"
+#include "host/emulator_test_util.h"
 #include "host/tty.h"
 
 namespace host {
 namespace {
 
 constexpr int kAnsiOfDos[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-// A real terminal emulator in front of the renderer: what it shows is what a user would see.
-class Emulator {
- public:
-  explicit Emulator(int rows = kScreenRows, int cols = kScreenCols)
-      : vt_(vterm_new(rows, cols)), rows_(rows), cols_(cols) {
-    vterm_set_utf8(vt_, 1);
-    screen_ = vterm_obtain_screen(vt_);
-    callbacks_.sb_pushline = &Emulator::OnPushLine;
-    vterm_screen_set_callbacks(screen_, &callbacks_, this);
-    vterm_screen_reset(screen_, 1);
-  }
-  ~Emulator() { vterm_free(vt_); }
-  Emulator(const Emulator&) = delete;
-  Emulator& operator=(const Emulator&) = delete;
-  void Feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
-  void Resize(int rows, int cols) {
-    vterm_set_size(vt_, rows, cols);
-    rows_ = rows;
-    cols_ = cols;
-  }
-  int rows() const { return rows_; }
-  VTermScreenCell Cell(int col, int row) const {  // from 1
-    VTermScreenCell c;
-    vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &c);
-    return c;
-  }
-  // A row's glyphs as PC-set text where they are ASCII (enough for the tests' texts).
-  std::string Row(int row) const {
-    std::string text;
-    for (int col = 1; col <= cols_; ++col) {
-      const uint32_t ch = Cell(col, row).chars[0];
-      text += ch == 0 ? ' ' : ch < 128 ? static_cast<char>(ch) : '?';
-    }
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-  }
-  VTermPos Cursor() const {
-    VTermPos p;
-    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &p);
-    return p;
-  }
-  const std::vector<std::string>& scrollback() const { return scrollback_; }
-
- private:
-  static int OnPushLine(int cols, const VTermScreenCell* cells, void* user) {
-    std::string text;
-    for (int c = 0; c < cols; ++c) {
-      const uint32_t ch = cells[c].chars[0];
-      text += ch == 0 ? ' ' : ch < 128 ? static_cast<char>(ch) : '?';
-    }
-    text.erase(text.find_last_not_of(' ') + 1);
-    static_cast<Emulator*>(user)->scrollback_.push_back(text);
-    return 1;
-  }
-
-  VTerm* vt_;
-  VTermScreen* screen_;
-  VTermScreenCallbacks callbacks_{};
-  int rows_, cols_;
-  std::vector<std::string> scrollback_;
-};
 
 // The strings of a terminfo entry, as the console takes them at start.
 TermCaps CapsOf(const char* term) {

@@ -106,32 +106,19 @@ TEST_F(TerminalSizes, PlainTextKeepsTheTerminalsOwnColoursInEitherTheme) {
 // is left over for the next entry); the editor's erasure is backspace, blank, backspace.
 TEST_F(TerminalSizes, ATerminalWithoutCursorAddressingRunsTheRoadWithPlainOutput) {
   UseDemo();
+  std::vector<RoadStop> road = DemoRoad();
+  road[0].keys = {key::kBackspace, key::kBackspace, "X", key::kEnter};
+  road[2].shown = {"Customer name: ACME TOOLS LX"};
+  road[4].shown[0] = "Field  1: ACME TOOLS LX";
   Start({"DEMO.JOB"}, "", {.term = "dumb"});
-  AtPrompt("Customer name: ACME TOOLS LTD");
-  s_->Type(key::kBackspace);
-  s_->Type(key::kBackspace);
-  AtPrompt("Customer name: ACME TOOLS L");
-  ASSERT_TRUE(s_->WaitForInputWait());
-  EXPECT_EQ(s_->RowText(s_->CursorRow()), "Customer name: ACME TOOLS L");
-  Enter("TD");
-  AtPrompt("Change the serial number (Y/N)?");
-  s_->Type("n");
-  Answer("Part number (Code 39, capitals): PART-100", "");
-  Answer("Article number (UPC-A, 11 digits + 2): 0123456789012", "0369000012345");
-  Answer("Number of a field to change, or Enter to go on:", "");
-  Answer("Number of labels (Enter for 1):", "");
-  Answer("Serial number step (Enter for 1):", "");
-  Answer("Labels per serial number (Enter for 1):", "");
-  AtPrompt("Finish this batch with a double bar (Y/N)?");
-  s_->Type("n");
-  AtPrompt("Another batch (Y/N)?");
-  s_->Type("n");
-  LeaveStandIn();
+  ASSERT_TRUE(harness::DriveRoad(*s_, road, {}, kRowsNeeded, {}));
   EXPECT_EQ(s_->WaitForExit(), 0);
-  for (char c : s_->Output()) EXPECT_NE(c, '\x1b') << "an escape sequence on a dumb terminal";
+  EXPECT_EQ(s_->Output().find('\x1b'), std::string::npos)
+      << "an escape sequence on a dumb terminal";
+  EXPECT_NE(s_->Output().find("Customer name: ACME TOOLS LTD\b \b\b \bX\r\n"), std::string::npos);
   EXPECT_EQ(s_->TerminalModes(), s_->InitialTerminalModes());
   const std::string data = dir_.Read("DEMO.DAT");
-  EXPECT_NE(data.find("\"ACME TOOLS LTD\""), std::string::npos) << data;
+  EXPECT_NE(data.find("\"ACME TOOLS LX\""), std::string::npos) << data;
   EXPECT_EQ(data.find(":DATA:"), std::string::npos) << "the serial number was not changed";
 }
 
