@@ -1,12 +1,16 @@
 # Front door: `make test` sets up a fresh machine, builds both presets and runs every test.
-# `make demo` builds and runs the operator's demo in a scratch copy.
+# `make demo` builds and runs the operator's demo in a scratch copy; `make demo-dos` the same with
+# a DOS program of ours standing in for QX.EXE under DOSBox.
 # `make package` builds the Debian package in build-package; `make check-package` also installs
 # it into a scratch root (and on this machine when run as root) and runs a program from it.
 # `make fuzz` runs every fuzz target for FUZZ_SECONDS seconds each.
-.PHONY: all deps build test test-dev test-asan demo demo-prompts demo-install bench fuzz package check-package clean
+.PHONY: all deps build test test-dev test-asan demo demo-dos demo-prompts demo-install bench fuzz package check-package clean
 
 APT_PACKAGES := build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev \
   libbenchmark-dev libncurses-dev libvterm-dev libzip-dev zip clang libclang-rt-14-dev
+# The DOS side: nasm assembles qx-dosbox's start program and the DOS test program; the tests,
+# the benchmark and make demo-dos run them in DOSBox (in a window on Xvfb, typed into by xdotool).
+APT_PACKAGES += nasm dosbox xvfb xdotool
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 all: build
@@ -35,6 +39,9 @@ test: test-dev test-asan
 
 demo: build
 	demo/run-demo
+
+demo-dos: build
+	demo/run-demo-dos
 
 demo-prompts: build
 	demo/run-demo prompts

@@ -9,12 +9,13 @@ set(QX_COMMANDS
   prompts prompts prompts
   qxinst qxinst qxinst
   serialed serialed serialed
-  install install_prog qx-install)
+  install install_prog qx-install
+  qx-dosbox qx-dosbox qx-dosbox)
 set(QX_LINK_DIR ${CMAKE_BINARY_DIR}/install-links)
 file(MAKE_DIRECTORY ${QX_LINK_DIR})
 file(RELATIVE_PATH QX_LINK_PREFIX ${CMAKE_INSTALL_FULL_BINDIR} ${QX_INSTALL_LIBEXEC_DIR})
 
-foreach(target runqx prompts qxinst serialed qxunzip qxstandin)
+foreach(target runqx prompts qxinst serialed qxunzip qxstandin qx-dosbox)
   if(TARGET ${target})
     install(TARGETS ${target} RUNTIME DESTINATION ${QX_LIBEXEC_SUBDIR})
   endif()
@@ -40,7 +41,7 @@ endforeach()
 
 # Man pages: section 1, under the names users type, compressed as Debian ships them.
 set(QX_MAN_PAGES)
-foreach(page runqx prompts qxinst qx-install serialed qxunzip qxtool)
+foreach(page runqx prompts qxinst qx-install serialed qxunzip qxtool qx-dosbox)
   set(source ${CMAKE_SOURCE_DIR}/man/${page}.1)
   if(EXISTS ${source})
     set(packed ${CMAKE_BINARY_DIR}/man/${page}.1.gz)
@@ -71,6 +72,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+# QX.EXE is a DOS program: qx-dosbox runs it in DOSBox.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS dosbox)
 find_program(QX_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(QX_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

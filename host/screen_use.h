@@ -2,12 +2,12 @@
 // terminal there is.
 #pragma once
 
-#include <string>
+#include <string_view>
 
 namespace host {
 
 struct ScreenUse {
-  std::string program;  // named in the notice shown on a terminal too small for it
+  std::string_view program{};  // named in the notice shown on a terminal too small for it
   /// Rows it cannot do without: on fewer (or on fewer than 80 columns) the console shows a
   /// notice instead of the screen until the terminal is large enough.
   int min_rows = 1;

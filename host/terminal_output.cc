@@ -462,7 +462,7 @@ bool ViewFits(const TermView& view, const ScreenUse& use) {
 std::vector<std::string> NoticeLines(const ScreenUse& use, int term_cols, int term_rows) {
   const std::string need = std::to_string(kScreenCols) + "x" + std::to_string(use.min_rows);
   const std::string have = std::to_string(term_cols) + "x" + std::to_string(term_rows);
-  const std::string name = use.program.empty() ? "This program" : use.program;
+  const std::string name = use.program.empty() ? "This program" : std::string(use.program);
   std::vector<std::string> lines = Wrap(name + " needs a terminal of at least " + need +
                                             "; this one is " + have + ". Make it larger to go on.",
                                         term_cols);

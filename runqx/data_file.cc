@@ -97,6 +97,8 @@ std::string AdvanceSerial(Runqx& rq, std::string_view text) {
     LineEnd(rq);
     return std::string(text);
   }
+  // Wider than 32 bits: a serial past 2^31 goes on advancing instead of standing still, which
+  // would print one number on two batches. Eleven characters always fit.
   std::optional<int64_t> number = ConvertNumber(text.substr(p + 1, n));
   if (!number) return std::string(text);
   __int128 advanced = *number + SerialIncrement(rq.Quantity, rq.IncDupes, rq.IncStep);

@@ -39,9 +39,17 @@ TEST_F(AdvanceSerialTest, AdvancesByQuantityDuplicatesAndStep) {
       {20000, 1, 2, "!00001!", "!40001!"},
       {32767, 1, 32767, "!0!", "!1073676289!"},
       {1000000, 3, 7, "!1!", "!2333332!"},
-      // 11 characters still advance, past the 32-bit range.
-      {1, 1, 1, "!99999999999!", "!100000000000!"},
+      // Serials past 32 bits advance too, instead of staying put and printing a number twice.
+      {1, 1, 1, "!2147483646!", "!2147483647!"},  // up to 2^31 - 1
+      {1, 1, 1, "!2147483647!", "!2147483648!"},  // across it
       {1, 1, 1, "!02147483647!", "!02147483648!"},
+      {1, 1, 1, "!2147483648!", "!2147483649!"},  // from 2^31
+      {1, 1, 1, "!4294967295!", "!4294967296!"},  // across 2^32
+      {1, 1, 1, "!4294967296!", "!4294967297!"},
+      {1, 1, 1, "!-2147483648!", "!-2147483647!"},
+      {1, 1, 5, "!-2147483649!", "!-2147483644!"},   // below -2^31
+      {3, 1, 1, "!99999999998!", "!100000000001!"},  // 11 digits, the most that advance
+      {1, 1, 1, "!-9999999999!", "!-9999999998!"},
   };
   for (const Case& c : cases) {
     rq_->Quantity = c.quantity;
@@ -60,6 +68,16 @@ TEST_F(AdvanceSerialTest, TwelveCharactersOrMoreAreLeftWithANotice) {
   con_->ClearTranscript();
   EXPECT_EQ(AdvanceSerial(*rq_, "!12345678901!"), "!12345678906!");
   EXPECT_EQ(Shown(), "");
+  // An 11-digit serial that grows to 12 digits is left from then on, with the notice.
+  rq_->Quantity = 1;
+  std::string text = AdvanceSerial(*rq_, "LOT !99999999999!");
+  EXPECT_EQ(text, "LOT !100000000000!");
+  EXPECT_EQ(Shown(), "");
+  EXPECT_EQ(AdvanceSerial(*rq_, text), text);
+  EXPECT_EQ(Shown(), "[19]\r\n");
+  con_->ClearTranscript();
+  EXPECT_EQ(AdvanceSerial(*rq_, "!-99999999999!"), "!-99999999999!");  // 12 with the sign
+  EXPECT_EQ(Shown(), "[19]\r\n");
 }
 
 TEST(SerialIncrementTest, IsWideAndNeverDividesByZero) {

@@ -41,7 +41,7 @@ TEST_F(TerminalSizes, TheDemoRoadAtEverySizeWithResizesOnTheWay) {
   for (const harness::TermSize size : harness::kTermSizes) {
     SCOPED_TRACE(::testing::Message() << "started at " << size.cols << "x" << size.rows);
     std::filesystem::remove(dir_.File("DEMO.DAT"));
-    Start({"DEMO.JOB"}, "", {.rows = size.rows, .cols = size.cols});
+    StartIn({.rows = size.rows, .cols = size.cols}, {"DEMO.JOB"});
     ASSERT_TRUE(harness::DriveRoad(
         *s_, road, harness::ResizesOnTheWay(road.size(), size, kRowsNeeded), kRowsNeeded, {"y"}));
     EXPECT_EQ(s_->WaitForExit(), 0);
@@ -56,7 +56,7 @@ TEST_F(TerminalSizes, TheDemoRoadAtEverySizeWithResizesOnTheWay) {
 
 TEST_F(TerminalSizes, AtEightyByTwentyFourTheFirstPromptIsOnTheFirstRow) {
   UseDemo();
-  Start({"DEMO.JOB"}, "", {.rows = 24});
+  StartIn({.rows = 24}, {"DEMO.JOB"});
   AtPrompt("Customer name: ACME TOOLS LTD");
   EXPECT_EQ(s_->CursorRow(), 1);
   // Ten refused values push the first rows off the top: they go to the terminal's scrollback.
@@ -78,7 +78,7 @@ TEST_F(TerminalSizes, AtEightyByTwentyFourTheFirstPromptIsOnTheFirstRow) {
 // What a program writes while its notice is up is not lost: when it ends, the notice gives way
 // to the screen's rows down to the cursor.
 TEST_F(TerminalSizes, AReportWrittenWhileTheTerminalIsTooSmallIsShownAtTheEnd) {
-  Start({"JOB1"}, "", {.rows = 12, .cols = 40});
+  StartIn({.rows = 12, .cols = 40}, {"JOB1"});
   EXPECT_EQ(s_->WaitForExit(), 0);
   std::string screen = s_->ScreenText();
   EXPECT_EQ(screen.find("needs a terminal"), std::string::npos) << screen;
@@ -90,7 +90,7 @@ TEST_F(TerminalSizes, AReportWrittenWhileTheTerminalIsTooSmallIsShownAtTheEnd) {
 TEST_F(TerminalSizes, PlainTextKeepsTheTerminalsOwnColoursInEitherTheme) {
   for (const harness::Theme theme : {harness::Theme::kDark, harness::Theme::kLight}) {
     UseDemo();
-    Start({"DEMO.JOB"}, "", {.rows = 24, .theme = theme});
+    StartIn({.rows = 24, .theme = theme}, {"DEMO.JOB"});
     AtPrompt("Customer name: ACME TOOLS LTD");
     const harness::ScreenCell c = s_->Cell(1, 1);
     EXPECT_EQ(c.text, "C");
@@ -110,7 +110,7 @@ TEST_F(TerminalSizes, ATerminalWithoutCursorAddressingRunsTheRoadWithPlainOutput
   road[0].keys = {key::kBackspace, key::kBackspace, "X", key::kEnter};
   road[2].shown = {"Customer name: ACME TOOLS LX"};
   road[4].shown[0] = "Field  1: ACME TOOLS LX";
-  Start({"DEMO.JOB"}, "", {.term = "dumb"});
+  StartIn({.term = "dumb"}, {"DEMO.JOB"});
   ASSERT_TRUE(harness::DriveRoad(*s_, road, {}, kRowsNeeded, {}));
   EXPECT_EQ(s_->WaitForExit(), 0);
   EXPECT_EQ(s_->Output().find('\x1b'), std::string::npos)
