@@ -210,8 +210,8 @@ TEST(ConsoleScreen, UnchangedRedrawSendsNothingAndAChangedCellShows) {
 // A resize is painted at once: while a key is waited for and during a timed wait, before the
 // wait is over.
 TEST(ConsoleScreen, AResizeIsPaintedAtOnceWhileTheProgramWaits) {
-  TerminalSession s(
-      Probe(), ProbeArgs({"clear", "write", "READY", "wait", "delay", "60000", "write", "LATE"}));
+  TerminalSession s(Probe(), ProbeArgs({"clear", "write", "READY", "wait", "write", " WAITING",
+                                        "delay", "60000", "write", "LATE"}));
   ASSERT_TRUE(s.WaitForText("READY"));
   ASSERT_TRUE(s.WaitForInputWait());
   s.Resize(70, 25);
@@ -219,12 +219,12 @@ TEST(ConsoleScreen, AResizeIsPaintedAtOnceWhileTheProgramWaits) {
       << s.ScreenText();
   s.Resize(80, 25);
   EXPECT_TRUE(s.WaitUntil([&] { return s.RowText(1) == "READY"; })) << s.ScreenText();
-  s.Type("k");  // now in the minute's wait
-  ASSERT_TRUE(s.WaitUntil([&] { return s.InitialTerminalModes() != s.TerminalModes(); }));
+  s.Type("k");
+  ASSERT_TRUE(s.WaitForText("READY WAITING")) << s.ScreenText();  // as the long wait begins
   s.Resize(60, 20);
   EXPECT_TRUE(s.WaitForText("60x20.", std::chrono::milliseconds(5000))) << s.ScreenText();
   s.Resize(80, 24);
-  EXPECT_TRUE(s.WaitUntil([&] { return s.RowText(1) == "READY"; })) << s.ScreenText();
+  EXPECT_TRUE(s.WaitUntil([&] { return s.RowText(1) == "READY WAITING"; })) << s.ScreenText();
   EXPECT_EQ(s.ScreenText().find("LATE"), std::string::npos);
   s.Signal(SIGTERM);
   EXPECT_EQ(s.WaitForExit(), 128 + SIGTERM);
