@@ -1,6 +1,7 @@
-// End-to-end harness: runs a built program in an 80 x 25 pseudo-terminal in front of a real
-// terminal emulator (libvterm), types keys as a terminal sends them and reads the emulator's
-// screen cells. Also a stream-mode runner for piped sessions.
+// End-to-end harness: runs a built program in a pseudo-terminal (80 x 25 unless the options say
+// otherwise, resized on request) in front of a real terminal emulator (libvterm) in a dark or
+// light theme, types keys as a terminal sends them and reads the emulator's screen cells, its
+// scrollback and its bells. Also a stream-mode runner for piped sessions.
 //
 // The child gets LANG=C.UTF-8 (LC_ALL and LC_CTYPE removed) unless the options say otherwise.
 // Type() waits, the first time, until the program has put the terminal in raw mode, so keys
