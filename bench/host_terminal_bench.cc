@@ -76,15 +76,24 @@ void EditorBytes(std::vector<Measure>& results) {
   TypingBytes(results, {"clear", "write", "> ", "edit"}, "console echo", "console: BS, blank, BS");
 }
 
-void ScreenBytes(std::vector<Measure>& results) {
+// The console probe with the whole screen filled; Reached(step) holds once it has done a step.
+struct FullScreenProbe {
+  FullScreenProbe() {
+    s.WaitUntil(Reached("filled 1"));
+    s.Settle(kQuiet);
+  }
+  std::function<bool()> Reached(const std::string& step) {
+    return [this, step] { return dir.Read("report").find(step) != std::string::npos; };
+  }
   harness::TempDir dir;
-  const std::string report = dir.File("report");
-  TerminalSession s(harness::BinPath("console_probe"), Args({"--report", report, "screen"}));
-  auto reached = [&](const std::string& step) {
-    return [&dir, step] { return dir.Read("report").find(step) != std::string::npos; };
-  };
-  s.WaitUntil(reached("filled 1"));
-  s.Settle(kQuiet);
+  TerminalSession s{harness::BinPath("console_probe"),
+                    Args({"--report", dir.File("report"), "screen"})};
+};
+
+void ScreenBytes(std::vector<Measure>& results) {
+  FullScreenProbe probe;
+  TerminalSession& s = probe.s;
+  auto reached = [&](const std::string& step) { return probe.Reached(step); };
   results.push_back({"bytes for a full screen of 80 x 25 cells",
                      static_cast<double>(s.Output().size()), "B", -1});
   results.push_back({"bytes for an unchanged full redraw",
@@ -99,6 +108,68 @@ void ScreenBytes(std::vector<Measure>& results) {
   s.WaitForExit();
 }
 
+// Resizes: each repaint costs at most a full frame of the same screen, a storm of resizes at
+// most one frame per resize, and keys afterwards what they cost before.
+void ResizeBytes(std::vector<Measure>& results) {
+  FullScreenProbe probe;
+  TerminalSession& s = probe.s;
+  auto reached = [&](const std::string& step) { return probe.Reached(step); };
+  const double full = static_cast<double>(s.Output().size());
+  // The terminal has that many rows and its last row of the view is painted.
+  auto cells_shown = [&s](int rows) {
+    return [&s, rows] { return s.Rows() == rows && s.RowText(std::min(rows, 25)).size() >= 80; };
+  };
+  auto resize_to = [&](int cols, int rows) {
+    return BytesFor(
+        s, [&] { s.Resize(cols, rows); }, cells_shown(rows));
+  };
+  results.push_back(
+      {"bytes for a resize repaint to 80 x 24 / a full frame", resize_to(80, 24) / full, "x", 1.0});
+  results.push_back(
+      {"bytes for a resize repaint to 80 x 25 / a full frame", resize_to(80, 25) / full, "x", 1.0});
+  results.push_back({"bytes for a resize repaint to 132 x 50 / a full frame",
+                     resize_to(132, 50) / full, "x", -1});
+  resize_to(80, 25);
+  // A storm: 20 resizes written at once, as a window dragged by its corner.
+  constexpr int kStorm = 20;
+  results.push_back({"bytes for a storm of 20 resizes / a full frame",
+                     BytesFor(
+                         s,
+                         [&] {
+                           for (int k = 0; k < kStorm; ++k) s.Resize(80, k % 2 ? 25 : 24);
+                         },
+                         cells_shown(25)) /
+                         full,
+                     "x", kStorm});
+  resize_to(80, 25);
+  results.push_back({"bytes for one changed cell of a full screen, after resizes",
+                     BytesFor(
+                         s, [&] { s.Type("c"); }, reached("c 2")),
+                     "B", 24});
+  s.Type("q");
+  s.WaitForExit();
+
+  // The line editor: one character typed and one erased, at 80x24 before and after resizes.
+  TerminalSession e(harness::BinPath("console_probe"),
+                    harness::SessionOptions{.args = {"clear", "lineedit", "70"}, .rows = 24});
+  e.WaitForText(">");
+  e.TypeText("abc");
+  e.WaitForText("> abc");
+  const double typed = BytesFor(
+      e, [&] { e.Type("d"); }, [&] { return e.RowText(1) == "> abcd"; });
+  BytesFor(
+      e, [&] { e.Resize(100, 40); }, [&] { return e.Rows() == 40; });
+  BytesFor(
+      e, [&] { e.Resize(80, 24); }, [&] { return e.Rows() == 24; });
+  results.push_back({"bytes for one character typed, after resizes (before: " +
+                         std::to_string(static_cast<int>(typed)) + ")",
+                     BytesFor(
+                         e, [&] { e.Type("e"); }, [&] { return e.RowText(1) == "> abcde"; }),
+                     "B", typed});
+  e.Type(harness::key::kEnter);
+  e.WaitForExit();
+}
+
 }  // namespace
 
 int main() {
@@ -106,5 +177,6 @@ int main() {
   Memory(results);
   EditorBytes(results);
   ScreenBytes(results);
+  ResizeBytes(results);
   return bench::PrintMeasures("host layer in an 80 x 25 terminal", results) ? 0 : 1;
 }

@@ -1,6 +1,8 @@
 // qxinst's colour editor: the bytes one Right arrow sends to an xterm-256color, against a full
 // repaint of the screen and against what ncurses sends for the same change. Target: no more
-// than ncurses. Prints each measure with its target; exits 1 when one is missed.
+// than ncurses. In a terminal also: a resize repaints in no more than the first screen cost,
+// and the arrow costs what it did after. Prints each measure with its target; exits 1 when one
+// is missed.
 //
 // The screens before and after the key come from qxinst itself on a scripted console; our
 // renderer and ncurses then draw the same change. qxinst running in a pseudo-terminal gives
@@ -98,7 +100,8 @@ host::TermView FreshView() {
   return v;
 }
 
-// Bytes qxinst sends in a pseudo-terminal: for its first screen, and for one Right arrow.
+// Bytes qxinst sends in a pseudo-terminal: for its first screen, for one Right arrow, for
+// resizes to 80 x 24 and back, and for one Right arrow after them.
 void MeasureInTerminal(const std::string& dir, std::vector<Result>& results, double limit) {
   harness::SessionOptions o;
   o.cwd = dir;
@@ -111,11 +114,26 @@ void MeasureInTerminal(const std::string& dir, std::vector<Result>& results, dou
   s.Settle(quiet);
   results.push_back({"qxinst in a terminal, start to the colour editor (all bytes)",
                      static_cast<double>(s.Output().size()), -1});
-  const size_t mark = s.OutputMark();
+  const double first_screen = static_cast<double>(s.Output().size());
+  size_t mark = s.OutputMark();
   s.Type(harness::key::kRight);
   s.WaitUntil([&] { return s.Cell(6, 4).text == "\u25C4" && !s.Cell(36, 4).blink; });
   s.Settle(quiet);
   results.push_back({"qxinst in a terminal, one Right arrow",
+                     static_cast<double>(s.Output().size() - mark), limit});
+  for (const int rows : {24, 25}) {
+    mark = s.OutputMark();
+    s.Resize(80, rows);
+    s.WaitForInputWait();
+    s.Settle(quiet);
+    results.push_back({"qxinst in a terminal, repaint on a resize to 80 x " + std::to_string(rows),
+                       static_cast<double>(s.Output().size() - mark), first_screen});
+  }
+  mark = s.OutputMark();
+  s.Type(harness::key::kRight);
+  s.WaitUntil([&] { return s.Cell(8, 4).text == "\u25C4" && s.Cell(8, 4).blink; });
+  s.Settle(quiet);
+  results.push_back({"qxinst in a terminal, one Right arrow after the resizes",
                      static_cast<double>(s.Output().size() - mark), limit});
   s.Type(harness::key::kEsc);
   if (s.WaitForText("(Y/N)?")) s.Type("n");
@@ -140,13 +158,15 @@ int main() {
   for (size_t i = 0; i < before.cells.size(); ++i) changed += before.cells[i] != after.cells[i];
 
   const host::TermCaps caps = XtermCaps();
+  const host::ScreenUse use{.program = "qxinst", .min_rows = 24, .full_screen = true};
   host::TermView view = FreshView();
-  const std::string first_draw = host::RenderFrame(CellScreen{}, before, caps, view);
-  const std::string arrow = host::RenderFrame(before, after, caps, view);
-  host::TermView unknown;  // as after Ctrl-Z: neither cursor nor pen known
+  const std::string first_draw = host::RenderFrame(CellScreen{}, before, caps, view, use);
+  const std::string arrow = host::RenderFrame(before, after, caps, view, use);
+  host::TermView unknown;  // as after Ctrl-Z or a resize: all painted anew
   unknown.cursor_col = 0;
   unknown.pen = -1;
-  const std::string repaint = host::RenderFrame(CellScreen{}, after, caps, unknown);
+  unknown.repaint = true;
+  const std::string repaint = host::RenderFrame(CellScreen{}, after, caps, unknown, use);
   const long ncurses = bench::NcursesChangeBytes(before, after);
 
   std::vector<Result> results;

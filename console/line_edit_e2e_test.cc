@@ -2,6 +2,8 @@
 // and the screen shows the prompt and the text up to the cursor, nothing right of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/harness/terminal_session.h"
 
 namespace harness {
@@ -58,6 +60,81 @@ TEST(LineEditTerminal, CtrlHomeDeletesToTheStartAndEscEnds) {
   s.Type(key::kEsc);
   ASSERT_TRUE(s.WaitForText("LINE=DEF")) << s.ScreenText();
   EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+// The rule across the wrap, on the terminal: a prompt of 62 characters and a value of 67 pass
+// column 80; every key that moves left or erases leaves both rows showing the prompt and the
+// text up to the cursor, nothing else, in every terminal type, and on a terminal without
+// cursor addressing the line the cursor is on shows the screen's row up to the cursor.
+TEST(LineEditTerminal, TheScreenShowsThePromptAndTheTextUpToTheCursorAcrossTheWrap) {
+  const std::string prompt = "Customer name for this batch, as printed on the labels (A-Z): ";
+  const std::string value = "ALPHA BRAVO CHARLIE DELTA ECHO FOXTROT GOLF HOTEL INDIA JULIET KILO";
+  auto times = [](const std::string& k, int n) {
+    std::string keys;
+    for (int i = 0; i < n; ++i) keys += k;
+    return keys;
+  };
+  const struct {
+    const char* what;
+    std::string keys;
+    std::string shown;  // of the value, left of the cursor
+  } cases[] = {
+      {"Backspace", times(key::kBackspace, 55), value.substr(0, 12)},
+      {"Left", times(key::kLeft, 55), value.substr(0, 12)},
+      {"Ctrl-S", times(key::Ctrl('S'), 40), value.substr(0, 27)},
+      {"Home", key::kHome, ""},
+      {"Ctrl-Left", times(key::kCtrlLeft, 10), "ALPHA "},
+      {"Ctrl-A", times(key::Ctrl('A'), 11), ""},
+      {"Ctrl-U", key::Ctrl('U'), ""},
+      {"Ctrl-X", key::Ctrl('X'), ""},
+      {"Ctrl-Home", key::kCtrlHome, ""},
+      {"Ctrl-Y", key::Ctrl('Y'), ""},
+      {"a typed character replaces the shown default", "Z", "Z"},
+      {"Left, then Right over the wrap", times(key::kLeft, 60) + times(key::kRight, 30),
+       value.substr(0, 37)},
+  };
+  const struct {
+    const char* term;
+    int rows;
+    int row;       // where the prompt starts on the screen
+    int term_row;  // and on the terminal, once the text has wrapped
+  } terminals[] = {
+      {"xterm-256color", 25, 3, 3}, {"xterm-256color", 24, 24, 23},
+      {"screen", 25, 3, 3},         {"tmux-256color", 25, 3, 3},
+      {"linux", 25, 3, 3},          {"vt100", 25, 3, 3},
+      {"rxvt", 25, 3, 3},           {"dumb", 25, 3, 0},
+  };
+  for (const auto& t : terminals) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(::testing::Message() << t.term << " " << t.rows << " rows, " << c.what);
+      TerminalSession s(BinPath("console_probe"),
+                        {.args = {"clear", "goto", "1", std::to_string(t.row), "prompt", prompt,
+                                  "showdefault", "1", "lineeditdefault", "132", value},
+                         .term = t.term,
+                         .rows = t.rows});
+      ASSERT_TRUE(s.WaitForText("FOXTROT")) << s.ScreenText();
+      s.Type(c.keys);
+      ASSERT_TRUE(s.WaitForInputWait()) << s.ScreenText();
+      const std::string want = prompt + c.shown;
+      const int want_col = static_cast<int>(want.size()) % 80 + 1;
+      const int cursor_row = t.row + static_cast<int>(want.size()) / 80;
+      const int term_row = t.row - std::max(1, cursor_row - t.rows + 1) + 1;
+      if (std::string(t.term) == "dumb") {
+        // The cursor's line: the screen's row at the cursor, up to it.
+        const std::string last = want.substr(want.size() / 80 * 80);
+        EXPECT_EQ(s.RowText(s.CursorRow()), last.substr(0, last.find_last_not_of(' ') + 1));
+        EXPECT_EQ(s.CursorCol(), want_col);
+        continue;
+      }
+      std::string rows = s.RowText(term_row);
+      rows.resize(80, ' ');
+      rows += s.RowText(term_row + 1);
+      rows.erase(rows.find_last_not_of(' ') + 1);
+      EXPECT_EQ(rows, want.substr(0, want.find_last_not_of(' ') + 1));
+      EXPECT_EQ(s.CursorCol(), want_col);
+      EXPECT_EQ(s.CursorRow(), term_row + static_cast<int>(want.size()) / 80);
+    }
+  }
 }
 
 }  // namespace

@@ -322,6 +322,86 @@ TEST(LineEditTest, ExtendedKeys) {
   EXPECT_EQ(ExtendedKeyMap('H'), 0);
 }
 
+// The prompt and the text up to the cursor as the screen shows them: a control character in
+// two cells.
+std::string AsShown(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 32) {
+      out += '^';
+      out += static_cast<char>(b + 64);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// A prompt of 62 characters and a value of 70 pass column 80 and wrap; every key that moves
+// left or erases, from the end of the shown value, leaves the screen showing the prompt and the
+// text up to the cursor and nothing else, on both rows. Ctrl-T and Enter after the keys return
+// exactly the text left of the cursor without touching the screen, so they tell what it must
+// show.
+TEST(LineEditTest, TheScreenShowsThePromptAndTheTextUpToTheCursorAcrossTheWrap) {
+  const std::string prompt = "Customer name for this batch, as printed on the labels (A-Z): ";
+  // Words across the wrap (column 80 is the value's 19th character), and a control character
+  // split by it in the second value.
+  const std::string words = "ALPHA BRAVO CHARLIE DELTA ECHO FOXTROT GOLF HOTEL INDIA JULIET KILO";
+  const std::string split = "ABCDEFGHIJKLMNOPQ\x01RSTUVWXYZ";
+  ASSERT_EQ(prompt.size(), 62u);
+  const int left = 0x4B, home = 0x47, ctrl_left = 0x73, ctrl_home = 0x77;
+  auto times = [](std::vector<int> key, int n) {
+    std::vector<int> keys;
+    for (int i = 0; i < n; ++i) keys.insert(keys.end(), key.begin(), key.end());
+    return keys;
+  };
+  const struct {
+    const char* what;
+    const std::string& value;
+    std::vector<int> keys;
+  } cases[] = {
+      {"Backspace back over the wrap", words, times({kBs}, 40)},
+      {"code 127 back over the wrap", words, times({127}, 40)},
+      {"Backspace over a control character split by the wrap", split, times({kBs}, 11)},
+      {"Left back over the wrap", words, times(Ext(left), 40)},
+      {"Ctrl-S back over the wrap", words, times({Ctrl('S')}, 52)},
+      {"Left over the split control character", split, times(Ext(left), 12)},
+      {"Home", words, Ext(home)},
+      {"Ctrl-Q", words, {Ctrl('Q')}},
+      {"Ctrl-A word by word", words, times({Ctrl('A')}, 8)},
+      {"Ctrl-Left word by word", words, times(Ext(ctrl_left), 9)},
+      {"Ctrl-U", words, {Ctrl('U')}},
+      {"Ctrl-X", words, {Ctrl('X')}},
+      {"Ctrl-Home", words, Ext(ctrl_home)},
+      {"Ctrl-Y", words, {Ctrl('Y')}},
+      {"the first character typed replaces the shown default", words, Text("Z")},
+      {"Left, then Ctrl-D and Ctrl-F forward over the wrap again", words,
+       Keys({times(Ext(left), 60), times({Ctrl('D')}, 30), {Ctrl('F')}})},
+      {"Home, then Ctrl-L to a letter past the wrap", words, {Ctrl('Q'), Ctrl('L'), 'J'}},
+      {"Home, then End", words, {Ctrl('Q'), Ctrl('R')}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto con = host::MakeScriptedConsole();
+    con->GotoXY(1, 3);
+    con->PushKeys(c.keys);
+    con->PushKeys({Ctrl('T'), kEnter});
+    EditorState ed;
+    ed.ShowDefaultFirst = true;
+    const std::string left_of_cursor = LineEdit(*con, ed, prompt, c.value, CharRange(0, 127), 132);
+    const std::string want = AsShown(prompt + left_of_cursor);
+    const host::CellScreen& s = con->Screen();
+    std::string rows;
+    for (int row = 3; row <= 5; ++row) {
+      for (int col = 1; col <= 80; ++col) rows += static_cast<char>(host::CellAt(s, col, row).ch);
+    }
+    EXPECT_EQ(rows, want + std::string(240 - want.size(), ' '));
+    EXPECT_EQ(s.cursor_col, static_cast<int>(want.size()) % 80 + 1);
+    EXPECT_EQ(s.cursor_row, 3 + static_cast<int>(want.size()) / 80);
+  }
+}
+
 TEST(NumberEntryTest, Cases) {
   struct NumberCase {
     const char* what;

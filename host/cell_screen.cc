@@ -26,15 +26,19 @@ void LineFeed(CellScreen& s) {
 Cell& CellAt(CellScreen& s, int col, int row) { return s.cells[IndexOf(col, row)]; }
 const Cell& CellAt(const CellScreen& s, int col, int row) { return s.cells[IndexOf(col, row)]; }
 
-void ConsoleWrite(CellScreen& s, std::string_view pc_chars, bool* bell) {
+void ConsoleWrite(CellScreen& s, std::string_view pc_chars) {
   for (char c : pc_chars) {
     const auto ch = static_cast<uint8_t>(c);
     switch (ch) {
       case 7:
-        if (bell) *bell = true;
         break;
       case 8:
-        if (s.cursor_col > 1) --s.cursor_col;
+        if (s.cursor_col > 1) {
+          --s.cursor_col;
+        } else if (s.cursor_row > 1 && s.continued[s.cursor_row]) {
+          s.cursor_col = kScreenCols;
+          --s.cursor_row;
+        }
         break;
       case 10:
         LineFeed(s);
@@ -47,6 +51,7 @@ void ConsoleWrite(CellScreen& s, std::string_view pc_chars, bool* bell) {
         if (++s.cursor_col > kScreenCols) {
           s.cursor_col = 1;
           LineFeed(s);
+          s.continued[s.cursor_row] = true;
         }
     }
   }
@@ -55,6 +60,7 @@ void ConsoleWrite(CellScreen& s, std::string_view pc_chars, bool* bell) {
 void ClearScreen(CellScreen& s) {
   s.cells.fill(Cell{' ', s.text_attr});
   s.touched.fill(true);
+  s.continued.fill(false);
   s.cursor_col = 1;
   s.cursor_row = 1;
 }
@@ -74,6 +80,8 @@ void GotoXY(CellScreen& s, int col, int row) {
 void ScrollUp(CellScreen& s) {
   std::copy(s.cells.begin() + kScreenCols, s.cells.end(), s.cells.begin());
   std::copy(s.touched.begin() + kScreenCols, s.touched.end(), s.touched.begin());
+  std::copy(s.continued.begin() + 2, s.continued.end(), s.continued.begin() + 1);
+  s.continued[kScreenRows] = false;
   for (int col = 1; col <= kScreenCols; ++col) Put(s, col, kScreenRows, ' ', s.text_attr);
   ++s.scrolls;
 }

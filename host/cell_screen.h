@@ -27,6 +27,10 @@ struct CellScreen {
   /// Cells the program has written, cleared or poked; the others show whatever the terminal
   /// held before the program started, and are never painted.
   std::array<bool, kScreenCols * kScreenRows> touched{};
+  /// Rows (from 1) that text written at the cursor wrapped into from the row above: a backspace
+  /// at their column 1 goes back to column 80 of that row, so that what was written across the
+  /// wrap is erased the way it was written.
+  std::array<bool, kScreenRows + 1> continued{};
   /// How many times the screen has scrolled up, so that a renderer can scroll the terminal too.
   uint32_t scrolls = 0;
   bool operator==(const CellScreen&) const = default;
@@ -36,10 +40,10 @@ struct CellScreen {
 Cell& CellAt(CellScreen& s, int col, int row);
 const Cell& CellAt(const CellScreen& s, int col, int row);
 
-/// Writes PC characters at the cursor as the DOS console does: BS moves left (not past column 1),
-/// CR to column 1, LF one row down, BEL rings (returns true through *bell), every other code is a
-/// glyph; wraps at column 80 and scrolls at row 25.
-void ConsoleWrite(CellScreen& s, std::string_view pc_chars, bool* bell = nullptr);
+/// Writes PC characters at the cursor as the DOS console does: BS moves left (at column 1 only
+/// back over a wrap), CR to column 1, LF one row down, BEL leaves the screen alone (ringing is
+/// the console's), every other code is a glyph; wraps at column 80 and scrolls at row 25.
+void ConsoleWrite(CellScreen& s, std::string_view pc_chars);
 void ClearScreen(CellScreen& s);  // blanks in the text attribute, cursor 1,1
 void ClearToEndOfLine(CellScreen& s);
 void GotoXY(CellScreen& s, int col, int row);  // out-of-range positions are ignored

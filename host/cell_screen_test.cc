@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace host {
 namespace {
@@ -10,19 +11,45 @@ namespace {
 TEST(CellScreen, ControlCodesAtTheCursorActAsOnTheDosConsole) {
   CellScreen s;
   ClearScreen(s);
-  bool bell = false;
-  ConsoleWrite(s, "ABC\bx\rY\nZ", &bell);
+  ConsoleWrite(s, "ABC\bx\rY\nZ");
   EXPECT_EQ(RowText(s, 1), "YBx");
   // LF goes down without going back to column 1.
   EXPECT_EQ(RowText(s, 2), " Z");
-  EXPECT_FALSE(bell);
-  ConsoleWrite(s, "\a", &bell);
-  EXPECT_TRUE(bell);
-  EXPECT_EQ(CellAt(s, 4, 2).ch, ' ');  // BEL leaves no mark
-  // BS stops at column 1 and does not erase.
+  ConsoleWrite(s, "\a");
+  EXPECT_EQ(CellAt(s, 3, 2).ch, ' ');  // BEL leaves no mark
+  EXPECT_EQ(s.cursor_col, 3);
+  // BS stops at column 1 of a row that was not wrapped into, and does not erase.
   ConsoleWrite(s, "\r\b\b");
   EXPECT_EQ(s.cursor_col, 1);
+  EXPECT_EQ(s.cursor_row, 2);
   EXPECT_EQ(RowText(s, 2), " Z");
+}
+
+TEST(CellScreen, BackspaceGoesBackOverTheWrapItCameThrough) {
+  CellScreen s;
+  ClearScreen(s);
+  GotoXY(s, 1, 24);
+  ConsoleWrite(s, std::string(79, 'a') + "bc");  // c wraps onto row 25
+  ConsoleWrite(s, "\b \b\b \b");                 // erases c, then b across the wrap
+  EXPECT_EQ(s.cursor_col, 80);
+  EXPECT_EQ(s.cursor_row, 24);
+  EXPECT_EQ(RowText(s, 24), std::string(79, 'a'));
+  EXPECT_EQ(RowText(s, 25), "");
+  // A backspace at column 1 of a row: where the cursor goes.
+  auto back_from = [&s](int row) {
+    GotoXY(s, 1, row);
+    ConsoleWrite(s, "\b");
+    return std::pair{s.cursor_col, s.cursor_row};
+  };
+  // The wrap moves up with the screen when it scrolls.
+  ConsoleWrite(s, "bcd\r\n");
+  EXPECT_EQ(s.scrolls, 1u);
+  EXPECT_EQ(back_from(24), std::pair(80, 23));
+  // A row begun by a line end is not a wrap, nor is any row after a clear, nor row 1.
+  EXPECT_EQ(back_from(25), std::pair(1, 25));
+  ClearScreen(s);
+  EXPECT_EQ(back_from(24), std::pair(1, 24));
+  EXPECT_EQ(back_from(1), std::pair(1, 1));
 }
 
 TEST(CellScreen, OtherControlCodesAreGlyphs) {

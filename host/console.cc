@@ -10,30 +10,94 @@
 
 namespace host {
 
-void CheckBreak(Console::Impl& c) {
-  TakeCursorAnswer(c);
-  if (c.kind == ConsoleKind::kTerminal && tty::TakeResumeSignal() && c.taken) TakeTerminal(c);
+namespace {
+
+bool OnTerminal(const Console::Impl& c) {
+  return c.kind == ConsoleKind::kTerminal || c.kind == ConsoleKind::kPlain;
+}
+
+// Appends the frame that brings the terminal up to date.
+void Render(Console::Impl& c) {
+  if (c.kind != ConsoleKind::kTerminal || !c.taken || c.left) return;
+  c.out += RenderFrame(c.shown, c.screen, c.caps, c.view, c.use);
+  c.shown = c.screen;
+  UpdateResetSequence(c);
+}
+
+// Resumed after Ctrl-Z: the terminal is taken again; resized: the view is painted anew at
+// once, also while the program waits for a key.
+void TakeScreenSignals(Console::Impl& c) {
+  if (OnTerminal(c) && tty::TakeResumeSignal() && c.taken) TakeTerminal(c, false);
   if (c.kind == ConsoleKind::kTerminal && tty::TakeResizeSignal()) {
-    tty::WindowSize(c.out_fd, c.view.term_cols, c.view.term_rows);
-    c.screen_fits = c.view.term_cols >= kScreenCols && c.view.term_rows >= kScreenRows;
+    TakeWindowSize(c);
+    if (c.taken) FlushOutput(c);
   }
+}
+
+}  // namespace
+
+std::string ResetSequence(const Console::Impl& c) {
+  return c.kind == ConsoleKind::kTerminal ? c.caps.sgr0 + c.caps.cnorm : std::string();
+}
+
+void UpdateResetSequence(const Console::Impl& c) {
+  std::string bytes = ResetSequence(c);
+  if (c.kind == ConsoleKind::kTerminal && c.use.full_screen && !c.view.notice) {
+    TermView view = c.view;
+    bytes += LeaveTerminal(c.screen, c.caps, view, c.use);
+  }
+  tty::SetResetSequence(bytes);
+}
+
+bool Usable(const Console::Impl& c) {
+  return c.kind != ConsoleKind::kTerminal || !c.taken || ViewFits(c.view, c.use);
+}
+
+void TakeWindowSize(Console::Impl& c) {
+  tty::WindowSize(c.out_fd, c.view.term_cols, c.view.term_rows);
+  c.view.repaint = true;
+  c.view.cursor_col = 0;  // a terminal may move its cursor as it resizes
+}
+
+void CheckBreak(Console::Impl& c) {
+  TakeScreenSignals(c);
   const bool signalled = c.kind != ConsoleKind::kScripted && tty::TakeBreakSignal();
   if (!signalled && !c.break_raised) return;
   c.break_raised = false;
   c.keys.clear();
   ResetKeys(c.decoder);
   c.typeahead.clear();
-  if (c.kind == ConsoleKind::kTerminal) tty::DiscardInput(c.in_fd);  // nothing left for the shell
-  WriteRaw(c, "^C\r\n");
+  if (OnTerminal(c)) tty::DiscardInput(c.in_fd);  // nothing left for the shell
+  if (c.kind == ConsoleKind::kTerminal && c.taken && (c.use.full_screen || c.view.notice)) {
+    // Below what was drawn, not inside it.
+    FlushOutput(c);
+    c.out += LeaveTerminal(c.screen, c.caps, c.view, c.use);
+    c.left = true;
+    c.out += "^C\r\n";
+  } else {
+    WriteRaw(c, "^C\r\n");
+  }
   FlushOutput(c);
   throw ProgramExit{255};
 }
 
 void WriteRaw(Console::Impl& c, std::string_view pc_chars) {
   if (c.kind == ConsoleKind::kScripted) c.transcript += pc_chars;
-  bool bell = false;
-  ConsoleWrite(c.screen, pc_chars, &bell);
-  if (bell) c.bell = true;
+  if (c.kind == ConsoleKind::kPlain) {
+    PlainWrite(c.plain, c.screen, pc_chars, c.out);
+    return;
+  }
+  // Every bell rings, where it was written: what came before it is shown first.
+  for (size_t at = 0;;) {
+    const size_t bell = pc_chars.find('\a', at);
+    ConsoleWrite(c.screen, pc_chars.substr(at, bell == std::string_view::npos ? bell : bell - at));
+    if (bell == std::string_view::npos) break;
+    if (c.kind == ConsoleKind::kTerminal) {
+      Render(c);
+      c.out += '\a';
+    }
+    at = bell + 1;
+  }
   if (c.kind != ConsoleKind::kStream) return;
   for (char ch : pc_chars) {
     const auto b = static_cast<uint8_t>(ch);
@@ -48,24 +112,15 @@ void WriteRaw(Console::Impl& c, std::string_view pc_chars) {
 }
 
 void FlushOutput(Console::Impl& c) {
-  TakeCursorAnswer(c);
-  if (c.kind == ConsoleKind::kScripted) {
-    c.bell = false;
-    return;
-  }
-  if (c.kind == ConsoleKind::kTerminal && c.taken) {
-    c.out += RenderFrame(c.shown, c.screen, c.caps, c.view);
-    c.shown = c.screen;
-    if (c.bell) c.out += '\a';
-  }
-  c.bell = false;
+  if (c.kind == ConsoleKind::kScripted) return;
+  Render(c);
+  if (c.kind == ConsoleKind::kPlain) PlainFlush(c.plain, c.screen, c.out);
   if (c.out.empty()) return;
   tty::WriteAll(c.out_fd, c.out);
   c.out.clear();
 }
 
 void PumpInput(Console::Impl& c, int timeout_ms) {
-  TakeCursorAnswer(c);
   if (c.kind == ConsoleKind::kScripted || c.input_ended) return;
   std::vector<int> got;
   if (!c.typeahead.empty()) {
@@ -107,7 +162,8 @@ int Console::ReadKey() {
   CheckBreak(c);
   // A stream's output waits while keys are queued: nobody answers it before they are read.
   if (c.kind != ConsoleKind::kStream || c.keys.empty()) FlushOutput(c);
-  while (c.keys.empty()) {
+  while (c.keys.empty() || !Usable(c)) {
+    if (!Usable(c)) c.keys.clear();  // keys typed on the notice act on nothing
     if (c.kind == ConsoleKind::kScripted || c.input_ended) c.break_raised = true;
     CheckBreak(c);
     PumpInput(c, -1);
@@ -124,13 +180,14 @@ bool Console::KeyPressed() {
   FlushOutput(c);
   if (c.keys.empty()) PumpInput(c, 0);
   CheckBreak(c);
+  if (!Usable(c)) c.keys.clear();
   return !c.keys.empty();
 }
 
 void Console::FlushKeys() {
   Impl& c = *impl_;
   CheckBreak(c);
-  while (!c.input_ended && c.kind == ConsoleKind::kTerminal) {
+  while (!c.input_ended && OnTerminal(c)) {
     const size_t before = c.keys.size();
     PumpInput(c, 0);
     if (c.keys.size() == before) break;
@@ -180,14 +237,8 @@ void Console::GotoXY(int col, int row) {
   host::GotoXY(impl_->screen, col, row);
 }
 
-int Console::WhereX() const {
-  TakeCursorAnswer(*impl_);
-  return impl_->screen.cursor_col;
-}
-int Console::WhereY() const {
-  TakeCursorAnswer(*impl_);
-  return impl_->screen.cursor_row;
-}
+int Console::WhereX() const { return impl_->screen.cursor_col; }
+int Console::WhereY() const { return impl_->screen.cursor_row; }
 
 void Console::ClrEol() {
   CheckBreak(*impl_);
@@ -203,7 +254,12 @@ void Console::PokeVideo(int offset, const uint8_t* bytes, int count) {
 }
 
 int Console::VideoMode() const { return impl_->video_mode; }
-bool Console::ScreenFits() const { return impl_->screen_fits; }
+bool Console::CursorAddressing() const { return impl_->kind != ConsoleKind::kPlain; }
+
+void Console::SetScreenUse(const ScreenUse& use) {
+  impl_->use = use;
+  UpdateResetSequence(*impl_);
+}
 
 void Console::Delay(int ms) {
   Impl& c = *impl_;
@@ -212,7 +268,10 @@ void Console::Delay(int ms) {
   if (ms <= 0) return;
   c.delayed_ms += ms;
   if (c.kind == ConsoleKind::kScripted) return;
-  tty::SleepMs(static_cast<int>(static_cast<long long>(ms) * c.delay_scale / 100));
+  const int64_t until = tty::NowMs() + static_cast<long long>(ms) * c.delay_scale / 100;
+  for (int64_t left; (left = until - tty::NowMs()) > 0;) {
+    if (tty::WaitForSignal(static_cast<int>(left))) TakeScreenSignals(c);
+  }
 }
 
 void Console::Flush() { FlushOutput(*impl_); }
@@ -220,19 +279,19 @@ void Console::Flush() { FlushOutput(*impl_); }
 void Console::Suspend() {
   Impl& c = *impl_;
   FlushOutput(c);
-  if (c.kind == ConsoleKind::kTerminal && c.taken) ReleaseTerminal(c);
+  if (OnTerminal(c) && c.taken) ReleaseTerminal(c, false);
 }
 
 void Console::Resume() {
   Impl& c = *impl_;
-  if (c.kind == ConsoleKind::kTerminal && !c.taken && !c.restored) TakeTerminal(c);
+  if (OnTerminal(c) && !c.taken && !c.restored) TakeTerminal(c, true);
 }
 
 void Console::Restore() {
   Impl& c = *impl_;
   if (c.restored) return;
   FlushOutput(c);
-  if (c.kind == ConsoleKind::kTerminal && c.taken) ReleaseTerminal(c);
+  if (OnTerminal(c) && c.taken) ReleaseTerminal(c, true);
   c.restored = true;
 }
 

@@ -1,7 +1,9 @@
 // The console of the DOS machine: keyboard, text screen, timed waits and Ctrl-Break, as the
-// programs use them. Three kinds stand behind it: a real terminal, stream mode (standard input
-// or output is not a terminal: keys are the bytes of stdin, output the plain character stream),
-// and a scripted console for tests.
+// programs use them. Four kinds stand behind it: a real terminal (the screen drawn as a view
+// that fits the terminal, see terminal_output.h), a terminal without cursor addressing
+// (TERM=dumb: keys one at a time, output the plain character stream), stream mode (standard
+// input or output is not a terminal: keys are the bytes of stdin, output the plain character
+// stream), and a scripted console for tests.
 //
 // Every console input or output first looks for a pending Ctrl-Break (Ctrl-C at the terminal,
 // SIGINT, or the end of the input in stream and scripted mode): it empties the keyboard buffer,
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "host/cell_screen.h"
+#include "host/screen_use.h"
 
 namespace host {
 
@@ -53,10 +56,14 @@ class Console {
   /// The BIOS video mode: 7 for a monochrome display, 3 for colour. Monochrome when the terminal
   /// has no colours or QX_MONO=1 is set.
   int VideoMode() const;
-  /// Whether the terminal has room for the whole 80 x 25 screen (always true off a terminal).
-  bool ScreenFits() const;
+  /// False on a terminal that cannot place its cursor (TERM=dumb); true off a terminal.
+  bool CursorAddressing() const;
+  /// What the program needs of the terminal (set once at start, by RunProgram).
+  void SetScreenUse(const ScreenUse& use);
 
-  /// Waits ms milliseconds (QX_DELAY_SCALE, a percentage, shortens waits for tests).
+  /// Waits ms milliseconds (QX_DELAY_SCALE, a percentage, shortens waits for tests). While a
+  /// key is waited for, and during a wait, a resized terminal is painted anew at once; while it
+  /// is too small for the program, keys are thrown away.
   void Delay(int ms);
   /// Sends what changed on the screen to the terminal now (also done before every key read,
   /// every wait and at the end).

@@ -1,7 +1,7 @@
-// The state behind a Console: one struct for the three kinds (terminal, stream, scripted).
+// The state behind a Console: one struct for the four kinds (terminal, plain terminal, stream,
+// scripted).
 #pragma once
 
-#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -9,11 +9,14 @@
 #include "host/cell_screen.h"
 #include "host/console.h"
 #include "host/key_decoder.h"
+#include "host/plain_output.h"
+#include "host/screen_use.h"
 #include "host/terminal_output.h"
 
 namespace host {
 
-enum class ConsoleKind { kTerminal, kStream, kScripted };
+// kPlain: a terminal without cursor addressing (TERM=dumb): keys raw, output the plain stream.
+enum class ConsoleKind { kTerminal, kPlain, kStream, kScripted };
 
 struct Console::Impl {
   ConsoleKind kind = ConsoleKind::kScripted;
@@ -22,7 +25,7 @@ struct Console::Impl {
   bool break_raised = false;
   bool input_ended = false;
   int video_mode = 3;
-  bool screen_fits = true;
+  ScreenUse use;
   int delay_scale = 100;  // percent
   long delayed_ms = 0;
   std::string transcript;  // scripted console only
@@ -34,7 +37,7 @@ struct Console::Impl {
   std::string typeahead;  // bytes read before the decoder was ready
   std::string out;        // output not yet written
   bool utf8 = false;
-  bool bell = false;
+  PlainView plain;  // plain terminal
 
   // Terminal.
   CellScreen shown;  // what the terminal shows
@@ -43,18 +46,13 @@ struct Console::Impl {
   std::string keypad_on;
   std::string keypad_off;
   bool taken = false;  // the terminal is in our modes
+  bool left = false;   // LeaveTerminal has been sent
   bool restored = false;
-  // The cursor query sent at start, its answer not yet taken: until when to wait for it.
-  int64_t cursor_answer_due_ms = -1;
 };
 
 /// Ctrl-Break when one is pending: empties the keyboard buffer, writes "^C" CR LF and throws
 /// ProgramExit{255}. Also takes back the terminal after Ctrl-Z.
 void CheckBreak(Console::Impl& c);
-/// Lays the screen over the terminal at its cursor once the start's cursor query is answered
-/// (or has waited long enough); the first use of the screen, the output or the keys waits for
-/// it, so that the program's own start overlaps the terminal's round trip.
-void TakeCursorAnswer(Console::Impl& c);
 /// Writes at the cursor without looking for Ctrl-Break.
 void WriteRaw(Console::Impl& c, std::string_view pc_chars);
 /// Sends what is waiting to the terminal or the output stream.
@@ -62,10 +60,21 @@ void FlushOutput(Console::Impl& c);
 /// Reads whatever input is there (waiting at most timeout_ms, -1 for ever) into the keyboard
 /// buffer; returns at once when a signal arrives.
 void PumpInput(Console::Impl& c, int timeout_ms);
-/// Takes the terminal (again) and draws the whole screen anew.
-void TakeTerminal(Console::Impl& c);
-/// Gives the terminal back as it was found.
-void ReleaseTerminal(Console::Impl& c);
+/// Takes the terminal again: after Ctrl-Z the whole screen is drawn anew; after a child program
+/// a line program goes on below what the child wrote (as at the start), a full-screen program
+/// is drawn anew.
+void TakeTerminal(Console::Impl& c, bool after_child);
+/// Gives the terminal back as it was found; `leaving`: for good (not for a child program).
+void ReleaseTerminal(Console::Impl& c, bool leaving);
+/// The bytes that undo what the console set on the terminal (pen, cursor).
+std::string ResetSequence(const Console::Impl& c);
+/// Hands the signal handlers what they write on the way out: ResetSequence, and a full-screen
+/// program's cursor below what it drew.
+void UpdateResetSequence(const Console::Impl& c);
+/// Whether keys reach the program: not while the terminal is too small for it.
+bool Usable(const Console::Impl& c);
+/// The window size once more; the next frame repaints the whole view.
+void TakeWindowSize(Console::Impl& c);
 
 /// QX_DELAY_SCALE: a percentage for every wait (100 when unset or not a number).
 int ParseDelayScale(const char* text);

@@ -18,11 +18,14 @@ bool MonoFromEnv() {
   return s != nullptr && std::strcmp(s, "1") == 0;
 }
 
-std::string ResetSequence(const Console::Impl& c) { return c.caps.sgr0 + c.caps.cnorm; }
-
 // The screen is laid over the terminal so that its cursor is the terminal's: the program goes
 // on where the shell (or a child program) left the cursor, and nothing is drawn until it writes.
-void LayOverTerminalAt(Console::Impl& c, int col, int row) {
+void LayOverTerminal(Console::Impl& c) {
+  tty::WindowSize(c.out_fd, c.view.term_cols, c.view.term_rows);
+  int col = 1, row = c.view.term_rows;
+  if (!tty::QueryCursor(c.in_fd, c.out_fd, kCursorQueryMs, col, row, c.typeahead)) {
+    c.decoder.cursor_report_due = true;
+  }
   row = std::clamp(row, 1, c.view.term_rows);
   col = std::clamp(col, 1, c.view.term_cols);
   c.view.origin_row = OriginForCursor(row, c.view.term_rows);
@@ -34,18 +37,6 @@ void LayOverTerminalAt(Console::Impl& c, int col, int row) {
   c.screen.cursor_row = row - c.view.origin_row + 1;
   c.screen.touched.fill(false);  // what the terminal shows now is not ours
   c.shown = c.screen;
-}
-
-// Asks where the cursor is; the answer is taken when the program first needs it.
-void LayOverTerminal(Console::Impl& c) {
-  tty::WindowSize(c.out_fd, c.view.term_cols, c.view.term_rows);
-  c.screen_fits = c.view.term_cols >= kScreenCols && c.view.term_rows >= kScreenRows;
-  if (tty::WriteAll(c.out_fd, "\x1b[6n")) {
-    c.cursor_answer_due_ms = tty::NowMs() + kCursorQueryMs;
-  } else {
-    c.decoder.cursor_report_due = true;
-    LayOverTerminalAt(c, 1, c.view.term_rows);
-  }
 }
 
 void OpenTerminal(Console::Impl& c, const tty::TerminalInfo& info) {
@@ -60,18 +51,18 @@ void OpenTerminal(Console::Impl& c, const tty::TerminalInfo& info) {
   LayOverTerminal(c);
 }
 
-}  // namespace
-
-void TakeCursorAnswer(Console::Impl& c) {
-  if (c.cursor_answer_due_ms < 0) return;
-  int col = 1, row = c.view.term_rows;
-  const int left = static_cast<int>(std::max<int64_t>(0, c.cursor_answer_due_ms - tty::NowMs()));
-  c.cursor_answer_due_ms = -1;
-  if (!tty::AwaitCursorReport(c.in_fd, left, col, row, c.typeahead)) {
-    c.decoder.cursor_report_due = true;
-  }
-  LayOverTerminalAt(c, col, row);
+// A terminal without cursor addressing: keys one at a time all the same, output as the plain
+// stream, from where the shell left the cursor.
+void OpenPlainTerminal(Console::Impl& c, const tty::TerminalInfo& info) {
+  c.decoder = MakeKeyDecoder(false, c.utf8);
+  for (const auto& [seq, scan] : info.keys) AddKeySequence(c.decoder, seq, scan);
+  c.plain.utf8 = c.utf8;
+  tty::SetResetSequence("");
+  tty::EnterRawMode(c.in_fd);
+  c.taken = true;
 }
+
+}  // namespace
 
 int ParseDelayScale(const char* text) {
   if (text == nullptr || *text == '\0') return 100;
@@ -81,22 +72,37 @@ int ParseDelayScale(const char* text) {
   return static_cast<int>(v);
 }
 
-void TakeTerminal(Console::Impl& c) {
+void TakeTerminal(Console::Impl& c, bool after_child) {
   tty::EnterRawMode(c.in_fd);
   c.taken = true;
-  // The terminal's content is unknown now: paint every cell the program has touched.
-  c.shown = CellScreen{};
-  c.shown.scrolls = c.screen.scrolls;
-  c.view.pen = -1;
-  c.view.cursor_col = 0;
-  c.view.cursor_visible = true;
+  if (c.kind == ConsoleKind::kPlain) {
+    c.plain.row = -1;  // others wrote meanwhile: go on on a line of our own
+  } else if (after_child && !c.use.full_screen) {
+    // What the child wrote stays on the terminal, as it stayed on the DOS screen.
+    tty::TakeResizeSignal();
+    LayOverTerminal(c);
+    c.view.notice = false;
+  } else {
+    // The terminal's content is unknown now (and its size may have changed): the whole view
+    // is painted anew.
+    tty::TakeResizeSignal();
+    TakeWindowSize(c);
+    c.view.pen = -1;
+    c.view.cursor_visible = true;
+  }
   FlushOutput(c);
 }
 
-void ReleaseTerminal(Console::Impl& c) {
-  tty::WriteAll(c.out_fd, ResetSequence(c));
-  c.view.pen = -1;
-  c.view.cursor_visible = true;
+void ReleaseTerminal(Console::Impl& c, bool leaving) {
+  if (c.kind == ConsoleKind::kTerminal) {
+    std::string bytes;
+    if (!c.left) bytes += LeaveTerminal(c.screen, c.caps, c.view, c.use);
+    c.left = c.left || leaving;
+    bytes += ResetSequence(c);
+    tty::WriteAll(c.out_fd, bytes);
+    c.view.pen = -1;
+    c.view.cursor_visible = true;
+  }
   tty::RestoreModes();
   c.taken = false;
 }
@@ -112,6 +118,10 @@ std::unique_ptr<Console> OpenConsole() {
     c->kind = ConsoleKind::kTerminal;
     c->in_fd = tty::OpenOwnReader(c->in_fd);
     OpenTerminal(*c, info);
+  } else if (terminal) {
+    c->kind = ConsoleKind::kPlain;
+    c->in_fd = tty::OpenOwnReader(c->in_fd);
+    OpenPlainTerminal(*c, info);
   } else {
     c->kind = ConsoleKind::kStream;
     c->decoder = MakeKeyDecoder(true, c->utf8);

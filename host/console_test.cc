@@ -94,7 +94,7 @@ TEST(ScriptedConsole, WaitsAreCountedNotSlept) {
   con->Delay(500);
   EXPECT_EQ(con->DelayedMs(), 60500);
   EXPECT_EQ(con->VideoMode(), 7);
-  EXPECT_TRUE(con->ScreenFits());
+  EXPECT_TRUE(con->CursorAddressing());
 }
 
 TEST(ConsoleSettings, DelayScale) {

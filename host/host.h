@@ -19,10 +19,11 @@ struct Host {
 
 using ProgramMain = int (*)(Host&);
 
-/// Runs a program's main flow on the real console: sets up signals and the terminal, calls
-/// program_main, and on every way out (return, ProgramExit, fatal report, Ctrl-Break) restores
-/// the terminal and returns the exit code. --help or --version alone is answered from usage
-/// instead, before anything is set up.
+/// Runs a program's main flow on the real console: sets up signals and the terminal for the
+/// program's use of the screen (usage.screen), calls program_main, and on every way out (return,
+/// ProgramExit, fatal report, Ctrl-Break) restores the terminal and returns the exit code.
+/// --help or --version alone is answered from usage instead, before anything is set up. A
+/// full-screen program on a terminal that cannot place its cursor says so and ends (exit code 0).
 int RunProgram(int argc, char** argv, ProgramMain program_main, const ProgramUsage& usage);
 
 }  // namespace host

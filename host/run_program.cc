@@ -1,3 +1,5 @@
+#include <cstdlib>
+
 #include "host/host.h"
 
 namespace host {
@@ -5,8 +7,18 @@ namespace host {
 int RunProgram(int argc, char** argv, ProgramMain program_main, const ProgramUsage& usage) {
   if (std::optional<int> answered = AnswerHelpOrVersion(argc, argv, usage)) return *answered;
   std::unique_ptr<Console> console = OpenConsole();
+  ScreenUse use = usage.screen;
+  if (use.program.empty()) use.program = usage.name;
+  console->SetScreenUse(use);
   int code = 0;
   try {
+    if (use.full_screen && !console->CursorAddressing()) {
+      const char* term = std::getenv("TERM");
+      console->WriteLine(std::string(use.program) +
+                         " needs a terminal that can place its cursor (TERM=" + (term ? term : "") +
+                         " cannot).");
+      throw ProgramExit{0};
+    }
     Dos dos;
     Host host{*console, dos, {}};
     for (int i = 1; i < argc; ++i) host.args.emplace_back(argv[i]);

@@ -5,6 +5,7 @@ target_sources(qxhost PRIVATE
   console_open.cc
   cp437.cc
   key_decoder.cc
+  plain_output.cc
   run_program.cc
   terminal_output.cc
   terminfo_format.cc
@@ -12,6 +13,6 @@ target_sources(qxhost PRIVATE
 
 qx_add_test(host_key_decoder_test SOURCES key_decoder_test.cc LIBS qxhost)
 qx_add_test(host_terminal_test
-  SOURCES cell_screen_test.cc terminal_output_test.cc console_test.cc
+  SOURCES cell_screen_test.cc terminal_output_test.cc plain_output_test.cc console_test.cc
   LIBS qxhost PkgConfig::VTERM)
 qx_add_test(host_tty_test SOURCES tty_test.cc LIBS qxhost)

@@ -1,15 +1,26 @@
 // Draws the cell screen on a terminal: from the frame last sent and the new one, the bytes that
 // bring the terminal up to date. Pure, so that tests and benchmarks can measure it.
 //
-// The 80 x 25 screen is a window on the terminal: screen row r is terminal row origin_row + r - 1
-// (rows off the terminal are not drawn). Cells the program has not touched are never painted, so
-// whatever the terminal showed before stays. Attribute 7 (light grey on black) is drawn in the
-// terminal's own default colours, and so are a grey foreground and a black background.
+// The 80 x 25 screen is a window on the terminal: screen row r is terminal row origin_row + r - 1.
+// On a terminal of fewer than 25 rows the view follows the cursor: its row and the rows above it
+// that fit are shown. When the cursor goes down the terminal scrolls up (the rows that leave go
+// to its scrollback, as a line program's output does); when it goes back up (a cleared screen,
+// a move back over a wrap) the terminal scrolls down and the rows that come back are painted. A
+// terminal too small for the program (under 80 columns or under ScreenUse::min_rows) shows a notice
+// naming the size needed instead, until it is large enough again. After a resize nothing the
+// terminal shows is trusted: the whole view is painted anew.
+//
+// Cells the program has not touched are never painted, so whatever the terminal showed before
+// stays. A line program's attribute 7 (light grey on black) is drawn in the terminal's own
+// default colours, and so are a grey foreground and a black background; a full-screen program's
+// cells always get their own colours, whatever the terminal's theme.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "host/cell_screen.h"
+#include "host/screen_use.h"
 
 namespace host {
 
@@ -28,8 +39,10 @@ struct TermCaps {
   std::string cub1 = "\b", cub = "\x1b[%p1%dD";
   std::string cuf1 = "\x1b[C", cuf = "\x1b[%p1%dC";
   std::string cr = "\r";
-  std::string ind = "\n";  // on the last row: scrolls the terminal up
+  std::string ind = "\n";    // on the last row: scrolls the terminal up
+  std::string ri = "\x1bM";  // on the first row: scrolls it down (none: the view is repainted)
   std::string el = "\x1b[K";
+  std::string ed = "\x1b[J";    // erases from the cursor to the end of the terminal
   std::string sgr0 = "\x1b[m";  // every attribute off, default colours
   std::string bold = "\x1b[1m", blink = "\x1b[5m", rev = "\x1b[7m";
   std::string setaf = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
@@ -47,18 +60,37 @@ struct TermView {
   int cursor_row = 0;
   int pen = -1;  // the attribute the terminal draws with; -1 unknown
   bool cursor_visible = true;
+  /// What the terminal shows cannot be trusted (it was resized, or others wrote on it): the
+  /// next frame paints the whole view anew.
+  bool repaint = false;
+  bool notice = false;  // the terminal shows the too-small notice, not the screen
 };
 
-/// The bytes that turn `prev` (what the terminal shows) into `next`, scrolling the terminal
-/// when `next` has scrolled since, and leaving the cursor where `next` has it.
-std::string RenderFrame(const CellScreen& prev, const CellScreen& next, const TermCaps& caps,
-                        TermView& view);
+/// Whether the terminal is large enough for the program.
+bool ViewFits(const TermView& view, const ScreenUse& use);
 
-/// The terminal's pen for an attribute, from scratch (sgr0 first).
-std::string FullSgr(uint8_t attr, const TermCaps& caps);
+/// The bytes that turn `prev` (what the terminal shows) into `next`, scrolling the terminal
+/// when `next` has scrolled since or the cursor went below it, and leaving the cursor where
+/// `next` has it; or the whole view anew, or the notice (see above).
+std::string RenderFrame(const CellScreen& prev, const CellScreen& next, const TermCaps& caps,
+                        TermView& view, const ScreenUse& use = {});
+
+/// The bytes with which a program leaves the terminal for good (or for a child program): a
+/// full-screen program's cursor goes to the start of a fresh line below what it drew; a notice
+/// is replaced by the screen's rows down to the cursor as plain lines, so that nothing the
+/// program wrote meanwhile is lost. Nothing for a line program's view.
+std::string LeaveTerminal(const CellScreen& s, const TermCaps& caps, TermView& view,
+                          const ScreenUse& use);
+
+/// The notice of a terminal too small for the program, fitted to its width and rows.
+std::vector<std::string> NoticeLines(const ScreenUse& use, int term_cols, int term_rows);
+
+/// The terminal's pen for an attribute, from scratch (sgr0 first); with explicit colours even
+/// light grey and black are sent as colours, not as the terminal's defaults.
+std::string FullSgr(uint8_t attr, const TermCaps& caps, bool explicit_colours = false);
 
 /// The origin that puts the terminal cursor (row from 1) inside the screen: the highest window
-/// holding it, or, on a terminal shorter than 25 rows, the one whose bottom is the terminal's.
+/// holding it.
 int OriginForCursor(int cursor_row, int term_rows);
 
 }  // namespace host

@@ -3,42 +3,19 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "host/cell_screen.h"
 #include "host/cp437.h"
+#include "host/emulator_test_util.h"
 #include "host/tty.h"
 
 namespace host {
 namespace {
 
 constexpr int kAnsiOfDos[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-// A real terminal emulator in front of the renderer: what it shows is what a user would see.
-class Emulator {
- public:
-  Emulator() : vt_(vterm_new(kScreenRows, kScreenCols)) {
-    vterm_set_utf8(vt_, 1);
-    screen_ = vterm_obtain_screen(vt_);
-    vterm_screen_reset(screen_, 1);
-  }
-  ~Emulator() { vterm_free(vt_); }
-  void Feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
-  VTermScreenCell Cell(int col, int row) const {  // from 1
-    VTermScreenCell c;
-    vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &c);
-    return c;
-  }
-  VTermPos Cursor() const {
-    VTermPos p;
-    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &p);
-    return p;
-  }
-
- private:
-  VTerm* vt_;
-  VTermScreen* screen_;
-};
 
 // The strings of a terminfo entry, as the console takes them at start.
 TermCaps CapsOf(const char* term) {
@@ -47,71 +24,105 @@ TermCaps CapsOf(const char* term) {
   return info.caps;
 }
 
-// Every touched cell of the screen as the emulator shows it: glyph, colours (or, without
-// colours, bold and reverse), blink, and the cursor where the program has it.
-void ExpectShown(const Emulator& e, const CellScreen& s, const TermCaps& caps) {
+// Every touched cell of the screen that the view shows as the emulator shows it: glyph,
+// colours (or, without colours, bold and reverse), blink, and the cursor where the program has
+// it. A full-screen program's cells have colours of their own, never the terminal's defaults.
+void ExpectShown(const Emulator& e, const CellScreen& s, const TermCaps& caps,
+                 const TermView& view = TermView{}, bool explicit_colours = false) {
   for (int row = 1; row <= kScreenRows; ++row) {
+    const int trow = view.origin_row + row - 1;
+    if (trow < 1 || trow > e.rows()) continue;
     for (int col = 1; col <= kScreenCols; ++col) {
       const int i = (row - 1) * kScreenCols + col - 1;
       if (!s.touched[i]) continue;
       const host::Cell want = s.cells[i];
-      const VTermScreenCell got = e.Cell(col, row);
-      SCOPED_TRACE(::testing::Message() << "cell " << col << "," << row);
+      const VTermScreenCell got = e.Cell(col, trow);
+      // Cheap checks for every cell; the message is made only for a cell that fails.
+      auto fail = [&](const char* what) {
+        ADD_FAILURE() << what << " of cell " << col << "," << row << " on row " << trow << " (char "
+                      << int{want.ch} << ", attr " << int{want.attr} << ")";
+      };
       const char32_t glyph = Cp437ToUnicode(want.ch);
-      EXPECT_EQ(got.chars[0] == 0 ? U' ' : got.chars[0], glyph);
+      if ((got.chars[0] == 0 ? U' ' : got.chars[0]) != glyph) return fail("glyph");
       const int fg = want.attr & 0x0F;
       const int bg = (want.attr >> 4) & 7;
       const bool bright = (fg & 8) != 0;
-      EXPECT_EQ(got.attrs.blink != 0, (want.attr & 0x80) != 0);
+      if ((got.attrs.blink != 0) != ((want.attr & 0x80) != 0)) return fail("blink");
       if (caps.colors < 8) {
-        EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_FG(&got.fg));
-        EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_BG(&got.bg));
-        EXPECT_EQ(got.attrs.bold != 0, bright);
-        EXPECT_EQ(got.attrs.reverse != 0, bg != 0);
+        if (!VTERM_COLOR_IS_DEFAULT_FG(&got.fg) || !VTERM_COLOR_IS_DEFAULT_BG(&got.bg))
+          return fail("colour without colours");
+        if ((got.attrs.bold != 0) != bright) return fail("bold");
+        if ((got.attrs.reverse != 0) != (bg != 0)) return fail("reverse");
         continue;
       }
-      EXPECT_EQ(got.attrs.bold != 0, bright && caps.colors < 16);
-      if (fg == 7) {
-        EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_FG(&got.fg));
-      } else {
-        ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&got.fg));
-        EXPECT_EQ(got.fg.indexed.idx, kAnsiOfDos[fg & 7] + (caps.colors >= 16 ? fg & 8 : 0));
+      if ((got.attrs.bold != 0) != (bright && caps.colors < 16)) return fail("bold");
+      // An erased blank has no foreground worth comparing.
+      const bool blank = want.ch == ' ' && !VTERM_COLOR_IS_INDEXED(&got.fg);
+      if (fg == 7 && !explicit_colours) {
+        if (!VTERM_COLOR_IS_DEFAULT_FG(&got.fg)) return fail("default foreground");
+      } else if (!blank) {
+        if (!VTERM_COLOR_IS_INDEXED(&got.fg) ||
+            got.fg.indexed.idx != kAnsiOfDos[fg & 7] + (caps.colors >= 16 ? fg & 8 : 0))
+          return fail("foreground");
       }
-      if (bg == 0 && fg != 0) {
-        EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_BG(&got.bg));
-      } else {
-        ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&got.bg));
-        EXPECT_EQ(got.bg.indexed.idx, kAnsiOfDos[bg]);
+      if (bg == 0 && fg != 0 && !explicit_colours) {
+        if (!VTERM_COLOR_IS_DEFAULT_BG(&got.bg)) return fail("default background");
+      } else if (!VTERM_COLOR_IS_INDEXED(&got.bg) || got.bg.indexed.idx != kAnsiOfDos[bg]) {
+        return fail("background");
       }
     }
   }
   EXPECT_EQ(e.Cursor().col, s.cursor_col - 1);
-  EXPECT_EQ(e.Cursor().row, s.cursor_row - 1);
+  EXPECT_EQ(e.Cursor().row, view.origin_row + s.cursor_row - 2);
 }
 
 struct Frames {
+  explicit Frames(int rows = kScreenRows, int cols = kScreenCols) : emulator(rows, cols) {
+    view.term_rows = rows;
+    view.term_cols = cols;
+  }
   TermCaps caps;
   TermView view;
+  ScreenUse use;
   CellScreen shown;
   Emulator emulator;
   // Sends what changed since the last frame; returns the bytes.
   std::string Send(const CellScreen& next) {
-    std::string out = RenderFrame(shown, next, caps, view);
+    std::string out = RenderFrame(shown, next, caps, view, use);
     emulator.Feed(out);
     shown = next;
     return out;
   }
+  // The terminal takes a new size, as after SIGWINCH.
+  void Resize(int rows, int cols) {
+    emulator.Resize(rows, cols);
+    view.term_rows = rows;
+    view.term_cols = cols;
+    view.repaint = true;
+    view.cursor_col = 0;
+  }
+  void Expect(const CellScreen& s) const { ExpectShown(emulator, s, caps, view, use.full_screen); }
 };
 
+struct Size {
+  int cols, rows;
+};
+// The sizes users' terminals have, and two too small for any program.
+constexpr Size kSizes[] = {{80, 24}, {80, 25}, {100, 40}, {132, 50}, {79, 24}, {40, 12}};
+
 // Random edits of every kind (text, colours, cursor moves, erasures, video writes, scrolling),
-// each frame checked on the emulator.
-void ExpectEveryEditShown(const TermCaps& caps) {
-  Frames f;
+// each frame checked on the emulator; with `resizes`, the terminal takes one of kSizes now and
+// then.
+void ExpectEveryEditShown(const TermCaps& caps, Size size = {80, 25}, bool full_screen = false,
+                          bool resizes = false) {
+  Frames f(size.rows, size.cols);
   f.caps = caps;
+  f.use.full_screen = full_screen;
+  f.use.min_rows = 24;
   f.view.cursor_col = 1;
   f.view.cursor_row = 1;
   CellScreen s;
-  uint32_t seed = 12345;
+  uint32_t seed = 12345 + size.rows;
   auto next = [&seed](uint32_t n) {
     seed = seed * 1103515245u + 12345u;
     return (seed >> 16) % n;
@@ -147,9 +158,20 @@ void ExpectEveryEditShown(const TermCaps& caps) {
         if (next(10) == 0) ClearScreen(s);
         break;
     }
-    SCOPED_TRACE(::testing::Message() << "step " << step);
+    if (resizes && next(40) == 0) {
+      const Size to = kSizes[next(std::size(kSizes))];
+      f.Resize(to.rows, to.cols);
+    }
+    SCOPED_TRACE(::testing::Message()
+                 << "step " << step << " at " << f.view.term_cols << "x" << f.view.term_rows);
     f.Send(s);
-    ExpectShown(f.emulator, s, f.caps);
+    if (!ViewFits(f.view, f.use)) {
+      EXPECT_EQ(f.emulator.Row(1), NoticeLines(f.use, f.view.term_cols, f.view.term_rows)[0]);
+    } else {
+      f.Expect(s);
+      const int crow = f.view.origin_row + s.cursor_row - 1;
+      EXPECT_TRUE(crow >= 1 && crow <= f.view.term_rows) << "the cursor's row is shown";
+    }
     if (::testing::Test::HasFailure()) return;
     EXPECT_EQ(f.Send(s), "") << "an unchanged redraw sends nothing";
   }
@@ -161,6 +183,20 @@ TEST(TerminalOutput, EveryEditReachesTheTerminalAsTheScreenHasIt) {
   for (const char* term : {"xterm-256color", "screen", "linux", "vt100"}) {
     SCOPED_TRACE(term);
     ExpectEveryEditShown(CapsOf(term));
+  }
+}
+
+TEST(TerminalOutput, EveryEditReachesTerminalsOfEverySizeAndThroughResizes) {
+  for (const char* term : {"", "xterm-256color", "screen", "linux"}) {
+    const TermCaps caps = *term ? CapsOf(term) : TermCaps{};
+    for (const Size size : {Size{80, 24}, Size{100, 40}, Size{132, 50}}) {
+      for (bool full_screen : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << term << " " << size.cols << "x" << size.rows
+                                          << (full_screen ? " full screen" : " line program"));
+        ExpectEveryEditShown(caps, size, full_screen, true);
+        if (::testing::Test::HasFailure()) return;
+      }
+    }
   }
 }
 
@@ -220,10 +256,12 @@ TEST(TerminalOutput, PensAreMadeOfTheEntrysStrings) {
   // Without colours (vt100) a bright foreground is bold and a background reverse; with eight
   // (linux, screen) bright is bold; with 256 bright is a colour of its own. Padding ($<2>) is
   // left out.
+  // A full-screen program sends light grey and black as colours too (explicit).
   const struct {
     const char* term;  // "": no entry, ANSI
     uint8_t attr;
     std::string pen;
+    bool explicit_colours = false;
   } cases[] = {
       {"vt100", 0x07, "\x1b[m\x0f"},
       {"vt100", 0x0F, "\x1b[m\x0f\x1b[1m"},
@@ -237,11 +275,16 @@ TEST(TerminalOutput, PensAreMadeOfTheEntrysStrings) {
       {"xterm-256color", 0x00, "\x1b(B\x1b[m\x1b[30m\x1b[40m"},  // black on black stays hidden
       {"", 0x07, "\x1b[m"},
       {"", 0x8C, "\x1b[m\x1b[5m\x1b[91m"},
+      {"xterm-256color", 0x07, "\x1b(B\x1b[m\x1b[37m\x1b[40m", true},
+      {"xterm-256color", 0x0F, "\x1b(B\x1b[m\x1b[97m\x1b[40m", true},
+      {"xterm-256color", 0x70, "\x1b(B\x1b[m\x1b[30m\x1b[47m", true},
+      {"linux", 0x0F, "\x1b[m\x0f\x1b[1m\x1b[37m\x1b[40m", true},
+      {"vt100", 0x07, "\x1b[m\x0f", true},  // no colours to send
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.term << " attr " << int{c.attr});
     const TermCaps caps = *c.term ? CapsOf(c.term) : TermCaps{};
-    EXPECT_EQ(FullSgr(c.attr, caps), c.pen);
+    EXPECT_EQ(FullSgr(c.attr, caps, c.explicit_colours), c.pen);
   }
 }
 
@@ -330,12 +373,185 @@ TEST(TerminalOutput, ScrollingMovesTheTerminalToo) {
   ExpectShown(f.emulator, s, f.caps);
 }
 
+// Where a repaint puts the view: at the bottom of a tall terminal, around the cursor on a short.
+int PlaceOfView(int term_rows, int cursor_row) {
+  return term_rows >= kScreenRows ? term_rows - kScreenRows + 1
+                                  : std::min(1, term_rows - cursor_row + 1);
+}
+
+// A line program's rows in order: "row 1", "row 2", ...
+void WriteRows(CellScreen& s, int from, int to) {
+  for (int n = from; n <= to; ++n) ConsoleWrite(s, "row " + std::to_string(n) + "\r\n");
+}
+
+TEST(TerminalOutput, OnAShortTerminalTheViewFollowsTheCursorAndNothingIsLost) {
+  Frames f(24, 80);
+  f.use.min_rows = 22;
+  CellScreen s;
+  ClearScreen(s);
+  ConsoleWrite(s, "Job file name: ");
+  f.Send(s);
+  EXPECT_EQ(f.emulator.Row(1), "Job file name:") << "the first row is shown";
+  f.Expect(s);
+  // One row a frame, then many in one frame: the rows that leave the view go to the
+  // scrollback, in order, as they were shown.
+  ConsoleWrite(s, "\r\n");
+  for (int n = 1; n <= 30; ++n) {
+    WriteRows(s, n, n);
+    f.Send(s);
+    f.Expect(s);
+  }
+  WriteRows(s, 31, 60);
+  f.Send(s);
+  f.Expect(s);
+  std::vector<std::string> all = f.emulator.scrollback();
+  for (int row = 1; row <= 24; ++row) all.push_back(f.emulator.Row(row));
+  EXPECT_EQ(all.front(), "Job file name:");
+  // Rows 27 to 36 scrolled off the screen itself within the last frame, before any was shown.
+  for (int n = 1; n <= 26; ++n) EXPECT_EQ(all[n], "row " + std::to_string(n));
+  EXPECT_EQ(all[all.size() - 2], "row 60");
+  EXPECT_EQ(all.back(), "");
+  // A cleared screen brings the view back to the top, whole.
+  ClearScreen(s);
+  ConsoleWrite(s, "Field  1: value");
+  f.Send(s);
+  EXPECT_EQ(f.emulator.Row(1), "Field  1: value");
+  for (int row = 2; row <= 24; ++row) EXPECT_EQ(f.emulator.Row(row), "") << row;
+  f.Expect(s);
+  // A row written while off the terminal is painted when it comes in.
+  GotoXY(s, 1, 25);
+  ConsoleWrite(s, "written below");
+  GotoXY(s, 1, 2);
+  f.Send(s);
+  GotoXY(s, 1, 25);
+  ConsoleWrite(s, "\r\n");
+  f.Send(s);
+  EXPECT_EQ(f.emulator.Row(23), "written below");
+  f.Expect(s);
+}
+
+TEST(TerminalOutput, AResizeRepaintsTheWholeViewInAtMostOneFullFrame) {
+  for (bool full_screen : {false, true}) {
+    SCOPED_TRACE(full_screen ? "full screen" : "line program");
+    CellScreen s;
+    s.text_attr = 0x1E;
+    ClearScreen(s);
+    for (int row = 1; row <= 25; ++row) {
+      GotoXY(s, 1, row);
+      s.text_attr = static_cast<uint8_t>(0x07 + 0x10 * (row % 8));
+      ConsoleWrite(s, "row " + std::to_string(row) + std::string(40 + row, '*'));
+    }
+    GotoXY(s, 10, 25);
+    Frames f(25, 80);
+    f.use.full_screen = full_screen;
+    f.use.min_rows = 24;
+    f.Send(s);
+    for (const Size to : kSizes) {
+      SCOPED_TRACE(::testing::Message() << to.cols << "x" << to.rows);
+      // A full frame: the view painted on a blank terminal of that size.
+      Frames fresh(to.rows, to.cols);
+      fresh.use = f.use;
+      fresh.view.origin_row = PlaceOfView(to.rows, s.cursor_row);
+      const size_t full_frame = fresh.Send(s).size();
+      // What the emulator shows after it resized is its own affair (rows cut or kept).
+      f.Resize(to.rows, to.cols);
+      const std::string repaint = f.Send(s);
+      // Wider than the screen or taller, the rest of the terminal is erased first.
+      const size_t erase = to.cols == 80 && to.rows <= 25 ? 0 : 32;
+      EXPECT_LE(repaint.size(), full_frame + erase);
+      if (!ViewFits(f.view, f.use)) {
+        EXPECT_EQ(f.emulator.Row(1), NoticeLines(f.use, to.cols, to.rows)[0]);
+        EXPECT_EQ(f.Send(s), "") << "nothing more while the notice is up";
+        continue;
+      }
+      f.Expect(s);
+      for (int trow = 1; trow <= to.rows; ++trow) {
+        const int row = trow - f.view.origin_row + 1;
+        if (row < 1 || row > kScreenRows) {
+          EXPECT_EQ(f.emulator.Row(trow), "") << trow;
+        }
+      }
+      // Then a key costs what it always does.
+      ConsoleWrite(s, "x");
+      EXPECT_LE(f.Send(s).size(), 12u);
+      ConsoleWrite(s, "\b \b");
+      EXPECT_LE(f.Send(s).size(), 12u);
+      f.Expect(s);
+    }
+  }
+}
+
+TEST(TerminalOutput, TheNoticeNamesBothSizesInTheWidthThereIs) {
+  const ScreenUse use{.program = "runqx", .min_rows = 22};
+  for (const Size size : {Size{79, 24}, Size{40, 12}, Size{20, 5}, Size{80, 21}, Size{8, 2}}) {
+    SCOPED_TRACE(::testing::Message() << size.cols << "x" << size.rows);
+    const std::vector<std::string> lines = NoticeLines(use, size.cols, size.rows);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_LE(static_cast<int>(lines.size()), size.rows);
+    std::string text;
+    for (const std::string& line : lines) {
+      EXPECT_LE(static_cast<int>(line.size()), size.cols) << line;
+      text += line + " ";
+    }
+    if (size.cols >= 8 && size.rows >= 3) {
+      EXPECT_NE(text.find("80x22"), std::string::npos) << text;
+      EXPECT_NE(text.find(std::to_string(size.cols) + "x" + std::to_string(size.rows)),
+                std::string::npos)
+          << text;
+    }
+  }
+  EXPECT_EQ(NoticeLines(use, 79, 24),
+            (std::vector<std::string>{
+                "runqx needs a terminal of at least 80x22; this one is 79x24. Make it larger to",
+                "go on."}));
+  EXPECT_EQ(NoticeLines(use, 12, 3), (std::vector<std::string>{"Needs 80x22,", "has 12x3."}));
+}
+
+TEST(TerminalOutput, AFullScreenProgramLeavesTheCursorOnAFreshLineBelowItsDrawing) {
+  struct Case {
+    Size size;
+    int last_row;     // the lowest row drawn on
+    int cursor_row;   // on the terminal afterwards
+    size_t scrolled;  // rows that went into the scrollback
+  } cases[] = {
+      {{80, 25}, 25, 25, 1}, {{80, 25}, 24, 25, 0},  {{80, 24}, 25, 24, 1},
+      {{80, 24}, 23, 24, 0}, {{100, 40}, 25, 26, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << c.size.cols << "x" << c.size.rows << " drawn to row " << c.last_row);
+    Frames f(c.size.rows, c.size.cols);
+    f.use.full_screen = true;
+    CellScreen s;
+    s.text_attr = 0x1F;
+    for (int row = 1; row <= c.last_row; ++row) {
+      GotoXY(s, 1, row);
+      ConsoleWrite(s, "picture " + std::to_string(row));
+    }
+    GotoXY(s, 1, c.last_row);
+    ConsoleWrite(s, std::string(70, ' '));  // blanks in a colour are drawn too
+    GotoXY(s, 1, c.last_row);               // the view shows the last row
+    f.Send(s);
+    const std::string last = f.emulator.Row(f.view.origin_row + c.last_row - 1);
+    const int scrolled_before = static_cast<int>(f.emulator.scrollback().size());
+    f.emulator.Feed(LeaveTerminal(s, f.caps, f.view, f.use));
+    EXPECT_EQ(f.emulator.Cursor().col, 0);
+    EXPECT_EQ(f.emulator.Cursor().row + 1, c.cursor_row);
+    EXPECT_EQ(f.emulator.Row(c.cursor_row - 1), last);
+    EXPECT_EQ(f.emulator.Row(c.cursor_row), "");
+    EXPECT_EQ(f.emulator.scrollback().size() - scrolled_before, c.scrolled);
+    // What the shell writes there is in its own colours.
+    const VTermScreenCell cell = f.emulator.Cell(1, c.cursor_row);
+    EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));
+  }
+}
+
 TEST(TerminalOutput, OriginForCursor) {
   EXPECT_EQ(OriginForCursor(1, 25), 1);
   EXPECT_EQ(OriginForCursor(25, 25), 1);
   EXPECT_EQ(OriginForCursor(40, 50), 16);  // the cursor on the screen's last row
   EXPECT_EQ(OriginForCursor(3, 50), 1);
-  EXPECT_EQ(OriginForCursor(10, 20), -4);  // a short terminal shows the bottom rows
+  EXPECT_EQ(OriginForCursor(10, 20), 1);  // a short terminal shows the top rows, and the cursor
 }
 
 }  // namespace

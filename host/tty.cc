@@ -163,6 +163,8 @@ TermCaps CapsOfEntry() {
   caps.cud = Capability("cud");
   caps.cub = Capability("cub");
   caps.cuf = Capability("cuf");
+  caps.ed = Capability("ed");  // without it, each row is erased on its own
+  caps.ri = Capability("ri");  // without it, the view is painted anew to go up
   // An entry with only setf/setb numbers its colours as the PC does.
   if (!Capability("setaf").empty() || Capability("setf").empty()) {
     if (std::string s = Capability("setaf"); !s.empty()) caps.setaf = s;
@@ -364,6 +366,18 @@ int64_t NowMs() {
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+bool WaitForSignal(int ms) {
+  if (ms <= 0) return false;
+  struct pollfd p = {g_wake[0], POLLIN, 0};
+  const int ready = poll(&p, g_wake[0] >= 0 ? 1 : 0, ms);
+  if (ready < 0) return errno == EINTR;
+  if (ready == 0) return false;
+  char drain[64];
+  while (read(g_wake[0], drain, sizeof drain) > 0) {
+  }
+  return true;
 }
 
 void SleepMs(int ms) {

@@ -73,5 +73,7 @@ bool AwaitCursorReport(int in_fd, int timeout_ms, int& col, int& row, std::strin
 int64_t NowMs();
 /// Sleeps ms milliseconds, through signals.
 void SleepMs(int ms);
+/// Sleeps at most ms milliseconds; true when a signal ended the sleep early.
+bool WaitForSignal(int ms);
 
 }  // namespace host::tty

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/screen_use.h"
+
 namespace host {
 
 /// Which of the host settings a program reads, for its help.
@@ -21,6 +23,7 @@ struct ProgramUsage {
   std::string_view command_line;  // "Usage: ..." and what the arguments mean, lines ending in \n
   HostSettings settings = HostSettings::kAll;
   std::string_view man_page{};  // the manual page's name; none when empty
+  ScreenUse screen{};           // what it needs of the terminal (named as `name` when unnamed)
 };
 
 enum class UsageRequest { kNone, kHelp, kVersion };

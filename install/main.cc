@@ -16,6 +16,8 @@ constexpr host::ProgramUsage kUsage = {
         "                 asked for\n"
         "Exit status 0 when every archive was unpacked, 1 when one was not.\n",
     .man_page = "qx-install",
+    // The directory screen, its answer and the three reports of invalid directories.
+    .screen = {.min_rows = 20},
 };
 
 }  // namespace

@@ -16,6 +16,8 @@ constexpr host::ProgramUsage kUsage = {
         "  /e, /E  edit mode, anywhere on the command line: loads the job JOB and\n"
         "          edits its prompts; the label is not read\n",
     .man_page = "prompts",
+    // A review page: twenty prompts, a blank line and the question.
+    .screen = {.min_rows = 22},
 };
 
 }  // namespace

@@ -28,11 +28,6 @@ void AskSave(host::Host& h, Qxinst& q) {
 }
 
 int RunQxinst(host::Host& h) {
-  // Every screen is drawn whole at fixed places: on a smaller terminal nothing is drawn.
-  if (!h.console.ScreenFits()) {
-    h.console.WriteLine("qxinst needs a terminal of at least 80 columns and 25 rows.");
-    return 0;
-  }
   Qxinst q;
   console::LoadMessages(h, q.messages, console::kQxinstCatalogue);
   LoadConfig(h, q);

@@ -16,6 +16,8 @@ constexpr host::ProgramUsage kUsage = {
         "          and without one it is asked for\n"
         "  SWITCH  /S /K /0 /F /N /H /6, exactly so, are handed on to QX.EXE in order\n",
     .man_page = "runqx",
+    // A review page: twenty fields, a blank line and the question.
+    .screen = {.min_rows = 22},
 };
 
 }  // namespace

@@ -11,6 +11,8 @@ constexpr host::ProgramUsage kUsage = {
         "Creates or edits a master serial file: asks for the file's name, shows the\n"
         "value it holds and stores the new value typed. Takes no arguments.\n",
     .man_page = "serialed",
+    // The two questions and the current value between them.
+    .screen = {.min_rows = 3},
 };
 
 }  // namespace

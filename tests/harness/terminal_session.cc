@@ -20,6 +20,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "tests/harness/child_process.h"
 
@@ -108,9 +109,32 @@ struct TerminalSession::Impl {
   bool seen_raw = false;  // the program has taken the terminal at least once
   std::string slave_name;
   bool cursor_visible = true;
+  std::vector<std::string> scrollback;
+  int bells = 0;
 
   static int OnTermProp(VTermProp prop, VTermValue* val, void* user) {
     if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<Impl*>(user)->cursor_visible = val->boolean;
+    return 1;
+  }
+
+  static int OnBell(void* user) {
+    ++static_cast<Impl*>(user)->bells;
+    return 1;
+  }
+
+  static int OnPushLine(int cols, const VTermScreenCell* cells, void* user) {
+    std::string s;
+    for (int c = 0; c < cols; ++c) {
+      if (cells[c].chars[0] == static_cast<uint32_t>(-1)) continue;
+      if (cells[c].chars[0] == 0) {
+        s += ' ';
+        continue;
+      }
+      for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cells[c].chars[i]; ++i)
+        AppendUtf8(s, cells[c].chars[i]);
+    }
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    static_cast<Impl*>(user)->scrollback.push_back(std::move(s));
     return 1;
   }
 
@@ -308,7 +332,15 @@ TerminalSession::TerminalSession(const std::string& program, SessionOptions opti
   m.screen = vterm_obtain_screen(m.vt);
   static VTermScreenCallbacks callbacks{};
   callbacks.settermprop = &Impl::OnTermProp;
+  callbacks.bell = &Impl::OnBell;
+  callbacks.sb_pushline = &Impl::OnPushLine;
   vterm_screen_set_callbacks(m.screen, &callbacks, &m);
+  if (options.theme == Theme::kLight) {
+    VTermColor fg, bg;
+    vterm_color_rgb(&fg, 0, 0, 0);
+    vterm_color_rgb(&bg, 255, 255, 255);
+    vterm_state_set_default_colors(vterm_obtain_state(m.vt), &fg, &bg);
+  }
   vterm_screen_reset(m.screen, 1);
 
   std::vector<std::string> argv{program};
@@ -402,6 +434,19 @@ void TerminalSession::TypeText(std::string_view text) {
     Type(text.substr(i, len));
     i += len;
   }
+}
+
+void TerminalSession::Resize(int cols, int rows) {
+  Impl& m = *impl_;
+  m.Pump(0);  // what the program wrote before lands at the old size
+  vterm_set_size(m.vt, rows, cols);
+  m.rows = rows;
+  m.cols = cols;
+  winsize ws{};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = static_cast<unsigned short>(cols);
+  ioctl(m.master, TIOCSWINSZ, &ws);
+  m.Pump(0);
 }
 
 void TerminalSession::Signal(int signo) {
@@ -527,10 +572,30 @@ ScreenCell TerminalSession::Cell(int col, int row) const {
   }
   out.fg = PaletteIndex(cell.fg, true);
   out.bg = PaletteIndex(cell.bg, false);
+  auto rgb = [&](VTermColor c) {
+    vterm_screen_convert_color_to_rgb(impl_->screen, &c);
+    return (uint32_t{c.rgb.red} << 16) | (uint32_t{c.rgb.green} << 8) | c.rgb.blue;
+  };
+  out.fg_rgb = rgb(cell.fg);
+  out.bg_rgb = rgb(cell.bg);
+  if (cell.attrs.reverse) std::swap(out.fg_rgb, out.bg_rgb);
   out.bold = cell.attrs.bold;
   out.blink = cell.attrs.blink;
   out.reverse = cell.attrs.reverse;
   return out;
+}
+
+int TerminalSession::Rows() const { return impl_->rows; }
+int TerminalSession::Cols() const { return impl_->cols; }
+
+std::vector<std::string> TerminalSession::Scrollback() const {
+  impl_->Pump(0);
+  return impl_->scrollback;
+}
+
+int TerminalSession::Bells() const {
+  impl_->Pump(0);
+  return impl_->bells;
 }
 
 int TerminalSession::CursorCol() const {

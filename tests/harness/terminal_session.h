@@ -1,6 +1,7 @@
-// End-to-end harness: runs a built program in an 80 x 25 pseudo-terminal in front of a real
-// terminal emulator (libvterm), types keys as a terminal sends them and reads the emulator's
-// screen cells. Also a stream-mode runner for piped sessions.
+// End-to-end harness: runs a built program in a pseudo-terminal (80 x 25 unless the options say
+// otherwise, resized on request) in front of a real terminal emulator (libvterm) in a dark or
+// light theme, types keys as a terminal sends them and reads the emulator's screen cells, its
+// scrollback and its bells. Also a stream-mode runner for piped sessions.
 //
 // The child gets LANG=C.UTF-8 (LC_ALL and LC_CTYPE removed) unless the options say otherwise.
 // Type() waits, the first time, until the program has put the terminal in raw mode, so keys
@@ -50,10 +51,15 @@ struct ScreenCell {
   std::string text;  // UTF-8 of the glyph ("" for an erased cell)
   int fg = -1;       // ANSI palette index 0..15, -1 for the terminal's default
   int bg = -1;
+  uint32_t fg_rgb = 0;  // the colours as the user sees them (0xRRGGBB), theme included
+  uint32_t bg_rgb = 0;
   bool bold = false;
   bool blink = false;
   bool reverse = false;
 };
+
+/// The terminal's own colours: light grey on black, or black on white.
+enum class Theme { kDark, kLight };
 
 struct SessionOptions {
   std::vector<std::string> args{};
@@ -63,6 +69,7 @@ struct SessionOptions {
   std::string term = "xterm-256color";
   int rows = 25;
   int cols = 80;
+  Theme theme = Theme::kDark;
 };
 
 /// Keys as a terminal sends them.
@@ -89,6 +96,9 @@ class TerminalSession {
   /// Sends a signal to the program (SIGINT, SIGTERM, SIGHUP, SIGTSTP); SIGCONT goes to its
   /// whole process group, as a shell resumes a job.
   void Signal(int signo);
+  /// Resizes the terminal as a user drags its window: the emulator takes the new size (keeping
+  /// what it can, as emulators do) and the program gets SIGWINCH from the kernel.
+  void Resize(int cols, int rows);
 
   /// Waits until text appears anywhere on the screen; false on time-out.
   bool WaitForText(std::string_view text,
@@ -109,8 +119,14 @@ class TerminalSession {
   /// time-out.
   int WaitForExit(std::chrono::milliseconds timeout = std::chrono::milliseconds(20000));
 
-  std::string RowText(int row) const;       // row from 1, trailing blanks removed
-  std::string ScreenText() const;           // all rows joined with '\n'
+  std::string RowText(int row) const;  // row from 1, trailing blanks removed
+  std::string ScreenText() const;      // all rows joined with '\n'
+  int Rows() const;
+  int Cols() const;
+  /// The rows that scrolled off the top into the emulator's scrollback, oldest first, as RowText.
+  std::vector<std::string> Scrollback() const;
+  /// How many times the terminal rang its bell.
+  int Bells() const;
   ScreenCell Cell(int col, int row) const;  // both from 1
   int CursorCol() const;                    // from 1
   int CursorRow() const;

@@ -1,6 +1,7 @@
 // What the host console shows in a real terminal: console_probe in a pseudo-terminal in front
 // of libvterm.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <string>
 #include <vector>
@@ -204,6 +205,29 @@ TEST(ConsoleScreen, UnchangedRedrawSendsNothingAndAChangedCellShows) {
   EXPECT_EQ(s.Output().find("\x1b[?47h"), std::string::npos);
   EXPECT_EQ(s.Cell(41, 13).text, "#");
   EXPECT_TRUE(s.CursorVisible());
+}
+
+// A resize is painted at once: while a key is waited for and during a timed wait, before the
+// wait is over.
+TEST(ConsoleScreen, AResizeIsPaintedAtOnceWhileTheProgramWaits) {
+  TerminalSession s(Probe(), ProbeArgs({"clear", "write", "READY", "wait", "write", " WAITING",
+                                        "delay", "60000", "write", "LATE"}));
+  ASSERT_TRUE(s.WaitForText("READY"));
+  ASSERT_TRUE(s.WaitForInputWait());
+  s.Resize(70, 25);
+  EXPECT_TRUE(s.WaitForText("console_probe needs a terminal of at least 80x1; this one is 70x25."))
+      << s.ScreenText();
+  s.Resize(80, 25);
+  EXPECT_TRUE(s.WaitUntil([&] { return s.RowText(1) == "READY"; })) << s.ScreenText();
+  s.Type("k");
+  ASSERT_TRUE(s.WaitForText("READY WAITING")) << s.ScreenText();  // as the long wait begins
+  s.Resize(60, 20);
+  EXPECT_TRUE(s.WaitForText("60x20.", std::chrono::milliseconds(5000))) << s.ScreenText();
+  s.Resize(80, 24);
+  EXPECT_TRUE(s.WaitUntil([&] { return s.RowText(1) == "READY WAITING"; })) << s.ScreenText();
+  EXPECT_EQ(s.ScreenText().find("LATE"), std::string::npos);
+  s.Signal(SIGTERM);
+  EXPECT_EQ(s.WaitForExit(), 128 + SIGTERM);
 }
 
 }  // namespace

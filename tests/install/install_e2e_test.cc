@@ -9,6 +9,7 @@
 
 #include "install/install_cfg_test_util.h"
 #include "install/unzip/zip_writer_test_util.h"
+#include "tests/harness/road.h"
 #include "tests/harness/terminal_session.h"
 
 namespace {
@@ -45,7 +46,7 @@ class InstallE2eTest : public ::testing::Test {
 
   std::unique_ptr<TerminalSession> Start(std::vector<std::string> args = {"A:", "C:"},
                                          std::map<std::string, std::string> env = {},
-                                         std::string cwd = "") {
+                                         std::string cwd = "", harness::TermSize size = {80, 25}) {
     env["QX_DRIVE_A"] = Path("drive-a");
     env["QX_DRIVE_C"] = Path("drive-c");
     env["QX_DELAY_SCALE"] = "1";
@@ -53,7 +54,9 @@ class InstallE2eTest : public ::testing::Test {
         harness::BinPath("install"),
         harness::SessionOptions{.args = std::move(args),
                                 .cwd = cwd.empty() ? Path("drive-c") : cwd,
-                                .env = std::move(env)});
+                                .env = std::move(env),
+                                .rows = size.rows,
+                                .cols = size.cols});
   }
 
   static void Answer(TerminalSession& s, const std::string& text) {
@@ -442,6 +445,82 @@ TEST_F(InstallE2eTest, CtrlCAtTheDiskCheckEndsWith255) {
   EXPECT_EQ(s->WaitForExit(), 255);
   EXPECT_NE(s->ScreenText().find("^C"), std::string::npos);
   EXPECT_EQ(s->TerminalModes(), s->InitialTerminalModes());
+}
+
+// A bad answer, a directory edited and the supplemental disk, at every size, the window
+// resized on the way.
+TEST_F(InstallE2eTest, TheRoadAtEverySizeWithResizesOnTheWay) {
+  constexpr int kRowsNeeded = 20;
+  const std::string enter = key::kEnter;
+  const std::vector<std::string> directories = {
+      "Current Installation Directories are:", "Program Directory:  \\LABEL",
+      "Template Directory: \\LABEL\\TEMPLATE", "To Edit Program Directory Press----> 1",
+      "To Continue Press------------------> 0"};
+  std::vector<std::string> edited = directories;
+  edited.push_back("Fonts Directory:    \\FONTS");
+  const std::vector<harness::RoadStop> road = {
+      {"Enter 1,2,3 or 4:",
+       {"Select Desired Installation (5.25\" Disks)",
+        "Laser Fonts/Suppl Programs/Demo Templates-> 1",
+        "Demo Templates Only-----------------------> 4"},
+       {"5", enter}},
+      {"Enter 1,2,3 or 4:", {"Select Desired Installation (5.25\" Disks)"}, {"3", enter}},
+      {"", directories, {"3", enter}},
+      {"",
+       {"Current Fonts Directory is \\LABEL\\FONTS", "Enter New Directory:"},
+       {"\\", "F", "O", "N", "T", "S", enter}},
+      {"", edited, {"0", enter}},
+      {"",
+       {"Make sure the Quextorial Supplemental Disk is in Drive A:",
+        "Press any key to continue..."},
+       {" "}},
+  };
+  for (const harness::TermSize size : harness::kTermSizes) {
+    SCOPED_TRACE(::testing::Message() << "started at " << size.cols << "x" << size.rows);
+    fs::remove_all(Target(""));
+    fs::create_directories(Target(""));
+    Insert("SUPPL");
+    auto s = Start({"A:", "C:"}, {}, "", size);
+    ASSERT_TRUE(harness::DriveRoad(*s, road,
+                                   harness::ResizesOnTheWay(road.size(), size, kRowsNeeded),
+                                   kRowsNeeded, {"1", enter}));
+    ASSERT_TRUE(s->WaitForText("Installation Complete!")) << s->ScreenText();
+    EXPECT_EQ(s->WaitForExit(), 0);
+    EXPECT_EQ(tmp_.Read("drive-c/LABEL/README.TXT"), "supplemental\r\n");
+    EXPECT_TRUE(fs::is_directory(Target("FONTS")));
+  }
+}
+
+// Every bell written rings: three invalid directories ring three times, and a wrong disk at
+// the fonts request rings for the refusal and for the request again.
+TEST_F(InstallE2eTest, EveryBellRings) {
+  tmp_.Write("drive-c/LABEL", "a file where the directories would go");
+  Insert("SUPPL");
+  auto s = Start();
+  ASSERT_TRUE(s->WaitForText("Enter 1,2,3 or 4:"));
+  Answer(*s, "1");
+  ASSERT_TRUE(s->WaitForText("To Continue Press"));
+  ASSERT_TRUE(s->WaitForInputWait());
+  int before = s->Bells();
+  Answer(*s, "0");
+  ASSERT_TRUE(s->WaitUntil([&] {
+    return s->Output().find("Invalid Fonts Directory! Please Reenter.") != std::string::npos;
+  }));
+  ASSERT_TRUE(s->WaitForInputWait());
+  EXPECT_EQ(s->Bells() - before, 3);
+  fs::remove(Target("LABEL"));
+  Answer(*s, "0");
+  ASSERT_TRUE(s->WaitForText("Press any key to continue..."));
+  s->Type(" ");
+  ASSERT_TRUE(s->WaitForText("Insert Fonts Disk in Drive A:")) << s->ScreenText();
+  ASSERT_TRUE(s->WaitForInputWait());
+  before = s->Bells();
+  s->Type("k");  // the supplemental disk is still in
+  ASSERT_TRUE(s->WaitForText("Disk in Drive A: is NOT Fonts disk!")) << s->ScreenText();
+  ASSERT_TRUE(s->WaitForInputWait());
+  EXPECT_EQ(s->Bells() - before, 2);
+  s->Type(key::kCtrlC);
+  EXPECT_EQ(s->WaitForExit(), 255);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/harness/road.h"
 #include "tests/harness/terminal_session.h"
 
 namespace harness {
@@ -52,9 +53,10 @@ class PromptsE2E : public ::testing::Test {
                                   {"label", "make", dir_.File(name + ".txt"), dir_.File(name)}, "");
     ASSERT_EQ(made.exit_code, 0) << made.output;
   }
-  std::unique_ptr<TerminalSession> Start(std::vector<string> args) {
-    return std::make_unique<TerminalSession>(BinPath("prompts"),
-                                             SessionOptions{.args = args, .cwd = dir_.path});
+  std::unique_ptr<TerminalSession> Start(std::vector<string> args, TermSize size = {80, 25}) {
+    return std::make_unique<TerminalSession>(
+        BinPath("prompts"),
+        SessionOptions{.args = args, .cwd = dir_.path, .rows = size.rows, .cols = size.cols});
   }
   /// Waits for the text, then types the keys.
   static void At(TerminalSession& s, const string& text, const string& keys) {
@@ -391,6 +393,49 @@ TEST_F(PromptsE2E, DemoJobBuiltWithPromptsRunsInRunqx) {
   EXPECT_NE(dir_.Read("standin.log").find("Command tail: \" /X DEMO.LBL\""), string::npos)
       << dir_.Read("standin.log");
   EXPECT_NE(dir_.Read("DEMO.DAT").find(":INCSTEP:1\r\n"), string::npos) << dir_.Read("DEMO.DAT");
+}
+
+// The demo's job with the shipped catalogue at every size, the window resized on the way: the
+// review page's first row (the launch options) is on the terminal too.
+TEST_F(PromptsE2E, TheRoadAtEverySizeWithResizesOnTheWay) {
+  constexpr int kRowsNeeded = 22;
+  std::remove(dir_.File("PROMPTS.MSG").c_str());
+  StreamResult made =
+      RunStream(BinPath("qxtool"),
+                {"label", "make", SourcePath("demo/demo-label.txt"), dir_.File("DEMO.LBL")}, "");
+  ASSERT_EQ(made.exit_code, 0) << made.output;
+  const string enter = key::kEnter;
+  auto typed = [&](const string& text) {
+    std::vector<string> keys;
+    for (char c : text) keys.emplace_back(1, c);
+    keys.push_back(enter);
+    return keys;
+  };
+  const std::vector<RoadStop> road = {
+      {"Launch options for the label program (Enter for none):", {}, typed("/X")},
+      {">", {"Field 1: object .10", "Type the prompt the operator will see:"}, typed("Customer:")},
+      {"Give this field an operator prompt (Y/N)?", {"text \"LOT !0001!\""}, {"y"}},
+      {">", {"(Esc on an empty line for none):"}, typed("Lot:")},
+      {">", {"Field 3: object C39"}, typed("Part:")},
+      {">", {"Field 4: object UPA"}, typed("Article:")},
+      {"Field number to change (Enter to go on):",
+       {"Launch options: \"/X\"", "Field  1      : \"Customer:\"", "Field  4      : \"Article:\""},
+       {enter}},
+      {"increment step and a duplicate count (Y/N)?", {}, {"y"}},
+      {"Ask that question after every batch (Y/N)?", {}, {"n"}},
+  };
+  for (const TermSize size : kTermSizes) {
+    SCOPED_TRACE(::testing::Message() << "started at " << size.cols << "x" << size.rows);
+    std::remove(dir_.File("SUPER.JOB").c_str());
+    auto s = Start({"DEMO.LBL", "SUPER.JOB"}, size);
+    // Keys typed on the notice would answer a yes/no question or end an entry.
+    ASSERT_TRUE(DriveRoad(*s, road, ResizesOnTheWay(road.size(), size, kRowsNeeded), kRowsNeeded,
+                          {"n", enter}));
+    Finished(*s, "The job was saved as \"SUPER.JOB\".");
+    EXPECT_EQ(
+        dir_.Read("SUPER.JOB"),
+        JobBytes("DEMO.LBL", 5, 'N', 'Y', {"/X", "Customer:", "Lot:", "Part:", "Article:", ""}));
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // qxinst in a terminal: the emulator's cells and colours after keys, and the files it leaves.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/harness/road.h"
 #include "tests/harness/terminal_session.h"
 
 namespace {
@@ -191,8 +193,13 @@ TEST_F(QxinstE2eTest, SaveQuestionIgnoresOtherKeysAndReportsAFailedCreate) {
   std::filesystem::create_directory(dir.File("QXCONFIG"));
   s->Type("y");
   EXPECT_EQ(s->WaitForExit(), 0);
-  EXPECT_EQ(s->RowText(24), "Cannot create QXCONFIG in this directory.");
-  EXPECT_EQ(s->RowText(25), "The colours have not been saved.");
+  // The report stays whole: the shell writes on a fresh line below it.
+  EXPECT_EQ(s->RowText(23), "Cannot create QXCONFIG in this directory.");
+  EXPECT_EQ(s->RowText(24), "The colours have not been saved.");
+  EXPECT_EQ(s->CursorCol(), 1);
+  EXPECT_EQ(s->CursorRow(), 25);
+  s->EmulatorWrite("user@host$ ");
+  EXPECT_EQ(s->RowText(24), "The colours have not been saved.");
 }
 
 TEST_F(QxinstE2eTest, MonochromeWhenAsked) {
@@ -251,12 +258,149 @@ TEST_F(QxinstE2eTest, MissingWindowFileIsReportedOnLine25) {
   EXPECT_EQ(t.ScreenText().find("Screen colours"), std::string::npos);
 }
 
-TEST_F(QxinstE2eTest, SmallTerminalGetsAMessageAndNothingDrawn) {
-  TerminalSession t(Qxinst(), {.cwd = dir.path, .rows = 24});
-  EXPECT_EQ(t.WaitForExit(), 0);
-  EXPECT_NE(t.ScreenText().find("qxinst needs a terminal of at least 80 columns and 25 rows."),
-            std::string::npos);
+TEST_F(QxinstE2eTest, TooSmallATerminalGetsANoticeUntilItIsLargeEnough) {
+  TerminalSession t(Qxinst(), {.cwd = dir.path, .rows = 23});
+  ASSERT_TRUE(t.WaitForText("qxinst needs a terminal of at least 80x24; this one is 80x23."))
+      << t.ScreenText();
+  t.Type(key::kEsc);  // keys act on nothing meanwhile
+  t.Type("y");
+  ASSERT_TRUE(t.WaitForInputWait());
   EXPECT_EQ(t.ScreenText().find("Screen colours"), std::string::npos);
+  t.Resize(80, 24);
+  ASSERT_TRUE(t.WaitUntil([&] { return t.RowText(1).find("Screen colours") == 2; }))
+      << t.ScreenText();
+  EXPECT_TRUE(t.WaitUntil([&] { return t.Cell(36, 4).text == "\u25C4"; })) << t.ScreenText();
+  // Narrower than the notice's first line: fitted to the width.
+  t.Resize(40, 12);
+  ASSERT_TRUE(t.WaitForText("this one is 40x12.")) << t.ScreenText();
+  for (int row = 1; row <= 12; ++row) EXPECT_LE(t.RowText(row).size(), 40u);
+  t.Type(key::kEsc);
+  ASSERT_TRUE(t.WaitForInputWait());
+  t.Resize(80, 25);
+  ASSERT_TRUE(t.WaitUntil([&] { return t.RowText(1).find("Screen colours") == 2; }))
+      << t.ScreenText();
+  EXPECT_EQ(t.ScreenText().find("(Y/N)?"), std::string::npos) << "the Esc typed on the notice";
+  t.Type(key::kEsc);
+  ASSERT_TRUE(t.WaitForText("(Y/N)?"));
+  t.Type("n");
+  EXPECT_EQ(t.WaitForExit(), 0);
+  EXPECT_FALSE(dir.Exists("QXCONFIG"));
+}
+
+// Both menus and the save question at every size, the window resized on the way: at 80x24 row
+// 25 gives way while the menus run (nothing of theirs is there) and row 1 once the question is
+// on row 25, as the view follows the cursor.
+TEST_F(QxinstE2eTest, TheRoadAtEverySizeWithResizesOnTheWay) {
+  constexpr int kRowsNeeded = 24;
+  const std::string title = "Screen colours of the label program";
+  const std::string marker = "\u25C4";
+  const std::vector<harness::RoadStop> road = {
+      {title, {"SHIP1.LBL  100 x 50 mm  5 fields", "Keys"}, {key::kRight}},
+      {title, {}, {"f"}},
+      {marker, {"Colours being edited", "Colour schemes"}, {key::kDown}},
+      {marker, {"Colours being edited"}, {"i"}},
+      {title, {"SHIP1.LBL"}, {key::kEsc}},
+      {"Save the new colours in QXCONFIG (Y/N)?", {}, {"n"}},
+  };
+  for (const harness::TermSize size : harness::kTermSizes) {
+    SCOPED_TRACE(::testing::Message() << "started at " << size.cols << "x" << size.rows);
+    TerminalSession t(
+        Qxinst(),
+        {.cwd = dir.path, .env = {{"QX_DELAY_SCALE", "10"}}, .rows = size.rows, .cols = size.cols});
+    ASSERT_TRUE(harness::DriveRoad(t, road,
+                                   harness::ResizesOnTheWay(road.size(), size, kRowsNeeded),
+                                   kRowsNeeded, {key::kEsc}));
+    EXPECT_EQ(t.WaitForExit(), 0);
+    // The shell's prompt goes on a fresh line below the picture.
+    EXPECT_EQ(t.CursorCol(), 1);
+    EXPECT_EQ(t.RowText(t.CursorRow()), "");
+    EXPECT_EQ(t.RowText(t.CursorRow() - 1), "Save the new colours in QXCONFIG (Y/N)? N");
+    EXPECT_FALSE(dir.Exists("QXCONFIG"));
+  }
+}
+
+// Every cell in colours of its own, whatever the terminal's theme: white on black is white on
+// black on a light terminal too, and the grid's row of black backgrounds is black.
+TEST_F(QxinstE2eTest, EveryCellHasItsOwnColoursInEitherTheme) {
+  for (const harness::Theme theme : {harness::Theme::kDark, harness::Theme::kLight}) {
+    SCOPED_TRACE(theme == harness::Theme::kDark ? "dark" : "light");
+    TerminalSession t(Qxinst(), {.cwd = dir.path, .rows = 24, .theme = theme});
+    ASSERT_TRUE(t.WaitForText("Screen colours")) << t.ScreenText();
+    ASSERT_TRUE(t.WaitForInputWait());
+    for (int row = 1; row <= 24; ++row) {
+      for (int col = 1; col <= 80; ++col) {
+        const harness::ScreenCell c = t.Cell(col, row);
+        ASSERT_TRUE(c.fg >= 0 && c.bg >= 0) << "cell " << col << "," << row;
+      }
+    }
+    // A key name (0Fh).
+    const std::string keys = "Esc         finish";
+    int esc_row = 0;
+    for (int row = 1; row <= 24 && !esc_row; ++row)
+      if (t.RowText(row).find(keys) != std::string::npos) esc_row = row;
+    ASSERT_GT(esc_row, 0) << t.ScreenText();
+    // The column in cells: the row's text holds multibyte glyphs before it.
+    int esc_col = 1;
+    while (esc_col <= 80 && t.Cell(esc_col, esc_row).text + t.Cell(esc_col + 1, esc_row).text +
+                                    t.Cell(esc_col + 2, esc_row).text !=
+                                "Esc")
+      ++esc_col;
+    ASSERT_LE(esc_col, 80);
+    const harness::ScreenCell key_name = t.Cell(esc_col, esc_row);
+    EXPECT_EQ(key_name.fg_rgb, 0xFFFFFFu);
+    EXPECT_EQ(key_name.bg_rgb, 0x000000u);
+    EXPECT_EQ(t.Cell(6, 3).bg_rgb, 0x000000u) << "the grid's row on black";
+    t.Type(key::kEsc);
+    ASSERT_TRUE(t.WaitForText("(Y/N)?"));
+    const harness::ScreenCell question = t.Cell(1, t.CursorRow());
+    EXPECT_EQ(question.text, "S");
+    EXPECT_NE(question.fg_rgb, question.bg_rgb);
+    EXPECT_EQ(question.bg_rgb, 0x000000u);
+    t.Type("n");
+    EXPECT_EQ(t.WaitForExit(), 0);
+    // The shell's line below is in the shell's colours.
+    EXPECT_EQ(t.Cell(40, t.CursorRow()).bg, -1);
+  }
+}
+
+TEST_F(QxinstE2eTest, ATerminalWithoutCursorAddressingIsToldAndNothingIsDrawn) {
+  TerminalSession t(Qxinst(), {.cwd = dir.path, .term = "dumb"});
+  EXPECT_EQ(t.WaitForExit(), 0);
+  EXPECT_NE(t.ScreenText().find("qxinst needs a terminal that can place its cursor (TERM=dumb "
+                                "cannot)."),
+            std::string::npos)
+      << t.ScreenText();
+  EXPECT_EQ(t.Output().find('\x1b'), std::string::npos);
+  EXPECT_EQ(t.TerminalModes(), t.InitialTerminalModes());
+}
+
+// Every way out of a menu leaves the cursor on a fresh line below the picture, not inside it;
+// "^C" goes there too.
+TEST_F(QxinstE2eTest, EveryWayOutLeavesTheCursorBelowThePicture) {
+  const struct {
+    const char* what;
+    int signo;  // 0: Ctrl-C typed
+    int exit_code;
+  } cases[] = {
+      {"Ctrl-C", 0, 255}, {"SIGTERM", SIGTERM, 128 + SIGTERM}, {"SIGHUP", SIGHUP, 128 + SIGHUP}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start();
+    if (c.signo == 0) {
+      s->Type(key::kCtrlC);
+    } else {
+      s->Signal(c.signo);
+    }
+    EXPECT_EQ(s->WaitForExit(), c.exit_code);
+    int row = s->CursorRow() - 1;
+    if (c.signo == 0) {
+      EXPECT_EQ(s->RowText(row--), "^C") << s->ScreenText();
+    }
+    EXPECT_EQ(s->RowText(row).substr(0, 10), " SHIP1.LBL") << "the sample's last row";
+    EXPECT_EQ(s->RowText(s->CursorRow()), "");
+    EXPECT_EQ(s->CursorCol(), 1);
+    EXPECT_EQ(s->TerminalModes(), s->InitialTerminalModes());
+  }
 }
 
 TEST(QxtoolWinTest, MakeAndShow) {

@@ -63,21 +63,26 @@ class RunqxSession : public ::testing::Test {
   /// Starts runqx in the scratch directory (or a directory below it), with env added.
   void Start(std::vector<std::string> args, const std::string& subdir = "",
              const std::map<std::string, std::string>& env = {}) {
-    StartProgram(harness::BinPath("runqx"), std::move(args), subdir, env);
+    harness::SessionOptions o;
+    o.env = env;
+    StartProgram(harness::BinPath("runqx"), std::move(args), subdir, std::move(o));
+  }
+  /// Starts runqx in the scratch directory, in a terminal of the given options (their
+  /// arguments and directory aside).
+  void StartIn(harness::SessionOptions o, std::vector<std::string> args) {
+    StartProgram(harness::BinPath("runqx"), std::move(args), "", std::move(o));
   }
   /// Start, as an unprivileged user when the tests run as root; false when that cannot be.
   bool StartUnprivileged(std::vector<std::string> args) {
     std::string program = harness::BinPath("runqx");
     if (!harness::AsUnprivileged(program, args)) return false;
-    StartProgram(program, std::move(args), "");
+    StartProgram(program, std::move(args), "", {});
     return true;
   }
   void StartProgram(const std::string& program, std::vector<std::string> args,
-                    const std::string& subdir, const std::map<std::string, std::string>& env = {}) {
-    harness::SessionOptions o;
+                    const std::string& subdir, harness::SessionOptions o) {
     o.args = std::move(args);
     o.cwd = subdir.empty() ? dir_.path : dir_.File(subdir);
-    o.env = env;
     o.env["QXSTANDIN_LOG"] = dir_.File("standin.log");
     s_ = std::make_unique<TerminalSession>(program, o);
   }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/harness/road.h"
 #include "tests/harness/terminal_session.h"
 
 namespace {
@@ -174,6 +175,36 @@ TEST(SerialedE2eTest, InATerminalWithABreakAtTheValuePrompt) {
   EXPECT_EQ(s.RowText(2), "Current Value is: 1000");
   EXPECT_EQ(s.RowText(3), std::string(kValuePrompt) + "2000");
   EXPECT_EQ(dir.Read("MASTER.SER"), "2000\r\n");
+}
+
+// At every size, the window resized on the way (down to the three rows it needs); and on a
+// terminal without cursor addressing, keys one at a time and the plain character stream.
+TEST(SerialedE2eTest, TheRoadAtEverySizeWithResizesOnTheWay) {
+  constexpr int kRowsNeeded = 3;
+  const std::string enter = key::kEnter;
+  const std::vector<harness::RoadStop> road = {
+      {kNamePrompt, {}, {"M", ".", "S", "E", "R", enter}},
+      {kValuePrompt, {"Current Value is: 1000"}, {"2", "0", "0", "0", enter}},
+  };
+  for (const harness::TermSize size : harness::kTermSizes) {
+    SCOPED_TRACE(::testing::Message() << "started at " << size.cols << "x" << size.rows);
+    TempDir dir;
+    dir.Write("M.SER", "1000\r\n");
+    TerminalSession s(Serialed(), {.cwd = dir.path, .rows = size.rows, .cols = size.cols});
+    ASSERT_TRUE(harness::DriveRoad(s, road,
+                                   harness::ResizesOnTheWay(road.size(), size, kRowsNeeded),
+                                   kRowsNeeded, {"9", enter}));
+    EXPECT_EQ(s.WaitForExit(), 0);
+    EXPECT_EQ(dir.Read("M.SER"), "2000\r\n");
+  }
+  TempDir dir;
+  dir.Write("M.SER", "1000\r\n");
+  TerminalSession s(Serialed(), {.cwd = dir.path, .term = "dumb"});
+  ASSERT_TRUE(harness::DriveRoad(s, road, {}, kRowsNeeded, {}));
+  EXPECT_EQ(s.WaitForExit(), 0);
+  EXPECT_EQ(dir.Read("M.SER"), "2000\r\n");
+  EXPECT_EQ(s.Output(), std::string(kNamePrompt) + "M.SER\r\nCurrent Value is: 1000\r\n" +
+                            kValuePrompt + "2000\r\n");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 //   edit       echoes typed characters, Backspace erases (BS, blank, BS), Enter shows "LINE=..."
 //   lineedit MAX   the suite's line editor with the prompt "> ", then shows "LINE=..."
 //   lineeditdefault MAX TEXT   the same with TEXT as the default
+//   prompt TEXT    the line editor's prompt from now on
 //   showdefault 0|1  turns the editor's ShowDefaultFirst off or on
 //   readline   the DOS echoed line input, then shows "LINE=..."
 //   screen     fills the whole screen, then on r redraws it unchanged, on c changes one
@@ -32,6 +33,7 @@ struct ProbeState {
   size_t next = 0;
   std::string report_path;
   int steps = 0;
+  std::string prompt = "> ";
 };
 
 std::string TakeArg(ProbeState& s) { return s.next < s.args.size() ? s.args[s.next++] : ""; }
@@ -174,14 +176,16 @@ int RunProbe(host::Host& h) {
       Edit(con);
     } else if (cmd == "lineedit") {
       int max_len = TakeInt(s);
-      ShowLine(con, console::LineEdit(con, editor, "> ", "", console::LineChars255(), max_len));
+      ShowLine(con, console::LineEdit(con, editor, s.prompt, "", console::LineChars255(), max_len));
     } else if (cmd == "showdefault") {
       editor.ShowDefaultFirst = TakeInt(s) != 0;
     } else if (cmd == "lineeditdefault") {
       int max_len = TakeInt(s);
       std::string default_text = TakeArg(s);
-      ShowLine(con, console::LineEdit(con, editor, "> ", default_text, console::LineChars255(),
+      ShowLine(con, console::LineEdit(con, editor, s.prompt, default_text, console::LineChars255(),
                                       max_len));
+    } else if (cmd == "prompt") {
+      s.prompt = TakeArg(s);
     } else if (cmd == "readline") {
       ShowLine(con, con.ReadLine());
     } else if (cmd == "screen") {
