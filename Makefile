@@ -6,7 +6,7 @@
 .PHONY: all deps build test test-dev test-asan demo demo-prompts demo-install bench fuzz package check-package clean
 
 APT_PACKAGES := build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev \
-  libbenchmark-dev libncurses-dev libvterm-dev libzip-dev zip clang libclang-rt-14-dev
+  libbenchmark-dev libncurses-dev libvterm-dev libzip-dev zip unzip clang libclang-rt-14-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 all: build
