@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "host/dos.h"
+#include "host/unpack_dir.h"
 #include "install/unzip/extract.h"
 
 namespace {
@@ -42,6 +44,9 @@ int main(int argc, char** argv) {
                  "  current directory under its base name. -o replaces existing files.\n");
     return unzip::kBadArchive;
   }
+  // libzip turns every entry's DOS time into local time; with TZ unset glibc would look at
+  // /etc/localtime again for each (twice per entry), with it set only once.
+  if (std::getenv("TZ") == nullptr) setenv("TZ", ":/etc/localtime", 1);
   host::Dos dos;
   std::string shown;
   std::string path = FindArchive(dos, options.archive, &shown);
@@ -49,8 +54,12 @@ int main(int argc, char** argv) {
     std::printf("qxunzip: archive %s not found\n", options.archive.c_str());
     return unzip::kBadArchive;
   }
-  int status =
-      unzip::ExtractArchive(path, ".", options.overwrite, stdout, unzip::kMaxTotalBytes, shown);
+  const unzip::Unpacking unpacking{.archive = path,
+                                   .dir = ".",
+                                   .overwrite = options.overwrite,
+                                   .shown = shown,
+                                   .utf8_output = host::OutputIsUtf8Terminal()};
+  int status = unzip::ExtractArchive(unpacking, stdout);
   std::fflush(stdout);
   return status;
 }

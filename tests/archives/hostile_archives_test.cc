@@ -28,22 +28,27 @@ struct Entry {
 zip_int64_t Zeros(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
   uint64_t* left = static_cast<uint64_t*>(state);
   switch (cmd) {
-    case ZIP_SOURCE_OPEN: return 0;
+    case ZIP_SOURCE_OPEN:
+      return 0;
     case ZIP_SOURCE_READ: {
       zip_uint64_t n = std::min<zip_uint64_t>(len, *left);
       std::memset(data, 0, n);
       *left -= n;
       return static_cast<zip_int64_t>(n);
     }
-    case ZIP_SOURCE_CLOSE: return 0;
+    case ZIP_SOURCE_CLOSE:
+      return 0;
     case ZIP_SOURCE_STAT: {
       zip_stat_t* st = static_cast<zip_stat_t*>(data);
       zip_stat_init(st);
       return sizeof(*st);
     }
-    case ZIP_SOURCE_ERROR: return 0;
-    case ZIP_SOURCE_FREE: return 0;
-    default: return -1;
+    case ZIP_SOURCE_ERROR:
+      return 0;
+    case ZIP_SOURCE_FREE:
+      return 0;
+    default:
+      return -1;
   }
 }
 
@@ -105,15 +110,24 @@ void Apply(const std::string& path, Patch patch) {
     Put32(b, central + 24, usize);
   };
   switch (patch) {
-    case Patch::kNone: break;
-    case Patch::kSizeSmall: sizes(1000); break;
-    case Patch::kSizeLarge: sizes(static_cast<uint32_t>(ReadAll(path).size()) * 50 + 100000); break;
-    case Patch::kSizeHuge: sizes(0xF0000000u); break;
+    case Patch::kNone:
+      break;
+    case Patch::kSizeSmall:
+      sizes(1000);
+      break;
+    case Patch::kSizeLarge:
+      sizes(static_cast<uint32_t>(ReadAll(path).size()) * 50 + 100000);
+      break;
+    case Patch::kSizeHuge:
+      sizes(0xF0000000u);
+      break;
     case Patch::kCrc:
       Put32(b, local + 14, 0x12345678);
       Put32(b, central + 16, 0x12345678);
       break;
-    case Patch::kTruncate: b.resize(b.size() / 2); break;
+    case Patch::kTruncate:
+      b.resize(b.size() / 2);
+      break;
     case Patch::kNulInName: {
       // The name's "#" becomes NUL in both headers.
       for (size_t at : {local + 30, central + 46}) {
@@ -131,10 +145,10 @@ struct Case {
   const char* what;
   std::vector<Entry> entries;
   Patch patch = Patch::kNone;
-  uint64_t zeros = 0;            // the entry's data: this many zero bytes (deflated)
-  std::set<std::string> files;   // what the directory holds afterwards
-  int status;                    // qxunzip's exit status
-  const char* told = nullptr;    // in the output
+  uint64_t zeros = 0;           // the entry's data: this many zero bytes (deflated)
+  std::set<std::string> files;  // what the directory holds afterwards
+  int status;                   // qxunzip's exit status
+  const char* told = nullptr;   // in the output
 };
 
 TEST(HostileArchives, NothingEscapesTheDirectoryAndEveryRefusalIsTold) {
@@ -142,7 +156,12 @@ TEST(HostileArchives, NothingEscapesTheDirectoryAndEveryRefusalIsTold) {
   const Case cases[] = {
       {"parent traversal", {{"../evil.txt", kText}}, Patch::kNone, 0, {"evil.txt"}, 0},
       {"deep traversal", {{"../../../../tmp/evil.txt", kText}}, Patch::kNone, 0, {"evil.txt"}, 0},
-      {"traversal through a directory", {{"a/../../evil.txt", kText}}, Patch::kNone, 0, {"evil.txt"}, 0},
+      {"traversal through a directory",
+       {{"a/../../evil.txt", kText}},
+       Patch::kNone,
+       0,
+       {"evil.txt"},
+       0},
       {"backslash traversal", {{"..\\..\\evil.txt", kText}}, Patch::kNone, 0, {"evil.txt"}, 0},
       {"absolute name", {{"/tmp/evil.txt", kText}}, Patch::kNone, 0, {"evil.txt"}, 0},
       {"absolute system file", {{"/etc/passwd", kText}}, Patch::kNone, 0, {"passwd"}, 0},
@@ -150,29 +169,89 @@ TEST(HostileArchives, NothingEscapesTheDirectoryAndEveryRefusalIsTold) {
       {"drive letter, no root", {{"C:evil.txt", kText}}, Patch::kNone, 0, {"evil.txt"}, 0},
       {"name that is only ..", {{"..", kText}}, Patch::kNone, 0, {}, 1, "Refused"},
       {"name ending in /..", {{"sub/..", kText}}, Patch::kNone, 0, {}, 1, "Refused"},
-      {"symbolic link entry", {{"link", "/etc/passwd", 0120777}}, Patch::kNone, 0, {}, 1,
+      {"symbolic link entry",
+       {{"link", "/etc/passwd", 0120777}},
+       Patch::kNone,
+       0,
+       {},
+       1,
        "symbolic link"},
       {"link, then a file through it",
-       {{"dir", "/tmp", 0120777}, {"dir/evil.txt", kText}}, Patch::kNone, 0, {"evil.txt"}, 1,
+       {{"dir", "/tmp", 0120777}, {"dir/evil.txt", kText}},
+       Patch::kNone,
+       0,
+       {"evil.txt"},
+       1,
        "symbolic link"},
       {"device entry", {{"tty", "", 0020666}}, Patch::kNone, 0, {}, 1, "Refused"},
       {"fifo entry", {{"pipe", "", 0010644}}, Patch::kNone, 0, {}, 1, "Refused"},
-      {"escape sequence in the name", {{"\x1b]0;owned\x07.txt", kText}}, Patch::kNone, 0, {}, 1,
+      {"escape sequence in the name",
+       {{"\x1b]0;owned\x07.txt", kText}},
+       Patch::kNone,
+       0,
+       {},
+       1,
        "control characters"},
-      {"line end in the name", {{"a\r\nb.txt", kText}}, Patch::kNone, 0, {}, 1,
+      {"line end in the name",
+       {{"a\r\nb.txt", kText}},
+       Patch::kNone,
+       0,
+       {},
+       1,
+       "control characters"},
+      {"C1 control sequence introducer in the name",
+       {{"a\xc2\x9b"
+         "2J.txt",
+         kText}},
+       Patch::kNone,
+       0,
+       {},
+       1,
+       "control characters"},
+      {"right-to-left override in the name",
+       {{"invoice\xe2\x80\xaetxt.exe", kText}},
+       Patch::kNone,
+       0,
+       {},
+       1,
        "control characters"},
       // libzip reads a NUL inside a stored name as a blank: the name cannot be cut short.
       {"NUL in the name", {{"a#b.txt", kText}}, Patch::kNulInName, 0, {"a b.txt"}, 0},
-      {"size that claims less", {{"small.bin", std::string(5000, 'x'), 0, true}},
-       Patch::kSizeSmall, 0, {}, 1, "Failed"},
-      {"size that claims more", {{"big.bin", std::string(5000, 'x'), 0, true}},
-       Patch::kSizeLarge, 0, {}, 1, "Failed"},
-      {"bad CRC", {{"crc.bin", std::string(5000, 'x')}}, Patch::kCrc, 0, {}, 1, "Failed"},
-      {"truncated archive", {{"cut.bin", std::string(20000, 'y')}}, Patch::kTruncate, 0, {}, 2,
-       "not a readable zip archive"},
-      {"bomb that claims a small size", {{"bomb.bin", ""}}, Patch::kSizeSmall, 64u << 20, {}, 1,
+      {"size that claims less",
+       {{"small.bin", std::string(5000, 'x'), 0, true}},
+       Patch::kSizeSmall,
+       0,
+       {},
+       1,
        "Failed"},
-      {"bomb beyond the archive's bound", {{"huge.bin", ""}}, Patch::kSizeHuge, 64u << 20, {}, 1,
+      {"size that claims more",
+       {{"big.bin", std::string(5000, 'x'), 0, true}},
+       Patch::kSizeLarge,
+       0,
+       {},
+       1,
+       "Failed"},
+      {"bad CRC", {{"crc.bin", std::string(5000, 'x')}}, Patch::kCrc, 0, {}, 1, "Failed"},
+      {"truncated archive",
+       {{"cut.bin", std::string(20000, 'y')}},
+       Patch::kTruncate,
+       0,
+       {},
+       2,
+       "not a readable zip archive"},
+      {"bomb that claims a small size",
+       {{"bomb.bin", ""}},
+       Patch::kSizeSmall,
+       64u << 20,
+       {},
+       1,
+       "Failed"},
+      {"bomb beyond the archive's bound",
+       {{"huge.bin", ""}},
+       Patch::kSizeHuge,
+       64u << 20,
+       {},
+       1,
        "more than the archive may hold"},
   };
   int tried = 0;
@@ -185,13 +264,15 @@ TEST(HostileArchives, NothingEscapesTheDirectoryAndEveryRefusalIsTold) {
     const std::string archive = root.File("HOSTILE.ZIP");
     ASSERT_EQ(MakeZip(archive, c.entries, c.zeros), "");
     Apply(archive, c.patch);
-    harness::StreamResult r = harness::RunStream(BinPath("qxunzip"), {archive, "*.*", "-o"}, "", dir);
+    harness::StreamResult r =
+        harness::RunStream(BinPath("qxunzip"), {archive, "*.*", "-o"}, "", dir);
     EXPECT_EQ(r.exit_code, c.status) << r.output;
     if (c.told) {
       EXPECT_NE(r.output.find(c.told), std::string::npos) << r.output;
     }
-    // No raw control character of a name reaches the terminal.
-    EXPECT_EQ(r.output.find('\x1b'), std::string::npos) << r.output;
+    // No raw control character of a name reaches the terminal, nor a C1 control or override.
+    for (const char* raw : {"\x1b", "\xc2\x9b", "\xe2\x80\xae"})
+      EXPECT_EQ(r.output.find(raw), std::string::npos) << r.output;
     // The directory holds exactly the expected plain files; beside it nothing new or changed.
     std::set<std::string> found;
     uint64_t written = 0;
