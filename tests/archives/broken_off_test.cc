@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/archives/zero_source.h"
 #include "tests/harness/child_process.h"
 #include "tests/harness/terminal_session.h"
 
@@ -23,30 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uint64_t kBigBytes = uint64_t{512} << 20;
-
-zip_int64_t Zeros(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
-  uint64_t* left = static_cast<uint64_t*>(state);
-  switch (cmd) {
-    case ZIP_SOURCE_READ: {
-      zip_uint64_t n = std::min<zip_uint64_t>(len, *left);
-      std::memset(data, 0, n);
-      *left -= n;
-      return static_cast<zip_int64_t>(n);
-    }
-    case ZIP_SOURCE_STAT: {
-      zip_stat_t* st = static_cast<zip_stat_t*>(data);
-      zip_stat_init(st);
-      return sizeof(*st);
-    }
-    case ZIP_SOURCE_OPEN:
-    case ZIP_SOURCE_CLOSE:
-    case ZIP_SOURCE_ERROR:
-    case ZIP_SOURCE_FREE:
-      return 0;
-    default:
-      return -1;
-  }
-}
 
 // A small file, then a big one of zeros (a small archive that takes a while to unpack).
 void MakeArchive(const std::string& path) {
@@ -58,7 +35,7 @@ void MakeArchive(const std::string& path) {
   ASSERT_GE(zip_file_add(za, "FIRST.TXT", small, 0), 0);
   static uint64_t left;
   left = kBigBytes;
-  zip_source_t* zeros = zip_source_function(za, Zeros, &left);
+  zip_source_t* zeros = zip_source_function(za, archives::Zeros, &left);
   zip_int64_t big = zip_file_add(za, "FONTS/BIG.DAT", zeros, 0);
   ASSERT_GE(big, 0);
   ASSERT_EQ(zip_set_file_compression(za, static_cast<zip_uint64_t>(big), ZIP_CM_DEFLATE, 1), 0);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/archives/zero_source.h"
 #include "tests/harness/terminal_session.h"
 
 namespace {
@@ -24,34 +25,6 @@ struct Entry {
   bool store = false;
 };
 
-// Zero bytes produced on demand, so that a large entry costs no memory.
-zip_int64_t Zeros(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
-  uint64_t* left = static_cast<uint64_t*>(state);
-  switch (cmd) {
-    case ZIP_SOURCE_OPEN:
-      return 0;
-    case ZIP_SOURCE_READ: {
-      zip_uint64_t n = std::min<zip_uint64_t>(len, *left);
-      std::memset(data, 0, n);
-      *left -= n;
-      return static_cast<zip_int64_t>(n);
-    }
-    case ZIP_SOURCE_CLOSE:
-      return 0;
-    case ZIP_SOURCE_STAT: {
-      zip_stat_t* st = static_cast<zip_stat_t*>(data);
-      zip_stat_init(st);
-      return sizeof(*st);
-    }
-    case ZIP_SOURCE_ERROR:
-      return 0;
-    case ZIP_SOURCE_FREE:
-      return 0;
-    default:
-      return -1;
-  }
-}
-
 std::string MakeZip(const std::string& path, const std::vector<Entry>& entries,
                     uint64_t zeros = 0) {
   int error = 0;
@@ -62,7 +35,7 @@ std::string MakeZip(const std::string& path, const std::vector<Entry>& entries,
     zip_source_t* src;
     if (zeros > 0) {
       left = zeros;
-      src = zip_source_function(za, Zeros, &left);
+      src = zip_source_function(za, archives::Zeros, &left);
     } else {
       src = zip_source_buffer(za, e.data.data(), e.data.size(), 0);
     }
