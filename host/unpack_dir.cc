@@ -125,6 +125,22 @@ bool UnnamedFilesWork(const UnpackDir& dir) {
   return linked;
 }
 
+// Puts the file under the temporary name in place of name (called with the end signals held);
+// 0 or an errno value. Over a file listed there, the two are swapped and the old one then
+// removed: renamed over an existing file, a new one would be written out to the disk at once
+// (ext4), which for many small files costs more than all the rest.
+int ReplaceByTemporary(const UnpackDir& dir, const std::string& name, bool listed) {
+  const char* temp = dir.temp.c_str();
+  if (listed && renameat2(dir.fd, temp, dir.fd, name.c_str(), RENAME_EXCHANGE) == 0) {
+    if (unlinkat(dir.fd, temp, 0) == 0 || errno != EISDIR) return 0;
+    // A directory has taken the file's place since the listing: it goes back.
+    renameat2(dir.fd, temp, dir.fd, name.c_str(), RENAME_EXCHANGE);
+    return EISDIR;
+  }
+  if (renameat(dir.fd, temp, dir.fd, name.c_str()) == 0) return 0;
+  return errno;
+}
+
 bool IsDirectory(int dir_fd, const struct dirent* e) {
   if (e->d_type != DT_UNKNOWN) return e->d_type == DT_DIR;
   struct stat st;
@@ -185,7 +201,7 @@ const NameGroup* FilesNamedLike(const UnpackDir& dir, const std::string& name) {
   return it == dir.groups.end() || it->second.names.empty() ? nullptr : &it->second;
 }
 
-bool BeginFile(UnpackDir& dir, UnpackFile& file, uint64_t size, bool replacing, std::string& why) {
+bool BeginFile(UnpackDir& dir, UnpackFile& file, std::string& why) {
   file = UnpackFile{};
   if (dir.unnamed) {
     file.fd = OpenUnnamed(dir.fd);
@@ -200,9 +216,6 @@ bool BeginFile(UnpackDir& dir, UnpackFile& file, uint64_t size, bool replacing, 
     why = std::strerror(errno);
     return false;
   }
-  // Blocks given now, not at the rename: a file renamed over another is otherwise written out
-  // at once, one small write after another.
-  if (replacing && size > 0) (void)!fallocate(file.fd, 0, 0, static_cast<off_t>(size));
   return true;
 }
 
@@ -229,22 +242,20 @@ bool CommitFile(UnpackDir& dir, UnpackFile& file, const std::string& name, std::
     if (close(file.fd) != 0) error = errno;
     file.fd = -1;
     HeldSignals held;
-    if (error == 0 && renameat(dir.fd, dir.temp.c_str(), dir.fd, name.c_str()) != 0) error = errno;
+    if (error == 0) error = ReplaceByTemporary(dir, name, exists);
     if (error != 0) unlinkat(dir.fd, dir.temp.c_str(), 0);
     g_temp_exists = 0;
   } else {
-    // A new name is linked straight in; an existing file is replaced by a rename, through the
-    // temporary name that the file holds only for that moment.
+    // A new name is linked straight in; an existing file is replaced through the temporary
+    // name, which the complete file holds only for that moment.
     error = exists ? EEXIST : LinkUnnamed(dir.fd, file.fd, name);
     if (error == EEXIST) {
       HeldSignals held;
       error = LinkUnnamed(dir.fd, file.fd, dir.temp);
       if (error == 0) {
         g_temp_exists = 1;
-        if (renameat(dir.fd, dir.temp.c_str(), dir.fd, name.c_str()) != 0) {
-          error = errno;
-          unlinkat(dir.fd, dir.temp.c_str(), 0);
-        }
+        error = ReplaceByTemporary(dir, name, exists);
+        if (error != 0) unlinkat(dir.fd, dir.temp.c_str(), 0);
         g_temp_exists = 0;
       }
     }

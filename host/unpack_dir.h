@@ -42,8 +42,8 @@ void CloseUnpackDir(UnpackDir& dir);
 /// The files that stand under name in any letter case, or nullptr.
 const NameGroup* FilesNamedLike(const UnpackDir& dir, const std::string& name);
 
-/// Starts a file that is to replace an existing one (`replacing`) or not.
-bool BeginFile(UnpackDir& dir, UnpackFile& file, uint64_t size, bool replacing, std::string& why);
+/// Starts a file; false with why when it cannot be made.
+bool BeginFile(UnpackDir& dir, UnpackFile& file, std::string& why);
 bool WriteToFile(UnpackFile& file, const char* data, size_t size, std::string& why);
 /// Puts the complete file in place under name, replacing whole the file of that name, and then
 /// removes the others named like it in another case. On failure the file is dropped and

@@ -27,11 +27,10 @@ std::set<std::string> Names(const std::string& dir) {
 
 // Writes name whole through dir; "" or what failed.
 std::string Unpack(UnpackDir& dir, const std::string& name, const std::string& data) {
-  const NameGroup* like = FilesNamedLike(dir, name);
   UnpackFile file;
   std::string why;
-  if (!BeginFile(dir, file, data.size(), like != nullptr, why) ||
-      !WriteToFile(file, data.data(), data.size(), why) || !CommitFile(dir, file, name, why))
+  if (!BeginFile(dir, file, why) || !WriteToFile(file, data.data(), data.size(), why) ||
+      !CommitFile(dir, file, name, why))
     return why.empty() ? "failed" : why;
   return "";
 }
@@ -44,9 +43,12 @@ TEST(UnpackDirTest, FilesReplaceWholeTheirNameInAnyCaseBothWaysOfWriting) {
     WriteFile(scratch / "Fonts.Dat", "old fonts");
     WriteFile(scratch / "fonts.dat", "old fonts too");
     fs::create_directory(scratch / "sub");
+    WriteFile(scratch / "moved.txt", "listed as a file");
     UnpackDir dir;
     std::string why;
     ASSERT_TRUE(OpenUnpackDir(scratch.path(), dir, why)) << why;
+    fs::remove(scratch / "moved.txt");
+    fs::create_directory(scratch / "moved.txt");
     if (!unnamed) dir.unnamed = false;
     ASSERT_NE(FilesNamedLike(dir, "readme.txt"), nullptr);
     EXPECT_FALSE(FilesNamedLike(dir, "readme.txt")->ours);
@@ -57,13 +59,15 @@ TEST(UnpackDirTest, FilesReplaceWholeTheirNameInAnyCaseBothWaysOfWriting) {
     EXPECT_EQ(Unpack(dir, "NEW.TXT", "second"), "");
     EXPECT_TRUE(FilesNamedLike(dir, "new.txt")->ours);
     EXPECT_NE(Unpack(dir, "sub", "data"), "") << "a directory is not replaced";
+    EXPECT_NE(Unpack(dir, "moved.txt", "data"), "") << "nor one that took a file's place";
     CloseUnpackDir(dir);
     EXPECT_EQ(Names(scratch.path()),
-              (std::set<std::string>{"FONTS.DAT", "NEW.TXT", "readme.txt", "sub"}));
+              (std::set<std::string>{"FONTS.DAT", "NEW.TXT", "moved.txt", "readme.txt", "sub"}));
     EXPECT_EQ(ReadFile(scratch / "readme.txt"), "new readme");
     EXPECT_EQ(ReadFile(scratch / "FONTS.DAT"), "new fonts");
     EXPECT_EQ(ReadFile(scratch / "NEW.TXT"), "second");
     EXPECT_TRUE(fs::is_directory(scratch / "sub"));
+    EXPECT_TRUE(fs::is_directory(scratch / "moved.txt"));
   }
 }
 
@@ -93,9 +97,7 @@ void EndMidFile(const std::string& path, bool unnamed, int signo) {
     std::string why, data(1 << 20, 'd');
     if (!OpenUnpackDir(path, dir, why)) _exit(2);
     if (!unnamed) dir.unnamed = false;
-    if (!BeginFile(dir, file, 4 * data.size(), true, why) ||
-        !WriteToFile(file, data.data(), data.size(), why))
-      _exit(3);
+    if (!BeginFile(dir, file, why) || !WriteToFile(file, data.data(), data.size(), why)) _exit(3);
     if (write(ready[1], "w", 1) != 1) _exit(4);
     for (;;) pause();
   }
@@ -141,7 +143,7 @@ TEST(UnpackDirTest, AnAbandonedFileLeavesNothing) {
     std::string why;
     ASSERT_TRUE(OpenUnpackDir(scratch.path(), dir, why)) << why;
     if (!unnamed) dir.unnamed = false;
-    ASSERT_TRUE(BeginFile(dir, file, 3, false, why)) << why;
+    ASSERT_TRUE(BeginFile(dir, file, why)) << why;
     ASSERT_TRUE(WriteToFile(file, "abc", 3, why)) << why;
     AbandonFile(dir, file);
     CloseUnpackDir(dir);

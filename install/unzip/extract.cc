@@ -101,12 +101,11 @@ std::string CopyEntry(zip_t* za, zip_uint64_t index, uint64_t declared, host::Un
 
 // Writes one entry to dir under name, in place only once it is complete.
 std::string WriteEntry(zip_t* za, zip_uint64_t index, uint64_t declared, uint64_t& allowance,
-                       host::UnpackDir& dir, const std::string& name, bool replacing,
-                       std::vector<char>& buffer) {
+                       host::UnpackDir& dir, const std::string& name, std::vector<char>& buffer) {
   if (declared > allowance) return "it would unpack to more than the archive may hold";
   host::UnpackFile file;
   std::string problem;
-  if (!host::BeginFile(dir, file, declared, replacing, problem)) return problem;
+  if (!host::BeginFile(dir, file, problem)) return problem;
   problem = CopyEntry(za, index, declared, file, buffer);
   if (!problem.empty()) {
     host::AbandonFile(dir, file);
@@ -236,8 +235,7 @@ int ExtractArchive(const Unpacking& u, std::FILE* out) {
     const std::string shown = ShownName(name, u.utf8_output);
     std::fprintf(out, "  Extracting: %s\n", shown.c_str());
     std::fflush(out);
-    std::string problem =
-        WriteEntry(za.get(), index, st.size, allowance, dir, name, like != nullptr, buffer);
+    std::string problem = WriteEntry(za.get(), index, st.size, allowance, dir, name, buffer);
     if (!problem.empty()) {
       std::fprintf(out, "  Failed: %s (%s)\n", shown.c_str(), problem.c_str());
       status = kSomeNotWritten;
