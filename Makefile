@@ -1,45 +1,107 @@
 # Front door: `make test` sets up a fresh machine, builds both presets and runs every test.
-# `make demo` builds and runs the operator's demo in a scratch copy.
-# `make package` builds the Debian package in build-package; `make check-package` also installs
-# it into a scratch root (and on this machine when run as root) and runs a program from it.
+# `make demo` builds the programs (only what that needs is installed) and runs the operator's
+# demo in a scratch copy; `make demo-dos` the same with a DOS program of ours standing in for
+# QX.EXE under DOSBox.
+# `make package` builds the Debian package in build-package; `make check-package` also runs
+# lintian on it, unpacks it into a scratch root and installs it under another prefix, and runs
+# programs from there (tests/package/check-package --install also installs it with dpkg).
 # `make fuzz` runs every fuzz target for FUZZ_SECONDS seconds each.
-.PHONY: all deps build test test-dev test-asan demo demo-prompts demo-install bench fuzz package check-package clean
+# `make test-release` builds and tests as a packager's Release build; `make check-format` checks
+# the sources' formatting.
+.PHONY: all deps deps-build deps-test deps-dos deps-package deps-fuzz deps-format build \
+  build-programs test test-dev test-asan test-release check-format demo demo-dos demo-prompts \
+  demo-install bench fuzz package check-package clean
 
-APT_PACKAGES := build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev \
-  libbenchmark-dev libncurses-dev libvterm-dev libzip-dev zip unzip clang libclang-rt-14-dev
+# Debian packages by need; add a package to the list of the first target that needs it.
+# Building the programs (nasm assembles qx-dosbox's start program and the DOS test program):
+BUILD_PACKAGES := build-essential cmake ninja-build pkg-config libncurses-dev libzip-dev zip nasm
+# The tests and benchmarks (make test, make bench), with the DOS side's:
+TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev unzip
+# The DOS side: the tests, the benchmark and make demo-dos run DOS programs in DOSBox (in a
+# window on Xvfb, typed into by xdotool).
+DOS_PACKAGES := dosbox xvfb xdotool
+# Checking the Debian package (make check-package):
+PACKAGE_PACKAGES := lintian
+# The fuzz targets (make fuzz):
+FUZZ_PACKAGES := clang libclang-rt-14-dev
+# The formatting check (make check-format):
+FORMAT_PACKAGES := clang-format
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-all: build
-
-deps:
-	@missing=$$(for p in $(APT_PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null \
+# $(call apt-install,PACKAGES): installs those of PACKAGES that are missing.
+define apt-install
+	@missing=$$(for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null \
 	  | grep -q 'install ok installed' || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing: $$missing"; \
 	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
 	fi
+endef
 
-build: deps
-	cmake --preset dev >/dev/null
+all: build
+
+deps: deps-build deps-test
+
+deps-build:
+	$(call apt-install,$(BUILD_PACKAGES))
+
+deps-test: deps-build deps-dos
+	$(call apt-install,$(TEST_PACKAGES))
+
+deps-dos:
+	$(call apt-install,$(DOS_PACKAGES))
+
+deps-package: deps-build
+	$(call apt-install,$(PACKAGE_PACKAGES))
+
+deps-fuzz: deps-build
+	$(call apt-install,$(FUZZ_PACKAGES))
+
+deps-format:
+	$(call apt-install,$(FORMAT_PACKAGES))
+
+# The dev build with its tests and benchmarks.
+build: deps-test
+	cmake --preset dev -DBUILD_TESTING=ON >/dev/null
+	cmake --build --preset dev
+
+# The programs for the demo: a build tree set up already is used as it is; a fresh one gets the
+# programs alone, without the test libraries.
+build-programs: deps-build
+	[ -f build/CMakeCache.txt ] || cmake --preset dev -DBUILD_TESTING=OFF >/dev/null
 	cmake --build --preset dev
 
 test-dev: build
 	ctest --preset dev
 
-test-asan: deps
+test-asan: deps-test
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan
 	ctest --preset asan
 
 test: test-dev test-asan
 
-demo: build
+# A packager's optimised build (-O3) and its tests; QX_WERROR=ON makes its warnings errors.
+QX_WERROR ?= OFF
+test-release: deps-test
+	cmake --preset release -DQX_WERROR=$(QX_WERROR) >/dev/null
+	cmake --build --preset release
+	ctest --preset release
+
+# Every tracked C and C++ source as .clang-format has it.
+check-format: deps-format
+	git ls-files -z '*.cc' '*.h' '*.c' | xargs -0 clang-format --dry-run -Werror
+
+demo: build-programs
 	demo/run-demo
 
-demo-prompts: build
+demo-dos: build-programs deps-dos
+	demo/run-demo-dos
+
+demo-prompts: build-programs
 	demo/run-demo prompts
 
-demo-install: build
+demo-install: build-programs
 	demo/run-install
 
 bench: build
@@ -47,18 +109,18 @@ bench: build
 
 FUZZ_SECONDS ?= 60
 
-fuzz: deps
+fuzz: deps-fuzz
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz
 	fuzz/run-fuzz build-fuzz $(FUZZ_SECONDS)
 
-package: deps
+package: deps-build
 	cmake --preset package >/dev/null
 	cmake --build --preset package
 	cd build-package && cpack -G DEB
 
-check-package: package
+check-package: package deps-package
 	tests/package/check-package build-package
 
 clean:
-	rm -rf build build-asan build-package build-fuzz
+	rm -rf build build-asan build-release build-package build-fuzz

@@ -1,15 +1,12 @@
-// The host layer in a real terminal against a C++ hello world: start-up to first output, bytes
-// sent for single edits and redraws, peak memory. Prints each measure with its target; exits 1
-// when a target is missed.
-#include <unistd.h>
-
-#include <algorithm>
+// The host layer in a real terminal against a C++ hello world: peak memory, and bytes sent for
+// single edits and redraws (the programs' start-up is startup_bench's). Prints each measure
+// with its target; exits 1 when a target is missed.
 #include <chrono>
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "bench/measures.h"
 #include "tests/harness/terminal_session.h"
 
 namespace {
@@ -17,37 +14,14 @@ namespace {
 using harness::TerminalSession;
 using std::chrono::milliseconds;
 
-constexpr int kStartRuns = 41;
 const milliseconds kQuiet(100);
 
-struct Result {
-  std::string what;
-  double value;
-  std::string unit;
-  double limit;  // < 0: reported only
-  bool ok() const { return limit < 0 || value <= limit; }
-};
+using bench::Measure;
 
 harness::SessionOptions Args(std::vector<std::string> args) {
   harness::SessionOptions o;
   o.args = std::move(args);
   return o;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-// Milliseconds from starting the program to `text` on the emulator's screen.
-double StartToText(const std::string& program, const harness::SessionOptions& o,
-                   const std::string& text) {
-  auto t0 = std::chrono::steady_clock::now();
-  TerminalSession s(program, o);
-  if (!s.WaitForText(text, milliseconds(5000))) return -1;
-  auto t1 = std::chrono::steady_clock::now();
-  s.WaitForExit();
-  return std::chrono::duration<double, std::milli>(t1 - t0).count();
 }
 
 long PeakRss(const std::string& program, const harness::SessionOptions& o) {
@@ -67,67 +41,18 @@ double BytesFor(TerminalSession& s, const std::function<void()>& act,
   return static_cast<double>(s.Output().size() - mark);
 }
 
-void StartUpAndMemory(std::vector<Result>& results) {
-  const std::string hello = QX_HELLO_WORLD;
-  const std::string probe = harness::BinPath("console_probe");
-  const auto probe_args = Args({"write", "hello"});
-  std::vector<double> hello_ms, probe_ms;
-  for (int i = 0; i < kStartRuns; ++i) {  // interleaved, so that drift hits both alike
-    hello_ms.push_back(StartToText(hello, {}, "hello"));
-    probe_ms.push_back(StartToText(probe, probe_args, "hello"));
-  }
-  // The fastest run is the program's own cost; the median also carries the machine's load.
-  const double h = Median(hello_ms), p = Median(probe_ms);
-  const double h_min = *std::min_element(hello_ms.begin(), hello_ms.end());
-  const double p_min = *std::min_element(probe_ms.begin(), probe_ms.end());
-  results.push_back({"start-up to first output, hello world (fastest run)", h_min, "ms", -1});
-  results.push_back({"  median", h, "ms", -1});
-  results.push_back({"start-up to first output, host console (fastest run)", p_min, "ms", -1});
-  results.push_back({"  median", p, "ms", -1});
-  results.push_back(
-      {"start-up, host console / hello world (fastest runs)", p_min / h_min, "x", 1.5});
-  results.push_back({"start-up, host console / hello world (medians)", p / h, "x", -1});
-
-  const long hello_kb = PeakRss(hello, {});
-  const long probe_kb = PeakRss(probe, probe_args);
+void Memory(std::vector<Measure>& results) {
+  const long hello_kb = PeakRss(QX_HELLO_WORLD, {});
+  const long probe_kb = PeakRss(harness::BinPath("console_probe"), Args({"write", "hello"}));
   results.push_back({"peak RSS, hello world", static_cast<double>(hello_kb), "KiB", -1});
   results.push_back({"peak RSS, host console", static_cast<double>(probe_kb), "KiB", -1});
   results.push_back({"peak RSS, host console / hello world",
                      static_cast<double>(probe_kb) / static_cast<double>(hello_kb), "x", 1.5});
-
-  // The suite's programs as they start with no arguments in an empty directory (reported only:
-  // what each shows first is its own business).
-  for (const char* name : {"runqx", "prompts", "qxinst", "install", "serialed"}) {
-    const std::string path = harness::BinPath(name);
-    if (access(path.c_str(), X_OK) != 0) continue;
-    harness::TempDir dir;
-    harness::SessionOptions o;
-    o.cwd = dir.path;
-    std::vector<double> ms;
-    long kb = 0;
-    for (int i = 0; i < 11; ++i) {
-      auto t0 = std::chrono::steady_clock::now();
-      TerminalSession s(path, o);
-      bool shown =
-          s.WaitUntil([&] { return s.ScreenText().find_first_not_of(" \n") != std::string::npos; },
-                      milliseconds(3000));
-      auto t1 = std::chrono::steady_clock::now();
-      if (!shown) break;
-      ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-      kb = std::max(kb, s.PeakRssKb());
-    }
-    if (ms.empty()) continue;
-    results.push_back(
-        {std::string("start-up to first text, ") + name + " / hello world (fastest runs)",
-         *std::min_element(ms.begin(), ms.end()) / h_min, "x", -1});
-    results.push_back({std::string("peak RSS at first text, ") + name + " / hello world",
-                       static_cast<double>(kb) / static_cast<double>(hello_kb), "x", -1});
-  }
 }
 
 // Bytes for one character typed and one Backspace after "> abc", in a console probe started
 // with args; typed_how and backspace_how name the probe's way of editing in the measures.
-void TypingBytes(std::vector<Result>& results, std::vector<std::string> args,
+void TypingBytes(std::vector<Measure>& results, std::vector<std::string> args,
                  const std::string& typed_how, const std::string& backspace_how) {
   TerminalSession s(harness::BinPath("console_probe"), Args(std::move(args)));
   s.WaitForText(">");
@@ -146,12 +71,12 @@ void TypingBytes(std::vector<Result>& results, std::vector<std::string> args,
   s.WaitForExit();
 }
 
-void EditorBytes(std::vector<Result>& results) {
+void EditorBytes(std::vector<Measure>& results) {
   TypingBytes(results, {"clear", "lineedit", "70"}, "line editor", "line editor");
   TypingBytes(results, {"clear", "write", "> ", "edit"}, "console echo", "console: BS, blank, BS");
 }
 
-void ScreenBytes(std::vector<Result>& results) {
+void ScreenBytes(std::vector<Measure>& results) {
   harness::TempDir dir;
   const std::string report = dir.File("report");
   TerminalSession s(harness::BinPath("console_probe"), Args({"--report", report, "screen"}));
@@ -177,18 +102,9 @@ void ScreenBytes(std::vector<Result>& results) {
 }  // namespace
 
 int main() {
-  std::vector<Result> results;
-  StartUpAndMemory(results);
+  std::vector<Measure> results;
+  Memory(results);
   EditorBytes(results);
   ScreenBytes(results);
-  bool all_ok = true;
-  std::printf("%-70s %10s %8s  %s\n", "host layer in an 80 x 25 terminal", "measure", "target", "");
-  for (const Result& r : results) {
-    char target[32] = "";
-    if (r.limit >= 0) std::snprintf(target, sizeof target, "<= %g", r.limit);
-    std::printf("%-70s %8.2f %-3s %-8s %s\n", r.what.c_str(), r.value, r.unit.c_str(), target,
-                r.limit < 0 ? "" : (r.ok() ? "ok" : "MISSED"));
-    all_ok = all_ok && r.ok();
-  }
-  return all_ok ? 0 : 1;
+  return bench::PrintMeasures("host layer in an 80 x 25 terminal", results) ? 0 : 1;
 }

@@ -1,27 +1,34 @@
-// runqx over long piped sessions: 10 and 1,000 batches on a label of 120 prompted fields. The
-// cost of a batch must not grow with the run's length (at 1,000 batches within 1.2 x of the
-// cost at 10) and neither may the peak memory. Prints each measure with its target; exits 1
-// when one is missed.
+// runqx over long piped sessions on a label of 120 prompted fields, against a floor: the same
+// batch's block written with one write and one fsync, the keys read as cat would.
+// - growth: the cost of a batch in a run of 10,000 batches within 1.2 x of its cost in a run
+//   of 100 (the floor's own growth shown beside), and the peak memory within 1.05 x;
+// - the floor: a batch of piped runqx within 2 x of the floor's batch.
+// Each round runs 1, 100 and 10,000 batches and the floor beside them; targets are on the
+// median over the rounds of each round's ratio, so that the disk's and the machine's passing
+// load hit both sides alike. Prints each measure with its target; exits 1 when one is missed.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/measures.h"
 #include "formats/label_file.h"
 #include "tests/harness/terminal_session.h"
 
 namespace {
 
 constexpr int kFields = 120;
+constexpr int kShort = 100;
+constexpr int kLong = 10000;
+constexpr int kRounds = 5;
+using Clock = std::chrono::steady_clock;
 
 struct Run {
   double seconds = -1;
@@ -31,6 +38,11 @@ struct Run {
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 void SetUpJob(const std::string& dir) {
@@ -49,24 +61,36 @@ void SetUpJob(const std::string& dir) {
   WriteFile(dir + "/BENCH.JOB", job);
 }
 
-// Every field kept (Enter), the six review pages turned, one label, then another batch or not.
-std::string Keys(int batches) {
+// One batch's keys: every field kept (Enter), the six review pages turned, one label.
+std::string BatchKeys() {
   std::string one(kFields, '\r');
   one += std::string(kFields / 20, '\r');
   one += "1\r";
+  return one;
+}
+
+// The keys of a run of `batches`, each but the last followed by "another batch: yes".
+std::string Keys(int batches) {
   std::string keys;
-  for (int b = 1; b <= batches; ++b) keys += one + (b < batches ? "y" : "n");
+  for (int b = 1; b <= batches; ++b) keys += BatchKeys() + (b < batches ? "y" : "n");
   return keys;
 }
 
-Run RunPiped(const std::string& dir, int batches) {
-  const std::string input = dir + "/keys.txt";
-  WriteFile(input, Keys(batches));
+// The data files of earlier runs removed and the disk settled, so that no run pays for
+// freeing what another wrote.
+void FreshDisk(const std::string& dir) {
+  std::filesystem::remove(dir + "/BENCH.DAT");
+  std::filesystem::remove(dir + "/FLOOR.DAT");
+  sync();
+}
+
+Run RunPiped(const std::string& dir, const std::string& keys_file) {
   const std::string program = harness::BinPath("runqx");
-  auto t0 = std::chrono::steady_clock::now();
+  FreshDisk(dir);
+  const auto t0 = Clock::now();
   pid_t pid = fork();
   if (pid == 0) {
-    int in = open(input.c_str(), O_RDONLY);
+    int in = open(keys_file.c_str(), O_RDONLY);
     int out = open("/dev/null", O_WRONLY);
     if (in < 0 || out < 0 || chdir(dir.c_str()) != 0) _exit(127);
     dup2(in, 0);
@@ -79,23 +103,33 @@ Run RunPiped(const std::string& dir, int batches) {
   int status = 0;
   struct rusage usage {};
   if (pid < 0 || wait4(pid, &status, 0, &usage) < 0) return r;
-  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
   r.peak_kb = usage.ru_maxrss;
   r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
 }
 
-// The fastest of several runs: the program's own cost, without the machine's passing load.
-Run Best(const std::string& dir, int batches, int runs) {
-  Run best;
-  for (int i = 0; i < runs; ++i) {
-    Run r = RunPiped(dir, batches);
-    if (r.exit_code != 0) return r;
-    if (best.seconds < 0 || r.seconds < best.seconds) best.seconds = r.seconds;
-    best.peak_kb = std::max(best.peak_kb, r.peak_kb);
-    best.exit_code = 0;
+// The floor for `batches`: each batch's keys read from the key file, its block written to a
+// new file with one write, then one fsync. Seconds per batch, -1 on a failure.
+double FloorPerBatch(const std::string& dir, const std::string& block, int batches) {
+  const std::string keys = BatchKeys() + "y";
+  const std::string keys_file = dir + "/floor-keys";
+  WriteFile(keys_file, Keys(batches));
+  FreshDisk(dir);
+  const int in = open(keys_file.c_str(), O_RDONLY);
+  const int out = open((dir + "/FLOOR.DAT").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::string buf(keys.size(), '\0');
+  bool ok = in >= 0 && out >= 0;
+  const auto t0 = Clock::now();
+  for (int b = 0; ok && b < batches; ++b) {
+    ok = read(in, buf.data(), buf.size()) > 0 &&
+         write(out, block.data(), block.size()) == static_cast<ssize_t>(block.size()) &&
+         fsync(out) == 0;
   }
-  return best;
+  const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  if (in >= 0) close(in);
+  if (out >= 0) close(out);
+  return ok ? seconds / batches : -1;
 }
 
 }  // namespace
@@ -105,25 +139,60 @@ int main() {
   if (mkdtemp(tmpl) == nullptr) return 2;
   const std::string dir = tmpl;
   SetUpJob(dir);
-  // The fixed cost of a run (start, loading, the end) is taken out with a one-batch run.
-  Run one = Best(dir, 1, 15);
-  Run ten = Best(dir, 11, 15);
-  Run thousand = Best(dir, 1001, 3);
-  std::filesystem::remove_all(dir);
-  if (one.exit_code != 0 || ten.exit_code != 0 || thousand.exit_code != 0) {
-    std::printf("runqx did not complete the piped sessions (exit %d %d %d)\n", one.exit_code,
-                ten.exit_code, thousand.exit_code);
+  for (int n : {1, kShort, kLong}) WriteFile(dir + "/keys-" + std::to_string(n), Keys(n));
+  auto keys_of = [&](int n) { return dir + "/keys-" + std::to_string(n); };
+
+  // One batch's block, as runqx writes it.
+  Run one = RunPiped(dir, keys_of(1));
+  const std::string block = ReadFile(dir + "/BENCH.DAT");
+  if (one.exit_code != 0 || block.empty()) {
+    std::printf("runqx did not complete a piped batch (exit %d)\n", one.exit_code);
     return 1;
   }
-  const double per_batch_10 = (ten.seconds - one.seconds) / 10 * 1000;
-  const double per_batch_1000 = (thousand.seconds - one.seconds) / 1000 * 1000;
-  const double ratio = per_batch_1000 / per_batch_10;
-  const double memory = static_cast<double>(thousand.peak_kb) / static_cast<double>(ten.peak_kb);
-  bool ok = ratio <= 1.2 && memory <= 1.05;
-  std::printf("batch of %d fields, 10 batches:    %.3f ms\n", kFields, per_batch_10);
-  std::printf("batch of %d fields, 1000 batches:  %.3f ms  (x%.2f, target <= 1.2) %s\n", kFields,
-              per_batch_1000, ratio, ratio <= 1.2 ? "ok" : "MISSED");
-  std::printf("peak memory: %ld kB at 10 batches, %ld kB at 1000  (x%.2f, target <= 1.05) %s\n",
-              ten.peak_kb, thousand.peak_kb, memory, memory <= 1.05 ? "ok" : "MISSED");
-  return ok ? 0 : 1;
+
+  std::vector<double> short_ms, long_ms, floor_short_ms, floor_ms, growth, floor_growth, memory,
+      over_floor;
+  for (int round = 0; round < kRounds; ++round) {
+    Run r1 = RunPiped(dir, keys_of(1));
+    Run rs = RunPiped(dir, keys_of(kShort));
+    const double floor_short = FloorPerBatch(dir, block, kShort);
+    Run rl = RunPiped(dir, keys_of(kLong));
+    const double floor_long = FloorPerBatch(dir, block, kLong);
+    if (r1.exit_code != 0 || rs.exit_code != 0 || rl.exit_code != 0 || floor_short < 0 ||
+        floor_long < 0) {
+      std::printf("a run failed (runqx exit %d %d %d, floor %s)\n", r1.exit_code, rs.exit_code,
+                  rl.exit_code, floor_short < 0 || floor_long < 0 ? "failed" : "ok");
+      return 1;
+    }
+    // The fixed cost of a run (start, loading, the end) is taken out with the one-batch run.
+    const double per_short = (rs.seconds - r1.seconds) / (kShort - 1);
+    const double per_long = (rl.seconds - r1.seconds) / (kLong - 1);
+    short_ms.push_back(per_short * 1000);
+    long_ms.push_back(per_long * 1000);
+    floor_short_ms.push_back(floor_short * 1000);
+    floor_ms.push_back(floor_long * 1000);
+    growth.push_back(per_long / per_short);
+    floor_growth.push_back(floor_long / floor_short);
+    memory.push_back(static_cast<double>(rl.peak_kb) / static_cast<double>(rs.peak_kb));
+    over_floor.push_back(per_long / floor_long);
+    over_floor.push_back(per_short / floor_short);
+  }
+  std::filesystem::remove_all(dir);
+
+  const std::string batch = "a batch of " + std::to_string(kFields) + " fields";
+  std::vector<bench::Measure> m = {
+      {batch + " in 100 batches, median", bench::Median(short_ms), "ms", -1},
+      {batch + " in 10,000 batches, median", bench::Median(long_ms), "ms", -1},
+      {"floor: its block with one write and one fsync, 100 blocks, median",
+       bench::Median(floor_short_ms), "ms", -1},
+      {"floor: the same, 10,000 blocks, median", bench::Median(floor_ms), "ms", -1},
+      {"  10,000 against 100 batches, median of paired ratios", bench::Median(growth), "x", 1.2},
+      {"  the floor's 10,000 against 100 blocks, median of paired ratios",
+       bench::Median(floor_growth), "x", -1},
+      {"  peak memory, 10,000 against 100 batches, median", bench::Median(memory), "x", 1.05},
+      {"  piped runqx against the floor, median of paired ratios", bench::Median(over_floor), "x",
+       2},
+  };
+  std::printf("%d rounds; block of %zu bytes\n", kRounds, block.size());
+  return bench::PrintMeasures("runqx piped, " + batch, m) ? 0 : 1;
 }

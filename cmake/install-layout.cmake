@@ -9,12 +9,13 @@ set(QX_COMMANDS
   prompts prompts prompts
   qxinst qxinst qxinst
   serialed serialed serialed
-  install install_prog qx-install)
+  install install_prog qx-install
+  qx-dosbox qx-dosbox qx-dosbox)
 set(QX_LINK_DIR ${CMAKE_BINARY_DIR}/install-links)
 file(MAKE_DIRECTORY ${QX_LINK_DIR})
 file(RELATIVE_PATH QX_LINK_PREFIX ${CMAKE_INSTALL_FULL_BINDIR} ${QX_INSTALL_LIBEXEC_DIR})
 
-foreach(target runqx prompts qxinst serialed qxunzip qxstandin)
+foreach(target runqx prompts qxinst serialed qxunzip qx-dosbox)
   if(TARGET ${target})
     install(TARGETS ${target} RUNTIME DESTINATION ${QX_LIBEXEC_SUBDIR})
   endif()
@@ -40,7 +41,7 @@ endforeach()
 
 # Man pages: section 1, under the names users type, compressed as Debian ships them.
 set(QX_MAN_PAGES)
-foreach(page runqx prompts qxinst qx-install serialed qxunzip qxtool)
+foreach(page runqx prompts qxinst qx-install serialed qxunzip qxtool qx-dosbox)
   set(source ${CMAKE_SOURCE_DIR}/man/${page}.1)
   if(EXISTS ${source})
     set(packed ${CMAKE_BINARY_DIR}/man/${page}.1.gz)
@@ -54,23 +55,44 @@ endforeach()
 add_custom_target(man_pages ALL DEPENDS ${QX_MAN_PAGES})
 install(FILES ${QX_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
+# The package's documentation: copyright, and the changelog compressed as Debian ships it.
+set(QX_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/qxsuite)
+set(QX_CHANGELOG ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+add_custom_command(OUTPUT ${QX_CHANGELOG}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
+  COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/packaging/changelog > ${QX_CHANGELOG}
+  DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog VERBATIM)
+add_custom_target(package_changelog ALL DEPENDS ${QX_CHANGELOG})
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${QX_CHANGELOG} DESTINATION ${QX_DOC_DIR})
+
 # A Debian package (make package). The paths compiled into the programs come from
 # CMAKE_INSTALL_PREFIX, so the package is laid out under that same prefix.
+set(QX_PACKAGE_MAINTAINER
+  "QX suite maintainers <maintainers@users.noreply.c-seed-1eb5c814.example>"
+  CACHE STRING "The Maintainer of the Debian package")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME qxsuite)
-set(CPACK_PACKAGE_VENDOR "QX suite developers")
-set(CPACK_PACKAGE_CONTACT "QX suite developers <qxsuite@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-  "Label run front end, prompt designer, colour setup, installer and serial editor for QX")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Five console programs around the QX label design and printing program: runqx asks the\n"
-  "operator for the label's fields and starts QX, prompts builds the job files, qxinst sets\n"
-  "QX's screen colours, qx-install installs from distribution disks and serialed edits a\n"
-  "master serial file. They read and write the DOS suite's files byte for byte.")
+set(CPACK_PACKAGE_VENDOR "QX suite maintainers")
+set(CPACK_PACKAGE_CONTACT ${QX_PACKAGE_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${QX_PACKAGE_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "operator's front end and setup tools for the QX label program")
+# One text: a list here would reach the control file joined with ";". Lines of at most 80.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "Five console programs around the QX label design and printing program:\n"
+  "runqx asks the operator for the label's fields and starts QX, prompts builds\n"
+  "the job files, qxinst sets QX's screen colours, qx-install installs from\n"
+  "distribution disks and serialed edits a master serial file. They read and\n"
+  "write the DOS suite's files byte for byte; qx-dosbox runs QX.EXE in DOSBox.")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_STRIP_FILES ON)
+# Stripped binaries, their debug information in the qxsuite-dbgsym package (CPack strips what
+# it takes the symbols from, so the files are not stripped on the way in).
+set(CPACK_STRIP_FILES OFF)
+set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/finish-deb.cmake)
+# QX.EXE is a DOS program: qx-dosbox runs it in DOSBox.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS dosbox)
 find_program(QX_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(QX_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

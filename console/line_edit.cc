@@ -109,9 +109,13 @@ int ReadEditKey(host::Console& con) {
 }  // namespace
 
 CharSet CharRange(int lo, int hi) {
+  lo = std::max(lo, 0);
+  hi = std::min(hi, 255);
+  if (lo > hi) return {};
   CharSet set;
-  for (int c = std::max(lo, 0); c <= std::min(hi, 255); ++c) set.set(c);
-  return set;
+  set.set();  // all 256, then only lo..hi kept (asked for every field of every batch)
+  set >>= 255 - (hi - lo);
+  return set <<= lo;
 }
 
 CharSet LineChars127() {

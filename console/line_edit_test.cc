@@ -23,6 +23,21 @@ std::vector<int> Text(std::string_view typed) {
   return std::vector<int>(typed.begin(), typed.end());
 }
 
+TEST(CharRangeTest, HoldsExactlyTheCodesFromLoToHiWithinABytesRange) {
+  struct Case {
+    int lo, hi, first, last;  // first > last: empty
+  };
+  const Case cases[] = {{'0', '9', '0', '9'}, {0, 255, 0, 255},     {7, 7, 7, 7},
+                        {-5, 3, 0, 3},        {200, 300, 200, 255}, {5, 4, 1, 0}};
+  for (const Case& c : cases) {
+    const CharSet set = CharRange(c.lo, c.hi);
+    for (int code = 0; code < 256; ++code) {
+      EXPECT_EQ(set.test(code), code >= c.first && code <= c.last)
+          << c.lo << ".." << c.hi << " at " << code;
+    }
+  }
+}
+
 // What the editor wrote after the prompt, with each BS-blank-BS shown as "<".
 std::string Shown(std::string written) {
   std::string out;

@@ -255,7 +255,8 @@ TEST_F(JobFileTest, AFailedSaveLeavesTheOldJobWhole) {
     dos.SetFaultPlan({.fail_at = op, .error = 101, .persistent = false, .short_write = true});
     JobWriteResult result = WriteJobFile(dos, "JOB1", job);
     EXPECT_NE(result, JobWriteResult::kOk);
-    EXPECT_EQ(result == JobWriteResult::kCreateFailed, op == 1);
+    // Opening and locking the old job and making the new one beside it come before any line.
+    EXPECT_EQ(result == JobWriteResult::kCreateFailed, op <= 3);
     EXPECT_EQ(dos.IoResult(), 101);
     std::string now = ReadFile(dir_ / "JOB1");
     EXPECT_TRUE(now == old_job || now == new_job) << "a part of a job was left";

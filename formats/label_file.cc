@@ -1,4 +1,4 @@
-// Reading a label file and replacing it without ever leaving a half-written one behind.
+// Reading a label file and replacing it whole.
 #include "formats/label_file.h"
 
 #include <algorithm>
@@ -23,18 +23,9 @@ LabelReadResult ReadLabelFile(host::Dos& dos, std::string_view name, LabelRecord
 
 bool WriteLabelFile(host::Dos& dos, std::string_view name, const LabelRecord& rec,
                     size_t bytes_read) {
-  host::File f;
-  if (!dos.CreateReplacement(f, name, /*text=*/false)) return false;
   size_t count = std::min(bytes_read, rec.image.size());
-  if (!dos.BlockWrite(f, rec.image.data(), count)) {
-    KeepingResult(dos, [&] { dos.AbandonReplacement(f); });
-    return false;
-  }
-  if (!dos.CommitReplacement(f)) {
-    KeepingResult(dos, [&] { dos.AbandonReplacement(f); });
-    return false;
-  }
-  return true;
+  std::string_view bytes(reinterpret_cast<const char*>(rec.image.data()), count);
+  return dos.ReplaceFile(name, bytes) == host::ReplaceResult::kReplaced;
 }
 
 }  // namespace formats

@@ -12,7 +12,6 @@ namespace formats {
 namespace {
 
 using host::testing::ReadFile;
-using host::testing::RunningAsRoot;
 using host::testing::ScratchDir;
 using host::testing::WriteFile;
 
@@ -105,7 +104,7 @@ TEST_F(LabelFileTest, OpenFailuresAreLeftPendingForTheCaller) {
   size_t bytes_read = 0;
   EXPECT_EQ(ReadLabelFile(dos_, "NONE.LBL", rec, bytes_read), LabelReadResult::kOpenFailed);
   EXPECT_EQ(dos_.IoResult(), 2);
-  if (RunningAsRoot()) GTEST_SKIP() << "root opens read-only files for writing";
+  // Read-only for everybody, root too: the DOS machine shows it with the read-only attribute.
   WriteFile(dir_ / "RO.LBL", PatternBytes(50, 1));
   chmod((dir_ / "RO.LBL").c_str(), 0444);
   EXPECT_EQ(ReadLabelFile(dos_, "RO.LBL", rec, bytes_read), LabelReadResult::kOpenFailed)

@@ -11,6 +11,7 @@
 namespace host {
 
 void CheckBreak(Console::Impl& c) {
+  TakeCursorAnswer(c);
   if (c.kind == ConsoleKind::kTerminal && tty::TakeResumeSignal() && c.taken) TakeTerminal(c);
   if (c.kind == ConsoleKind::kTerminal && tty::TakeResizeSignal()) {
     tty::WindowSize(c.out_fd, c.view.term_cols, c.view.term_rows);
@@ -47,6 +48,7 @@ void WriteRaw(Console::Impl& c, std::string_view pc_chars) {
 }
 
 void FlushOutput(Console::Impl& c) {
+  TakeCursorAnswer(c);
   if (c.kind == ConsoleKind::kScripted) {
     c.bell = false;
     return;
@@ -63,6 +65,7 @@ void FlushOutput(Console::Impl& c) {
 }
 
 void PumpInput(Console::Impl& c, int timeout_ms) {
+  TakeCursorAnswer(c);
   if (c.kind == ConsoleKind::kScripted || c.input_ended) return;
   std::vector<int> got;
   if (!c.typeahead.empty()) {
@@ -102,7 +105,8 @@ Console::~Console() {
 int Console::ReadKey() {
   Impl& c = *impl_;
   CheckBreak(c);
-  FlushOutput(c);
+  // A stream's output waits while keys are queued: nobody answers it before they are read.
+  if (c.kind != ConsoleKind::kStream || c.keys.empty()) FlushOutput(c);
   while (c.keys.empty()) {
     if (c.kind == ConsoleKind::kScripted || c.input_ended) c.break_raised = true;
     CheckBreak(c);
@@ -176,8 +180,14 @@ void Console::GotoXY(int col, int row) {
   host::GotoXY(impl_->screen, col, row);
 }
 
-int Console::WhereX() const { return impl_->screen.cursor_col; }
-int Console::WhereY() const { return impl_->screen.cursor_row; }
+int Console::WhereX() const {
+  TakeCursorAnswer(*impl_);
+  return impl_->screen.cursor_col;
+}
+int Console::WhereY() const {
+  TakeCursorAnswer(*impl_);
+  return impl_->screen.cursor_row;
+}
 
 void Console::ClrEol() {
   CheckBreak(*impl_);

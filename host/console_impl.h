@@ -1,6 +1,7 @@
 // The state behind a Console: one struct for the three kinds (terminal, stream, scripted).
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -43,11 +44,17 @@ struct Console::Impl {
   std::string keypad_off;
   bool taken = false;  // the terminal is in our modes
   bool restored = false;
+  // The cursor query sent at start, its answer not yet taken: until when to wait for it.
+  int64_t cursor_answer_due_ms = -1;
 };
 
 /// Ctrl-Break when one is pending: empties the keyboard buffer, writes "^C" CR LF and throws
 /// ProgramExit{255}. Also takes back the terminal after Ctrl-Z.
 void CheckBreak(Console::Impl& c);
+/// Lays the screen over the terminal at its cursor once the start's cursor query is answered
+/// (or has waited long enough); the first use of the screen, the output or the keys waits for
+/// it, so that the program's own start overlaps the terminal's round trip.
+void TakeCursorAnswer(Console::Impl& c);
 /// Writes at the cursor without looking for Ctrl-Break.
 void WriteRaw(Console::Impl& c, std::string_view pc_chars);
 /// Sends what is waiting to the terminal or the output stream.

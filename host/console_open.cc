@@ -22,13 +22,7 @@ std::string ResetSequence(const Console::Impl& c) { return c.caps.sgr0 + c.caps.
 
 // The screen is laid over the terminal so that its cursor is the terminal's: the program goes
 // on where the shell (or a child program) left the cursor, and nothing is drawn until it writes.
-void LayOverTerminal(Console::Impl& c) {
-  tty::WindowSize(c.out_fd, c.view.term_cols, c.view.term_rows);
-  c.screen_fits = c.view.term_cols >= kScreenCols && c.view.term_rows >= kScreenRows;
-  int col = 1, row = c.view.term_rows;
-  if (!tty::QueryCursor(c.in_fd, c.out_fd, kCursorQueryMs, col, row, c.typeahead)) {
-    c.decoder.cursor_report_due = true;
-  }
+void LayOverTerminalAt(Console::Impl& c, int col, int row) {
   row = std::clamp(row, 1, c.view.term_rows);
   col = std::clamp(col, 1, c.view.term_cols);
   c.view.origin_row = OriginForCursor(row, c.view.term_rows);
@@ -40,6 +34,18 @@ void LayOverTerminal(Console::Impl& c) {
   c.screen.cursor_row = row - c.view.origin_row + 1;
   c.screen.touched.fill(false);  // what the terminal shows now is not ours
   c.shown = c.screen;
+}
+
+// Asks where the cursor is; the answer is taken when the program first needs it.
+void LayOverTerminal(Console::Impl& c) {
+  tty::WindowSize(c.out_fd, c.view.term_cols, c.view.term_rows);
+  c.screen_fits = c.view.term_cols >= kScreenCols && c.view.term_rows >= kScreenRows;
+  if (tty::WriteAll(c.out_fd, "\x1b[6n")) {
+    c.cursor_answer_due_ms = tty::NowMs() + kCursorQueryMs;
+  } else {
+    c.decoder.cursor_report_due = true;
+    LayOverTerminalAt(c, 1, c.view.term_rows);
+  }
 }
 
 void OpenTerminal(Console::Impl& c, const tty::TerminalInfo& info) {
@@ -55,6 +61,17 @@ void OpenTerminal(Console::Impl& c, const tty::TerminalInfo& info) {
 }
 
 }  // namespace
+
+void TakeCursorAnswer(Console::Impl& c) {
+  if (c.cursor_answer_due_ms < 0) return;
+  int col = 1, row = c.view.term_rows;
+  const int left = static_cast<int>(std::max<int64_t>(0, c.cursor_answer_due_ms - tty::NowMs()));
+  c.cursor_answer_due_ms = -1;
+  if (!tty::AwaitCursorReport(c.in_fd, left, col, row, c.typeahead)) {
+    c.decoder.cursor_report_due = true;
+  }
+  LayOverTerminalAt(c, col, row);
+}
 
 int ParseDelayScale(const char* text) {
   if (text == nullptr || *text == '\0') return 100;

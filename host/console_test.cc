@@ -244,7 +244,7 @@ TEST(Signals, KeysAreReadWithoutWaitingAndTheShellsTerminalIsLeftAlone) {
   EXPECT_EQ(read(own, &c, 1), -1);
   EXPECT_EQ(errno, EAGAIN);
   EXPECT_EQ(fcntl(shared, F_GETFL) & O_NONBLOCK, 0);
-  alarm(20);  // a wait that never ends kills the test
+  alarm(20);                              // a wait that never ends kills the test
   ASSERT_EQ(write(master, "k\n", 2), 2);  // a line, as the terminal is not raw here
   std::string got;
   EXPECT_EQ(tty::ReadSome(own, got, -1), 2);

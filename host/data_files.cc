@@ -1,5 +1,7 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "host/dos.h"
@@ -7,6 +9,11 @@
 
 #ifndef QX_INSTALL_DATA_DIR
 #define QX_INSTALL_DATA_DIR "/usr/local/share/qx"
+#endif
+// The data directory relative to the directory of a program, ":" between the places a program
+// may run from.
+#ifndef QX_DATA_BESIDE
+#define QX_DATA_BESIDE "../share/qx"
 #endif
 
 namespace host {
@@ -21,10 +28,28 @@ std::string ExecutableDirectory() {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::vector<std::string> SuiteProgramFiles() {
+  std::vector<std::string> files = {"/proc/self/exe"};
+  const std::string dir = ExecutableDirectory();
+  if (dir.empty()) return files;
+  for (const char* name : {"runqx", "prompts", "qxinst", "install", "qx-install", "serialed",
+                           "qxunzip", "qxtool", "qx-dosbox"}) {
+    files.push_back(dir + "/" + name);
+  }
+  return files;
+}
+
 std::vector<std::string> DataFileDirectories() {
   std::vector<std::string> dirs;
   std::string exe_dir = ExecutableDirectory();
-  if (!exe_dir.empty()) dirs.push_back(exe_dir + "/../share/qx");
+  if (!exe_dir.empty()) {
+    std::string_view beside = QX_DATA_BESIDE;
+    while (!beside.empty()) {
+      size_t colon = std::min(beside.find(':'), beside.size());
+      dirs.push_back(exe_dir + "/" + std::string(beside.substr(0, colon)));
+      beside.remove_prefix(std::min(colon + 1, beside.size()));
+    }
+  }
   dirs.push_back(QX_INSTALL_DATA_DIR);
   return dirs;
 }
@@ -37,6 +62,10 @@ std::string FindDataFileIn(Dos& dos, std::string_view bare_name,
   if (dos.Resolve(bare_name, path, &exists, &error) && exists) return std::string(bare_name);
   for (const std::string& dir : dirs) {
     if (dir.empty() || dir[0] != '/') continue;
+    // Our own paths, exact as they stand: a missing one is passed over without the
+    // case-blind search of its parents.
+    struct stat st;
+    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
     if (dos.Resolve(dir + "/" + std::string(bare_name), path, &exists, &error) && exists) {
       return path;
     }

@@ -10,6 +10,8 @@
 // component (the first in sorted order when several do). A name to be created keeps its last
 // component as typed. A name starting with "/" is a host path from the host's root; one starting
 // with "\" starts at the root of the current drive. ".." never climbs above a drive's root.
+// Trailing blanks are no part of a file or directory name (SER.DAT followed by blanks is SER.DAT).
+// Only regular files are files: a directory, FIFO or device is never opened (error 5).
 //
 // Drives: QX_DRIVE_A .. QX_DRIVE_Z map drive letters to host directories; with no mapping for
 // it, drive C: is the host's root directory "/" (so C:\tmp\x is /tmp/x). A drive mapped to a
@@ -55,9 +57,21 @@ struct File {
   std::string buffer;
   size_t pos = 0;
   bool at_end = false;
-  // A replacement file: written beside `replace_target` and renamed over it by Commit.
-  std::string replace_target;
 };
+
+/// An exclusive lock on a file, held through a descriptor of its own so that it outlasts the
+/// File it was taken with, until Unlock or the end of the program. The lock guards against the
+/// suite's programs here and on other machines sharing the disk; fd is -1 when there is none.
+struct FileLock {
+  FileLock() = default;
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  int fd = -1;
+};
+
+/// How far a replacement got when it failed.
+enum class ReplaceResult { kReplaced, kCreateFailed, kWriteFailed };
 
 /// The kinds of file operation, for counting them and failing one of a kind.
 enum class FileOp {
@@ -68,6 +82,7 @@ enum class FileOp {
   kClose,      // close, and each step of committing a replacement
   kSeek,       // Seek
   kDirectory,  // Erase, MkDir, ChDir, SetCurrentDrive
+  kLock,       // taking a lock
 };
 
 /// Fault injection: the file operation numbered fail_at (counting from 1 since the Dos was
@@ -120,13 +135,27 @@ class Dos {
   bool CreateText(File& f, std::string_view name);  // create or empty, writing
   bool OpenBinary(File& f, std::string_view name, Access access = Access::kReadWrite);
   bool CreateBinary(File& f, std::string_view name);  // create or empty, read/write
-  /// Opens a new file beside `name` that Commit renames over it (keeping the old file's mode),
-  /// or Abandon removes; until then the old file is untouched.
-  bool CreateReplacement(File& f, std::string_view name, bool text);
-  bool CommitReplacement(File& f);   // flush, close, rename over the target; false on failure
-  void AbandonReplacement(File& f);  // close and remove the new file; the old one stays
-  /// Closes the file (a replacement file is committed).
+  /// CreateText for a file that one program at a time may write: the file is opened without
+  /// emptying it, locked, and only then emptied, so that one another program holds is left
+  /// untouched and the open fails with error 32. The lock is kept in `lock`, past Close.
+  bool CreateTextLocked(File& f, std::string_view name, FileLock& lock);
   bool Close(File& f);
+
+  // Locks. A file system that has none leaves a file unlocked and the program goes on.
+  /// Takes the exclusive lock on an existing file (error 32 when another program holds it).
+  bool Lock(std::string_view name, FileLock& lock);
+  void Unlock(FileLock& lock);
+
+  /// Replaces a file whole with `bytes` (complete before anything is touched). The new file is
+  /// written beside the old one and renamed over it, keeping the old one's mode, owner and
+  /// links to it; where no file can be made beside it (a directory the user may not write) or
+  /// the file has other names (hard links), the file is rewritten in place and flushed. The
+  /// existing file must be one the user may write, and is locked meanwhile, unless `held` is
+  /// the caller's lock on it. A failure leaves the old file (a failed rewrite in place puts
+  /// the old bytes back where it can). The signals that end a program wait until the file is
+  /// whole; a temporary of ours that a killed run left beside the file is removed.
+  ReplaceResult ReplaceFile(std::string_view name, std::string_view bytes,
+                            const FileLock* held = nullptr);
 
   // Text files. Reading follows the DOS rules: a line ends at CR (an LF right after it belongs
   // to it; a lone LF is an ordinary character); Ctrl-Z or the physical end ends the file; past
@@ -145,6 +174,8 @@ class Dos {
   bool AtEof(File& f);
   bool WriteText(File& f, std::string_view text);
   bool WriteLine(File& f, std::string_view text);  // the text, then CR LF
+  /// Each line followed by CR LF, all in one write (a block a reader sees whole or not).
+  bool WriteLines(File& f, const std::vector<std::string>& lines);
   /// Pushes written data to the disk (fsync), so that a crash keeps it.
   bool Sync(File& f);
 
@@ -166,12 +197,20 @@ class Dos {
   char CurrentDrive() const;
   /// The current directory of a drive as a full DOS path ("C:\APPS"); drive 0 means current.
   bool GetDir(char letter, std::string& out);
+  /// A drive's host directory ("" for a drive that does not exist) and the host directory of
+  /// its current directory (the working directory for the current drive), so that an emulator
+  /// can be shown the same drives.
+  std::string DriveRoot(char letter) const;
+  std::string DriveDirectory(char letter) const;
   /// The host path a DOS or host name stands for (case-blind where the exact name is absent).
   /// False when its drive does not exist or is not ready, or a directory part is missing; the
   /// pending result is left alone.
   bool Resolve(std::string_view name, std::string& host_path);
   /// Resolve, also telling whether the name exists and, on failure, the DOS error (3, 15, 152).
   bool Resolve(std::string_view name, std::string& host_path, bool* exists, int* error);
+  /// Whether two names (DOS or host) stand for one existing file: through links, letter case
+  /// and other names of it (the same device and inode). The pending result is left alone.
+  bool SameFile(std::string_view a, std::string_view b);
 
   /// Starts a program by file name with a DOS command tail (at most 126 characters reach it),
   /// the caller's environment and the current directory, and waits for it. Never through a
@@ -195,9 +234,9 @@ class Dos {
 
   /// Per-drive mapping and current directory.
   struct DriveState {
-    bool exists = false;  // mapped, or C:
-    std::string root;     // absolute host directory
-    std::string cwd;      // absolute host directory; for the current drive, see getcwd
+    bool exists = false;           // mapped, or C:
+    std::string root;              // absolute host directory as mapped (links followed on each use)
+    std::vector<std::string> cwd;  // the current directory below the root; current drive: getcwd
   };
 
   /// The environment for a child: ours with QX_DRIVE_x set to every drive's absolute directory
@@ -210,15 +249,30 @@ class Dos {
   bool InjectFault(FileOp kind);  // counts one file operation; true when it must fail
   bool Busy() const { return io_result_ != 0; }
   bool OpenFile(File& f, std::string_view name, int flags, bool text, bool writable);
+  /// Resolve for a file operation: a drive or directory that is not there fails it (3, 152).
+  bool ResolveForFile(std::string_view name, std::string& path, bool& exists);
+  int OpenRegular(const std::string& path, int flags);  // a descriptor, or -1 with errno
+  bool TakeLock(int fd);  // false (error 32) when another program holds the file
+  /// Opens path and locks it (unless lock is false), again when the file was replaced in
+  /// between; a descriptor, or -1 with the result pending.
+  int OpenLocked(const std::string& path, int flags, bool lock);
+  ReplaceResult RewriteInPlace(int fd, std::string_view bytes);
+  bool WriteBeside(const std::string& target, int temp_fd, const std::string& temp,
+                   std::string_view bytes);
   bool FillText(File& f);  // refills a text file's buffer; false at the end
   int PeekText(File& f);   // the next character, or -1 at the end
   bool CheckReadable(File& f, bool text);
   bool CheckWritable(File& f, bool text);
   bool WriteAll(File& f, const char* data, size_t count);
+  bool WriteFd(int fd, const char* data, size_t count);
   std::string DriveCwd(char letter) const;  // a drive's current directory (host path)
   bool ReadyDrive(DriveState& d) const;
+  /// Where a drive's mapping leads now (links followed).
+  static std::string DriveRoot(const DriveState& d);
+  /// The working directory's parts below a drive's root, for when the drive stops being current.
+  void LeaveDrive(char letter, const std::string& working_dir);
   int io_result_ = 0;
-  std::array<long, 7> op_counts_{};  // by FileOp; [kAny] counts all
+  std::array<long, 8> op_counts_{};  // by FileOp; [kAny] counts all
   bool fault_fired_ = false;
   FaultPlan fault_;
   std::array<DriveState, 26> drives_;
@@ -231,16 +285,20 @@ class Dos {
 void CheckFatal(Console& con, Dos& dos, std::string_view place);
 /// The fatal failure report itself, for a known error number.
 [[noreturn]] void FatalError(Console& con, int error, std::string_view place);
+/// Dos::ReplaceFile, with every failure fatal.
+void ReplaceFileOrFail(Console& con, Dos& dos, std::string_view name, std::string_view bytes,
+                       std::string_view place, const FileLock* held = nullptr);
 
 /// Where a shipped data file (catalogue, window file) is: the current directory first, then the
-/// data directory beside the running program (<bin>/../share/qx), then the installed data
-/// directory. Returns the name to open (the bare name when found in none).
+/// data directory as seen from the running program (<libexec>/qx/../../share/qx,
+/// <bin>/../share/qx), then the installed data directory. Returns the name to open (the bare
+/// name when found in none).
 std::string FindDataFile(Dos& dos, std::string_view bare_name);
 /// FindDataFile over given directories, after the current one.
 std::string FindDataFileIn(Dos& dos, std::string_view bare_name,
                            const std::vector<std::string>& dirs);
-/// Where FindDataFile looks after the current directory: <bin>/../share/qx, then the
-/// installed data directory.
+/// Where FindDataFile looks after the current directory: the data directory as seen from the
+/// running program's directory in each layout, then the installed data directory.
 std::vector<std::string> DataFileDirectories();
 
 }  // namespace host

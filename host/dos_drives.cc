@@ -29,22 +29,22 @@ bool IsDirectory(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// An absolute, lexically clean form of a mapping; the physical one when it exists, so that it
-// compares with getcwd().
+// The absolute, lexically clean form of a mapping (found case-blind), its links left for each
+// use of the drive to follow.
 std::string MappingRoot(std::string_view value) {
   std::string path(value);
   for (char& c : path) {
     if (c == '\\') c = '/';
   }
-  if (char* real = realpath(path.c_str(), nullptr)) {
-    std::string r = real;
-    free(real);
-    return r;
-  }
   if (path.empty() || path[0] != '/') path = names::JoinPath(WorkingDirectory(), path);
   std::vector<std::string> parts;
   names::PartsBelow("/", path, parts);
   return names::Walk("/", parts, true).path;
+}
+
+std::string JoinParts(std::string dir, const std::vector<std::string>& parts) {
+  for (const std::string& part : parts) dir = names::JoinPath(dir, part);
+  return dir;
 }
 
 const char* EnvValue(const char* const* envp, const std::string& key) {
@@ -73,7 +73,6 @@ Dos::Dos(const char* const* envp) {
       d.exists = true;
       d.root.assign(1, '/');  // (assigning the literal trips a GCC 12 -Wrestrict false alarm)
     }
-    d.cwd = d.root;
   }
   // The current drive: the deepest one holding the working directory.
   std::string wd = WorkingDirectory();
@@ -82,8 +81,10 @@ Dos::Dos(const char* const* envp) {
   for (int i = 0; i < 26; ++i) {
     std::vector<std::string> parts;
     const DriveState& d = drives_[i];
-    if (!d.exists || wd.empty() || !names::PartsBelow(d.root, wd, parts)) continue;
-    size_t depth = d.root == "/" ? 0 : d.root.size();
+    if (!d.exists || wd.empty()) continue;
+    const std::string root = DriveRoot(d);
+    if (!names::PartsBelow(root, wd, parts)) continue;
+    size_t depth = root == "/" ? 0 : root.size();
     if (best < 0 || depth > best_depth) {
       best = i;
       best_depth = depth;
@@ -98,8 +99,9 @@ Dos::Dos(const char* const* envp) {
     const char* dir = EnvValue(envp, std::string("QX_DIR_") + letter);
     if (dir == nullptr || *dir == '\0') continue;
     ParsedName p = names::ParseName(dir);
-    names::Walked w = names::Walk(d.root, p.parts, true);
-    if (w.exists && IsDirectory(w.path)) d.cwd = w.path;
+    const std::string root = DriveRoot(d);
+    names::Walked w = names::Walk(root, p.parts, true);
+    if (w.exists && IsDirectory(w.path)) names::PartsBelow(root, w.path, d.cwd);
   }
 }
 
@@ -107,12 +109,40 @@ Dos::~Dos() = default;
 
 bool Dos::ReadyDrive(DriveState& d) const { return d.exists && IsDirectory(d.root); }
 
+std::string Dos::DriveRoot(const DriveState& d) {
+  if (char* real = realpath(d.root.c_str(), nullptr)) {
+    std::string r = real;
+    free(real);
+    return r;
+  }
+  return d.root;
+}
+
+// Another disk in the drive may lack the directory that was current: then its root is.
 std::string Dos::DriveCwd(char letter) const {
   if (letter == current_drive_) return WorkingDirectory();
-  return drives_[letter - 'A'].cwd;
+  const DriveState& d = drives_[letter - 'A'];
+  std::string root = DriveRoot(d);
+  std::string cwd = JoinParts(root, d.cwd);
+  return IsDirectory(cwd) ? cwd : root;
+}
+
+void Dos::LeaveDrive(char letter, const std::string& working_dir) {
+  DriveState& d = drives_[letter - 'A'];
+  if (!names::PartsBelow(DriveRoot(d), working_dir, d.cwd)) d.cwd.clear();
 }
 
 char Dos::CurrentDrive() const { return current_drive_; }
+
+std::string Dos::DriveRoot(char letter) const {
+  letter = static_cast<char>(letter & ~0x20);
+  if (letter < 'A' || letter > 'Z' || !drives_[letter - 'A'].exists) return {};
+  return drives_[letter - 'A'].root;
+}
+
+std::string Dos::DriveDirectory(char letter) const {
+  return DriveRoot(letter).empty() ? std::string() : DriveCwd(static_cast<char>(letter & ~0x20));
+}
 
 bool Dos::Resolve(std::string_view name, std::string& host_path) {
   return Resolve(name, host_path, nullptr, nullptr);
@@ -133,14 +163,15 @@ bool Dos::Resolve(std::string_view name, std::string& host_path, bool* exists, i
     DriveState& d = drives_[letter - 'A'];
     if (!d.exists) return fail(kErrInvalidDrive);
     if (!ReadyDrive(d)) return fail(kErrDriveNotReady);
+    const std::string root = DriveRoot(d);
     if (p.start == ParsedName::Start::kDriveRoot) {
-      w = names::Walk(d.root, p.parts, true);
+      w = names::Walk(root, p.parts, true);
     } else {
       std::string cwd = DriveCwd(letter);
       std::vector<std::string> parts;
-      if (!cwd.empty() && names::PartsBelow(d.root, cwd, parts)) {
+      if (!cwd.empty() && names::PartsBelow(root, cwd, parts)) {
         parts.insert(parts.end(), p.parts.begin(), p.parts.end());
-        w = names::Walk(d.root, parts, true);
+        w = names::Walk(root, parts, true);
       } else {
         // A working directory outside every drive: names are relative to it.
         w = names::Walk(letter == current_drive_ || cwd.empty() ? "." : cwd, p.parts, false);
@@ -154,6 +185,24 @@ bool Dos::Resolve(std::string_view name, std::string& host_path, bool* exists, i
   return true;
 }
 
+bool Dos::ResolveForFile(std::string_view name, std::string& path, bool& exists) {
+  int error = 0;
+  if (Resolve(name, path, &exists, &error)) return true;
+  return Fail(error == kErrInvalidDrive ? kErrPathNotFound : error);
+}
+
+bool Dos::SameFile(std::string_view a, std::string_view b) {
+  auto stat_name = [&](std::string_view name, struct stat& st) {
+    std::string path;
+    bool exists = false;
+    int error = 0;
+    return !name.empty() && Resolve(name, path, &exists, &error) && exists &&
+           stat(path.c_str(), &st) == 0;
+  };
+  struct stat sa, sb;
+  return stat_name(a, sa) && stat_name(b, sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 bool Dos::GetDir(char letter, std::string& out) {
   if (Busy()) return false;
   if (letter == 0) letter = current_drive_;
@@ -165,7 +214,7 @@ bool Dos::GetDir(char letter, std::string& out) {
   if (!ReadyDrive(d)) return Fail(kErrDriveNotReady);
   out = std::string(1, letter) + ":\\";
   std::vector<std::string> parts;
-  if (names::PartsBelow(d.root, DriveCwd(letter), parts)) {
+  if (names::PartsBelow(DriveRoot(d), DriveCwd(letter), parts)) {
     for (size_t i = 0; i < parts.size(); ++i) {
       if (i > 0) out += '\\';
       out += parts[i];
@@ -184,10 +233,10 @@ bool Dos::SetCurrentDrive(char letter) {
   DriveState& d = drives_[letter - 'A'];
   if (!ReadyDrive(d)) return Fail(kErrDriveNotReady);
   if (InjectFault(FileOp::kDirectory)) return false;
-  std::string target = IsDirectory(d.cwd) ? d.cwd : d.root;
+  std::string target = DriveCwd(letter);
   std::string here = WorkingDirectory();
   if (chdir(target.c_str()) != 0) return FailErrno(errno);
-  drives_[current_drive_ - 'A'].cwd = here;
+  LeaveDrive(current_drive_, here);
   current_drive_ = letter;
   return true;
 }
@@ -207,7 +256,7 @@ bool Dos::ChDir(std::string_view name) {
   std::string here = WorkingDirectory();
   if (chdir(path.c_str()) != 0) return FailErrno(errno == ENOENT ? ENOTDIR : errno);
   if (letter != current_drive_) {
-    drives_[current_drive_ - 'A'].cwd = here;
+    LeaveDrive(current_drive_, here);
     current_drive_ = letter;
   }
   return true;
@@ -215,13 +264,10 @@ bool Dos::ChDir(std::string_view name) {
 
 bool Dos::MkDir(std::string_view name) {
   if (Busy()) return false;
+  if (name.empty()) return Fail(kErrPathNotFound);
   std::string path;
   bool exists = false;
-  int error = 0;
-  if (name.empty()) return Fail(kErrPathNotFound);
-  if (!Resolve(name, path, &exists, &error)) {
-    return Fail(error == kErrInvalidDrive ? kErrPathNotFound : error);
-  }
+  if (!ResolveForFile(name, path, exists)) return false;
   if (exists) return Fail(kErrAccessDenied);
   if (InjectFault(FileOp::kDirectory)) return false;
   if (mkdir(path.c_str(), 0777) != 0) return FailErrno(errno == ENOENT ? ENOTDIR : errno);
@@ -232,10 +278,7 @@ bool Dos::Erase(std::string_view name) {
   if (Busy()) return false;
   std::string path;
   bool exists = false;
-  int error = 0;
-  if (!Resolve(name, path, &exists, &error)) {
-    return Fail(error == kErrInvalidDrive ? kErrPathNotFound : error);
-  }
+  if (!ResolveForFile(name, path, exists)) return false;
   if (!exists) return Fail(kErrFileNotFound);
   if (InjectFault(FileOp::kDirectory)) return false;
   if (unlink(path.c_str()) != 0) return FailErrno(errno);
@@ -256,7 +299,7 @@ std::vector<std::string> Dos::ChildEnvironment() const {
     // Absolute, because the child starts in another directory than the one we were started in.
     env.push_back(std::string("QX_DRIVE_") + letter + "=" + d.root);
     std::vector<std::string> parts;
-    if (!names::PartsBelow(d.root, DriveCwd(letter), parts)) continue;
+    if (!names::PartsBelow(DriveRoot(d), DriveCwd(letter), parts)) continue;
     std::string dir = "\\";
     for (size_t j = 0; j < parts.size(); ++j) {
       if (j > 0) dir += '\\';

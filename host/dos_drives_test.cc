@@ -51,6 +51,11 @@ TEST(DosNames, DosAndHostFormsTakenApart) {
       {"\\APPS", 0, Start::kDriveRoot, {"APPS"}},
       {"D:/x", 'D', Start::kDriveRoot, {"x"}},
       {"SHIP1", 0, Start::kRelative, {"SHIP1"}},
+      // Trailing blanks are no part of a DOS name, in any part of a path.
+      {"SER.DAT  ", 0, Start::kRelative, {"SER.DAT"}},
+      {"\\LABEL \\X Y ", 0, Start::kDriveRoot, {"LABEL", "X Y"}},
+      {"A: \\B", 'A', Start::kRelative, {"B"}},
+      {".. \\J", 0, Start::kRelative, {"..", "J"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -168,6 +173,54 @@ TEST(DosDrives, MappedDrivesTheirDirectoriesAndTheCurrentDrive) {
   std::vector<std::string> env = dos.ChildEnvironment();
   EXPECT_NE(std::find(env.begin(), env.end(), "QX_DIR_A=\\QXFONTS"), env.end());
   EXPECT_NE(std::find(env.begin(), env.end(), "QX_DIR_D=\\NEWDIR"), env.end());
+}
+
+TEST(DosDrives, NamesWithTrailingBlanksAreTheNamesWithout) {
+  ScratchDir dir;
+  WriteFile(dir / "SER.DAT", "1000\r\n");
+  Machine m({});
+  Dos& dos = *m.dos;
+  File f;
+  ASSERT_TRUE(dos.OpenText(f, "ser.dat   "));
+  EXPECT_EQ(dos.ReadLine(f, 13), "1000");
+  dos.Close(f);
+  ASSERT_TRUE(dos.MkDir("LABEL "));
+  ASSERT_TRUE(dos.CreateText(f, "LABEL \\NEW.TXT "));
+  dos.Close(f);
+  EXPECT_TRUE(std::filesystem::exists(dir / "LABEL/NEW.TXT"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "LABEL "));
+}
+
+// A drive mapped to a link is another disk once the link points elsewhere, at its next use.
+TEST(DosDrives, ADriveMappedToALinkFollowsItWhenUsed) {
+  ScratchDir dir;
+  WriteFile(dir / "disk1/QXSUPPL.ZIP", "one");
+  WriteFile(dir / "disk1/FONTS/F1.FNT", "font");
+  WriteFile(dir / "disk2/QXFONTS.ZIP", "two");
+  std::filesystem::create_symlink("disk1", dir / "floppy");
+  Machine m({"QX_DRIVE_A=" + (dir / "floppy"), "QX_DIR_A=\\FONTS"});
+  Dos& dos = *m.dos;
+  auto exists = [&](const char* name) {
+    std::string path;
+    bool there = false;
+    int error = 0;
+    return dos.Resolve(name, path, &there, &error) && there;
+  };
+  EXPECT_TRUE(exists("A:\\QXSUPPL.ZIP"));
+  EXPECT_TRUE(exists("A:F1.FNT"));
+  std::filesystem::remove(dir / "floppy");
+  std::string out;
+  EXPECT_FALSE(dos.GetDir('A', out));
+  EXPECT_EQ(dos.IoResult(), 152) << "no disk in the drive";
+  std::filesystem::create_symlink("disk2", dir / "floppy");
+  EXPECT_FALSE(exists("A:\\QXSUPPL.ZIP"));
+  EXPECT_TRUE(exists("A:\\QXFONTS.ZIP"));
+  ASSERT_TRUE(dos.GetDir('A', out));
+  EXPECT_EQ(out, "A:\\") << "the new disk has no FONTS: its root is current";
+  ASSERT_TRUE(dos.SetCurrentDrive('A'));
+  EXPECT_EQ(Cwd(), dir / "disk2");
+  std::vector<std::string> env = dos.ChildEnvironment();
+  EXPECT_NE(std::find(env.begin(), env.end(), "QX_DRIVE_A=" + (dir / "floppy")), env.end());
 }
 
 TEST(DosDrives, AChildSeesRelativeMappingsAsAbsoluteOnes) {

@@ -45,6 +45,12 @@ bool Dos::InjectFault(FileOp kind) {
 
 namespace {
 
+// Only regular files are files to the DOS machine; a FIFO or a device would block or act.
+bool RegularOrAbsent(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode);
+}
+
 // A file that the DOS machine would show with the read-only attribute: nobody may write it.
 bool ReadOnlyFile(const std::string& path) {
   struct stat st;
@@ -68,27 +74,41 @@ bool Dos::OpenFile(File& f, std::string_view name, int flags, bool text, bool wr
   f.writable = writable;
   if (name.empty()) return Fail(kErrFileNotFound);
   bool exists = false;
-  int error = 0;
-  if (!Resolve(name, f.host_path, &exists, &error)) {
-    return Fail(error == kErrInvalidDrive ? kErrPathNotFound : error);
-  }
+  if (!ResolveForFile(name, f.host_path, exists)) return false;
   bool creating = (flags & O_CREAT) != 0;
   if (!exists && !creating) return Fail(kErrFileNotFound);
+  if (exists && !RegularOrAbsent(f.host_path)) return Fail(kErrAccessDenied);
   if (writable && exists && ReadOnlyFile(f.host_path)) return Fail(kErrAccessDenied);
   if (InjectFault(FileOp::kOpen)) return false;
-  int fd = open(f.host_path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
+  int fd = OpenRegular(f.host_path, flags);
   if (fd < 0 && errno == EROFS && exists && (flags & (O_CREAT | O_TRUNC)) == 0) {
-    fd = open(f.host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    fd = OpenRegular(f.host_path, O_RDONLY);
     f.write_protected = fd >= 0;
   }
   if (fd < 0) return FailErrno(errno == ENOENT && exists ? ENOENT : errno);
-  struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    close(fd);
-    return Fail(kErrAccessDenied);
-  }
   f.fd = fd;
   return true;
+}
+
+int Dos::OpenRegular(const std::string& path, int flags) {
+  if (!RegularOrAbsent(path)) {
+    errno = EACCES;
+    return -1;
+  }
+  // Not waiting in open: a FIFO put there meanwhile is seen below instead of blocking.
+  int fd = open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  if (fd < 0) {
+    if (errno == ENXIO) errno = EACCES;  // a FIFO without a reader, a device without a driver
+    return -1;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    errno = EACCES;
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
 }
 
 bool Dos::OpenText(File& f, std::string_view name) {
@@ -108,9 +128,26 @@ bool Dos::CreateBinary(File& f, std::string_view name) {
   return OpenFile(f, name, O_RDWR | O_CREAT | O_TRUNC, false, true);
 }
 
+bool Dos::CreateTextLocked(File& f, std::string_view name, FileLock& lock) {
+  Unlock(lock);
+  if (!OpenFile(f, name, O_WRONLY | O_CREAT, true, true)) return false;
+  auto give_up = [&] {
+    CloseQuietly(f);
+    Unlock(lock);
+    return false;
+  };
+  if (!TakeLock(f.fd)) return give_up();
+  lock.fd = fcntl(f.fd, F_DUPFD_CLOEXEC, 3);  // the lock belongs to the open file, not to fd
+  if (InjectFault(FileOp::kWrite)) return give_up();
+  if (ftruncate(f.fd, 0) != 0) {
+    FailErrno(errno, true);
+    return give_up();
+  }
+  return true;
+}
+
 bool Dos::Close(File& f) {
   if (Busy()) return false;
-  if (!f.replace_target.empty()) return CommitReplacement(f);
   if (f.fd < 0) return Fail(kErrFileNotOpen);
   if (InjectFault(FileOp::kClose)) return false;
   int fd = f.fd;
@@ -139,11 +176,15 @@ bool Dos::CheckWritable(File& f, bool text) {
 
 bool Dos::WriteAll(File& f, const char* data, size_t count) {
   if (f.write_protected) return FailErrno(EROFS, true);
+  return WriteFd(f.fd, data, count);
+}
+
+bool Dos::WriteFd(int fd, const char* data, size_t count) {
   if (InjectFault(FileOp::kWrite)) {
     if (fault_.short_write && count > 1) {
       size_t half = count / 2;
       while (half > 0) {
-        ssize_t n = write(f.fd, data, half);
+        ssize_t n = write(fd, data, half);
         if (n <= 0) break;
         data += n;
         half -= static_cast<size_t>(n);
@@ -152,7 +193,7 @@ bool Dos::WriteAll(File& f, const char* data, size_t count) {
     return false;
   }
   while (count > 0) {
-    ssize_t n = write(f.fd, data, count);
+    ssize_t n = write(fd, data, count);
     if (n < 0) {
       if (errno == EINTR) continue;
       return FailErrno(errno, true);

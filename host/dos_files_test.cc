@@ -51,7 +51,9 @@ TEST_F(DosFiles, FailuresLeaveTheirDosErrorNumber) {
       {"read-only file created anew", [](Dos& d, File& f) { return d.CreateText(f, "RO.TXT"); }, 5},
       {"directory opened as a file", [](Dos& d, File& f) { return d.OpenText(f, "sub"); }, 5},
       {"replacing a read-only file",
-       [](Dos& d, File& f) { return d.CreateReplacement(f, "ro.txt", true); }, 5},
+       [](Dos& d, File&) { return d.ReplaceFile("ro.txt", "y") == ReplaceResult::kReplaced; }, 5},
+      {"replacing a directory",
+       [](Dos& d, File&) { return d.ReplaceFile("sub", "y") == ReplaceResult::kReplaced; }, 5},
       {"erase a missing file", [](Dos& d, File&) { return d.Erase("gone.txt"); }, 2},
       {"erase a directory", [](Dos& d, File&) { return d.Erase("sub"); }, 5},
       {"make an existing directory", [](Dos& d, File&) { return d.MkDir("SUB"); }, 5},
@@ -78,17 +80,6 @@ TEST_F(DosFiles, APendingResultStopsEveryFurtherOperation) {
   EXPECT_FALSE(dos_.MkDir("new"));
   EXPECT_EQ(dos_.IoResult(), 2);
   EXPECT_TRUE(dos_.OpenText(f_, "a.txt"));
-}
-
-TEST_F(DosFiles, FullDisk) {
-  ASSERT_TRUE(dos_.CreateText(f_, "/dev/full"));
-  EXPECT_FALSE(dos_.WriteLine(f_, "no room"));
-  EXPECT_EQ(dos_.IoResult(), 101);
-  dos_.Close(f_);
-  ASSERT_TRUE(dos_.OpenBinary(f_, "/dev/full", Access::kWrite));
-  const char block[4] = {1, 2, 3, 4};
-  EXPECT_FALSE(dos_.BlockWrite(f_, block, 4));
-  EXPECT_EQ(dos_.IoResult(), 101);
 }
 
 TEST_F(DosFiles, RecordsBlocksAndSeeking) {
@@ -127,41 +118,6 @@ TEST_F(DosFiles, CreateEmptiesAnExistingFile) {
   EXPECT_TRUE(dos_.Close(f_));
   EXPECT_EQ(ReadFile(dir_ / "old.txt"), "");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "OLD.TXT"));
-}
-
-TEST_F(DosFiles, ReplacementKeepsTheOldFileUntilCommitted) {
-  WriteFile(dir_ / "target.txt", "old");
-  chmod((dir_ / "target.txt").c_str(), 0640);
-  WriteFile(dir_ / "real/target.txt", "linked old");
-  std::filesystem::create_symlink("real/target.txt", dir_ / "link.txt");
-
-  ASSERT_TRUE(dos_.CreateReplacement(f_, "TARGET.TXT", true));
-  EXPECT_TRUE(dos_.WriteLine(f_, "new"));
-  EXPECT_EQ(ReadFile(dir_ / "target.txt"), "old");
-  EXPECT_TRUE(dos_.CommitReplacement(f_));
-  EXPECT_EQ(ReadFile(dir_ / "target.txt"), "new\r\n");
-  struct stat st;
-  ASSERT_EQ(stat((dir_ / "target.txt").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);
-
-  ASSERT_TRUE(dos_.CreateReplacement(f_, "target.txt", false));
-  EXPECT_TRUE(dos_.BlockWrite(f_, "never", 5));
-  dos_.AbandonReplacement(f_);
-  EXPECT_EQ(ReadFile(dir_ / "target.txt"), "new\r\n");
-
-  // Through a link, the file it points to is replaced and the link stays.
-  ASSERT_TRUE(dos_.CreateReplacement(f_, "link.txt", true));
-  EXPECT_TRUE(dos_.WriteText(f_, "linked new"));
-  EXPECT_TRUE(dos_.Close(f_));  // closing commits
-  EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "link.txt"));
-  EXPECT_EQ(ReadFile(dir_ / "real/target.txt"), "linked new");
-
-  std::vector<std::string> left;
-  for (const auto& e : std::filesystem::directory_iterator(dir_.path())) {
-    left.push_back(e.path().filename().string());
-  }
-  std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"link.txt", "real", "target.txt"}));
 }
 
 // The fault plan: every operation that reaches the disk counts; operation k fails once or

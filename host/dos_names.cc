@@ -20,8 +20,11 @@ void SplitParts(std::string_view s, std::vector<std::string>& out) {
     while (i < s.size() && IsSeparator(s[i])) ++i;
     size_t j = i;
     while (j < s.size() && !IsSeparator(s[j])) ++j;
-    if (j > i) {
-      std::string part(s.substr(i, j - i));
+    // Trailing blanks are no part of a DOS name.
+    size_t end = j;
+    while (end > i && s[end - 1] == ' ') --end;
+    if (end > i) {
+      std::string part(s.substr(i, end - i));
       if (part != ".") out.push_back(std::move(part));
     }
     i = j;

@@ -1,13 +1,16 @@
 // A scratch directory that is the working directory while a test runs.
 #pragma once
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -59,5 +62,23 @@ inline std::string ReadFile(const std::string& path) {
 }
 
 inline bool RunningAsRoot() { return geteuid() == 0; }
+
+/// Runs fn as the unprivileged user nobody (65534) in a child process when the tests run as
+/// root, who may write read-only files and into read-only directories; directly otherwise.
+/// Returns what fn returns (0..255), or -1 when the child could not become nobody.
+inline int AsUnprivileged(const std::function<int()>& fn) {
+  if (!RunningAsRoot()) return fn();
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+        setresuid(65534, 65534, 65534) != 0) {
+      _exit(255);
+    }
+    _exit(fn() & 0xFF);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
+}
 
 }  // namespace host::testing

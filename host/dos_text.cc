@@ -146,11 +146,16 @@ bool Dos::WriteText(File& f, std::string_view text) {
   return WriteAll(f, text.data(), text.size());
 }
 
-bool Dos::WriteLine(File& f, std::string_view text) {
+bool Dos::WriteLine(File& f, std::string_view text) { return WriteLines(f, {std::string(text)}); }
+
+bool Dos::WriteLines(File& f, const std::vector<std::string>& lines) {
   if (!CheckWritable(f, true)) return false;
-  std::string line(text);
-  line += "\r\n";
-  return WriteAll(f, line.data(), line.size());
+  std::string bytes;
+  for (const std::string& line : lines) {
+    bytes += line;
+    bytes += "\r\n";
+  }
+  return WriteAll(f, bytes.data(), bytes.size());
 }
 
 }  // namespace host

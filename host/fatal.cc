@@ -16,4 +16,10 @@ void CheckFatal(Console& con, Dos& dos, std::string_view place) {
   if (error != 0) FatalError(con, error, place);
 }
 
+void ReplaceFileOrFail(Console& con, Dos& dos, std::string_view name, std::string_view bytes,
+                       std::string_view place, const FileLock* held) {
+  dos.ReplaceFile(name, bytes, held);
+  CheckFatal(con, dos, place);
+}
+
 }  // namespace host

@@ -7,6 +7,7 @@
 #include "host/console.h"
 #include "host/dos.h"
 #include "host/program_exit.h"
+#include "host/usage.h"
 
 namespace host {
 
@@ -20,7 +21,8 @@ using ProgramMain = int (*)(Host&);
 
 /// Runs a program's main flow on the real console: sets up signals and the terminal, calls
 /// program_main, and on every way out (return, ProgramExit, fatal report, Ctrl-Break) restores
-/// the terminal and returns the exit code.
-int RunProgram(int argc, char** argv, ProgramMain program_main);
+/// the terminal and returns the exit code. --help or --version alone is answered from usage
+/// instead, before anything is set up.
+int RunProgram(int argc, char** argv, ProgramMain program_main, const ProgramUsage& usage);
 
 }  // namespace host

@@ -2,7 +2,8 @@
 
 namespace host {
 
-int RunProgram(int argc, char** argv, ProgramMain program_main) {
+int RunProgram(int argc, char** argv, ProgramMain program_main, const ProgramUsage& usage) {
+  if (std::optional<int> answered = AnswerHelpOrVersion(argc, argv, usage)) return *answered;
   std::unique_ptr<Console> console = OpenConsole();
   int code = 0;
   try {

@@ -25,6 +25,30 @@ const char kEchoArgs[] =
     "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > args.out\n"
     "exit 7\n";
 
+// Sets (or, with nullptr, removes) an environment variable for a scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = getenv(name)) old_ = old, had_ = true;
+    if (value == nullptr) {
+      unsetenv(name);
+    } else {
+      setenv(name, value, 1);
+    }
+  }
+  ~ScopedEnv() {
+    if (had_) {
+      setenv(name_.c_str(), old_.c_str(), 1);
+    } else {
+      unsetenv(name_.c_str());
+    }
+  }
+
+ private:
+  std::string name_, old_;
+  bool had_ = false;
+};
+
 void WriteProgram(const std::string& path, const std::string& text, mode_t mode = 0755) {
   WriteFile(path, text);
   chmod(path.c_str(), mode);
@@ -66,7 +90,6 @@ TEST_F(StartProgram, HostExecutableRunsDirectly) {
 
 TEST_F(StartProgram, DosProgramsRunThroughTheRunner) {
   WriteFile(dir_ / "QX.EXE", std::string("MZ\x90\x00", 4) + "rest of a DOS program");
-  EXPECT_EQ(dos_.StartProgram(*con_, "qx.exe", " DEMO.LBL"), 11);  // no runner
   WriteProgram(dir_ / "runner.sh", kEchoArgs);
   setenv("QX_DOS_RUNNER", (dir_ / "runner.sh").c_str(), 1);
   int status = -1;
@@ -77,6 +100,77 @@ TEST_F(StartProgram, DosProgramsRunThroughTheRunner) {
   setenv("QX_DOS_RUNNER", ((dir_ / "runner.sh") + " -q  --exec").c_str(), 1);
   ASSERT_EQ(dos_.StartProgram(*con_, "QX.EXE", ""), 0);
   EXPECT_EQ(ReadFile(dir_ / "args.out"), "-q\n--exec\n" + (dir_ / "QX.EXE") + "\n");
+}
+
+// A runner that keeps the tail it was given, and reports a start failure when told to.
+const char kTailRunner[] =
+    "#!/bin/sh\n"
+    "printf '%s|%s' \"$QX_DOS_TAIL\" \"$QX_DOS_ERROR_FD\" > tail.out\n"
+    "[ -z \"$FAIL_WITH\" ] || { printf '%s\\nno \\033emulator\\n' \"$FAIL_WITH\" >&3; exit 127; }\n"
+    "exit 3\n";
+
+TEST_F(StartProgram, TheRunnerGetsTheExactTailAndReportsStartFailures) {
+  WriteFile(dir_ / "QX.EXE", "MZ");
+  WriteProgram(dir_ / "runner.sh", kTailRunner);
+  setenv("QX_DOS_RUNNER", (dir_ / "runner.sh").c_str(), 1);
+  const std::string tail = " /X  DEMO.LBL %PATH% <a >b |c " + std::string(110, 'x');
+  int status = -1;
+  ASSERT_EQ(dos_.StartProgram(*con_, "QX.EXE", tail, &status), 0);
+  EXPECT_EQ(status, 3);
+  EXPECT_EQ(ReadFile(dir_ / "tail.out"), tail.substr(0, 126) + "|3");
+  // Its report is the start's outcome: no exit status then, and its line on the console.
+  setenv("FAIL_WITH", "2", 1);
+  status = -1;
+  con_->ClearTranscript();
+  EXPECT_EQ(dos_.StartProgram(*con_, "QX.EXE", " DEMO.LBL", &status), 2);
+  EXPECT_EQ(status, -1);
+  EXPECT_EQ(con_->Transcript(), "no emulator\r\n");
+  setenv("FAIL_WITH", "junk", 1);
+  EXPECT_EQ(dos_.StartProgram(*con_, "QX.EXE", " DEMO.LBL", &status), 0);
+  EXPECT_EQ(status, 127);
+  unsetenv("FAIL_WITH");
+  // Other programs never see the runner's variables.
+  WriteProgram(dir_ / "host.sh", kTailRunner);
+  setenv("QX_DOS_TAIL", "stale", 1);
+  ASSERT_EQ(dos_.StartProgram(*con_, "host.sh", " DEMO.LBL", &status), 0);
+  EXPECT_EQ(ReadFile(dir_ / "tail.out"), "|");
+  unsetenv("QX_DOS_TAIL");
+}
+
+TEST_F(StartProgram, WithoutARunnerTheEmulatorDecides) {
+  WriteFile(dir_ / "QX.EXE", "MZ");
+  WriteProgram(dir_ / "emulator", "#!/bin/sh\n");
+  ScopedEnv emulator("QX_DOSBOX", (dir_ / "none").c_str());
+  EXPECT_EQ(dos_.StartProgram(*con_, "qx.exe", " DEMO.LBL"), 11);  // no emulator: no runner
+  EXPECT_TRUE(DosRunnerCommand().empty());
+  setenv("QX_DOSBOX", (dir_ / "emulator").c_str(), 1);
+  const std::string ours = FindSuiteProgram("qx-dosbox");
+  if (ours.empty()) {
+    EXPECT_TRUE(DosRunnerCommand().empty());  // not built beside us
+  } else {
+    EXPECT_EQ(DosRunnerCommand(), std::vector<std::string>{ours});
+    // Named by its bare name, it is still ours rather than one on PATH.
+    setenv("QX_DOS_RUNNER", "qx-dosbox --x", 1);
+    EXPECT_EQ(DosRunnerCommand(), (std::vector<std::string>{ours, "--x"}));
+  }
+  setenv("QX_DOS_RUNNER", "no-such-runner", 1);
+  EXPECT_EQ(DosRunnerCommand(), std::vector<std::string>{"no-such-runner"});
+  EXPECT_EQ(dos_.StartProgram(*con_, "qx.exe", ""), 2);  // not on PATH either
+}
+
+TEST(Emulator, FoundOnPathOrByItsPath) {
+  ScratchDir dir;
+  WriteProgram(dir / "bin/dosbox", "#!/bin/sh\n");
+  WriteProgram(dir / "bin/plain", "#!/bin/sh\n", 0644);
+  ScopedEnv path("PATH", ("/nonexistent:" + (dir / "bin")).c_str());
+  ScopedEnv emulator("QX_DOSBOX", nullptr);
+  EXPECT_EQ(EmulatorCommand(), std::vector<std::string>{"dosbox"});
+  EXPECT_EQ(InstalledEmulator(), dir / "bin/dosbox");
+  setenv("QX_DOSBOX", "plain -fast", 1);
+  EXPECT_EQ(EmulatorCommand(), (std::vector<std::string>{"plain", "-fast"}));
+  EXPECT_EQ(InstalledEmulator(), "");  // not executable
+  setenv("QX_DOSBOX", (dir / "bin/dosbox").c_str(), 1);
+  EXPECT_EQ(InstalledEmulator(), dir / "bin/dosbox");
 }
 
 TEST_F(StartProgram, ProgramsThatCannotStart) {
@@ -102,19 +196,20 @@ TEST_F(StartProgram, ProgramsThatCannotStart) {
 
 TEST_F(StartProgram, PkunzipOnADiskIsOurExtractor) {
   WriteFile(dir_ / "A/PKUNZIP.EXE", std::string("MZ", 2));
-  std::vector<std::string> argv;
+  ProgramPlan plan;
   const std::string here = ExecutableDirectory();
   std::string extractor;
   for (std::string candidate : {here + "/qxunzip", here + "/../bin/qxunzip"}) {
     if (extractor.empty() && access(candidate.c_str(), X_OK) == 0) extractor = candidate;
   }
-  const int error = PlanProgram(dos_, "a\\pkunzip.exe", " QXFONTS.ZIP *.* -o", argv);
+  const int error = PlanProgram(dos_, "a\\pkunzip.exe", " QXFONTS.ZIP *.* -o", plan);
   if (extractor.empty()) {
     EXPECT_EQ(error, 2);  // not built beside us
     return;
   }
   ASSERT_EQ(error, 0);
-  EXPECT_EQ(argv, (std::vector<std::string>{extractor, "QXFONTS.ZIP", "*.*", "-o"}));
+  EXPECT_EQ(plan.via, ProgramPlan::Via::kExtractor);
+  EXPECT_EQ(plan.argv, (std::vector<std::string>{extractor, "QXFONTS.ZIP", "*.*", "-o"}));
 }
 
 TEST(ProgramKind, ByTheFirstBytes) {
@@ -150,9 +245,12 @@ TEST(DataFiles, CurrentDirectoryFirstThenTheDataDirectories) {
   EXPECT_EQ(FindDataFileIn(dos, "RUNQX.MSG", dirs), "RUNQX.MSG");
   EXPECT_EQ(dos.IoResult(), 0);
   // Beside the program first, then where the suite is installed.
+  // From the program's directory in the installed layout (libexec/qx), in bin, and in the
+  // build tree; then where the suite was to be installed.
   const std::vector<std::string> where = DataFileDirectories();
-  ASSERT_EQ(where.size(), 2u);
-  EXPECT_EQ(where[0], ExecutableDirectory() + "/../share/qx");
+  const std::string here = ExecutableDirectory();
+  EXPECT_EQ(where, (std::vector<std::string>{here + "/../../share/qx", here + "/../share/qx",
+                                             QX_INSTALL_DATA_DIR}));
 }
 
 }  // namespace

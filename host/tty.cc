@@ -12,6 +12,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstring>
 
@@ -336,7 +337,10 @@ bool TakeCursorReport(std::string& got, int& col, int& row) {
 
 bool QueryCursor(int in_fd, int out_fd, int timeout_ms, int& col, int& row,
                  std::string& typeahead) {
-  if (!WriteAll(out_fd, "\x1b[6n")) return false;
+  return WriteAll(out_fd, "\x1b[6n") && AwaitCursorReport(in_fd, timeout_ms, col, row, typeahead);
+}
+
+bool AwaitCursorReport(int in_fd, int timeout_ms, int& col, int& row, std::string& typeahead) {
   const int64_t deadline = NowMs() + timeout_ms;
   std::string got;
   bool answered = false;
@@ -346,8 +350,11 @@ bool QueryCursor(int in_fd, int out_fd, int timeout_ms, int& col, int& row,
       answered = true;
       break;
     }
+    // Once past the deadline, still what is there already: the answer may have come while the
+    // program was busy.
     const int64_t left = deadline - NowMs();
-    if (left <= 0 || ReadSome(in_fd, got, static_cast<int>(left)) < 0) break;
+    const int n = ReadSome(in_fd, got, static_cast<int>(std::max<int64_t>(left, 0)));
+    if (n < 0 || (n == 0 && left <= 0)) break;
   }
   typeahead += got;
   return answered;

@@ -67,6 +67,8 @@ bool TakeCursorReport(std::string& got, int& col, int& row);
 /// Asks the terminal where its cursor is (ESC [ 6 n), waiting at most timeout_ms; every other
 /// byte read meanwhile goes to typeahead. False when no answer came in time.
 bool QueryCursor(int in_fd, int out_fd, int timeout_ms, int& col, int& row, std::string& typeahead);
+/// The waiting half of QueryCursor, for a query sent before.
+bool AwaitCursorReport(int in_fd, int timeout_ms, int& col, int& row, std::string& typeahead);
 
 int64_t NowMs();
 /// Sleeps ms milliseconds, through signals.

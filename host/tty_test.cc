@@ -164,5 +164,35 @@ TEST(TtySignals, ResumedBeforeItsCtrlZHandlerRanItGoesOn) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
+// The answer to the cursor query read after the time to wait is over (the program was busy
+// meanwhile) is still taken; keys around it stay keys.
+TEST(CursorReport, AnAnswerAlreadyThereIsTakenEvenWithNoTimeLeft) {
+  struct Case {
+    std::string input;
+    bool answered;
+    int col, row;
+    std::string typeahead;
+  };
+  const Case cases[] = {
+      {"\x1b[5;7R", true, 7, 5, ""},
+      {"ab\x1b[12;1Rc", true, 1, 12, "abc"},
+      {"xy", false, 0, 0, "xy"},
+      {"", false, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(write(fds[1], c.input.data(), c.input.size()), static_cast<ssize_t>(c.input.size()));
+    int col = 0, row = 0;
+    std::string typeahead;
+    EXPECT_EQ(AwaitCursorReport(fds[0], 0, col, row, typeahead), c.answered) << c.input;
+    EXPECT_EQ(col, c.col) << c.input;
+    EXPECT_EQ(row, c.row) << c.input;
+    EXPECT_EQ(typeahead, c.typeahead) << c.input;
+    close(fds[0]);
+    close(fds[1]);
+  }
+}
+
 }  // namespace
 }  // namespace host::tty

@@ -23,9 +23,14 @@ constexpr const char* kMenuEnd =
 std::string DirectoryScreen(const std::string& program, const std::string& templ,
                             const std::string& fonts) {
   return "\r\nCurrent Installation Directories are:\r\n\r\n"
-         "Program Directory:  " + program + "\r\n"
-         "Template Directory: " + templ + "\r\n"
-         "Fonts Directory:    " + fonts + "\r\n" + kMenuEnd;
+         "Program Directory:  " +
+         program +
+         "\r\n"
+         "Template Directory: " +
+         templ +
+         "\r\n"
+         "Fonts Directory:    " +
+         fonts + "\r\n" + kMenuEnd;
 }
 
 TEST(NormalDirectoryTest, DropsDriveAndTrailingBackslashAndAddsALeadingOne) {
@@ -33,10 +38,10 @@ TEST(NormalDirectoryTest, DropsDriveAndTrailingBackslashAndAddsALeadingOne) {
     const char* typed;
     const char* normal;
   };
-  for (const Case& c : {Case{"d:\\tools\\", "\\tools"}, Case{"labels", "\\labels"},
-                        Case{"\\", ""}, Case{"", ""}, Case{"c:", ""}, Case{"c:\\", ""},
-                        Case{"\\LABEL", "\\LABEL"}, Case{"a:b:\\x", "\\b:\\x"},
-                        Case{"tools\\\\", "\\tools\\"}, Case{"x:sub", "\\sub"}}) {
+  for (const Case& c :
+       {Case{"d:\\tools\\", "\\tools"}, Case{"labels", "\\labels"}, Case{"\\", ""}, Case{"", ""},
+        Case{"c:", ""}, Case{"c:\\", ""}, Case{"\\LABEL", "\\LABEL"}, Case{"a:b:\\x", "\\b:\\x"},
+        Case{"tools\\\\", "\\tools\\"}, Case{"x:sub", "\\sub"}}) {
     EXPECT_EQ(NormalDirectory(c.typed), c.normal) << c.typed;
   }
   // The added backslash may push the text past 80 characters: the end is cut.
@@ -115,7 +120,8 @@ class DirectoryScreenTest : public InstallerTest {
 TEST_F(DirectoryScreenTest, ContinueCreatesTheDefaultsInOnePass) {
   con_->PushText("0\r");
   EXPECT_EQ(Run(ChooseDirectories), -1);
-  EXPECT_EQ(Transcript(), DirectoryScreen("\\LABEL", "\\LABEL\\TEMPLATE", "\\LABEL\\FONTS") + "0\r\n");
+  EXPECT_EQ(Transcript(),
+            DirectoryScreen("\\LABEL", "\\LABEL\\TEMPLATE", "\\LABEL\\FONTS") + "0\r\n");
   EXPECT_TRUE(fs::is_directory(Target("LABEL/TEMPLATE")));
   EXPECT_TRUE(fs::is_directory(Target("LABEL/FONTS")));
   EXPECT_EQ(dos_->CurrentDrive(), 'C');
@@ -142,6 +148,17 @@ TEST_F(DirectoryScreenTest, EditsAreShownInNormalFormAfterATrial) {
   EXPECT_TRUE(fs::is_directory(Target("sub")));
   EXPECT_EQ(Count("Invalid Template Directory! Please Reenter."), 1u);
   EXPECT_EQ(Count("Invalid"), 1u);
+}
+
+// Trailing blanks are no part of a DOS directory name: \LABEL followed by a blank is \LABEL on
+// the disk, while the text shown and recorded stays as typed.
+TEST_F(DirectoryScreenTest, TrailingBlanksAreNoPartOfTheDirectoryMade) {
+  con_->PushText("1\r\\LABEL \r0\r");
+  EXPECT_EQ(Run(ChooseDirectories), -1) << Transcript();
+  EXPECT_EQ(in_->program_dir, "\\LABEL ");
+  EXPECT_TRUE(fs::is_directory(Target("LABEL")));
+  EXPECT_FALSE(fs::exists(Target("LABEL ")));
+  EXPECT_EQ(Count("Invalid"), 0u);
 }
 
 TEST_F(DirectoryScreenTest, RootAsProgramDirectory) {

@@ -14,7 +14,8 @@ constexpr const char* kDriveMessage =
     "as \"a:\"  or  \"B:\"  or  \"D:\",  etc.\r\n";
 
 TEST(DriveSpecTest, LetterAndColonWhateverFollows) {
-  for (const char* yes : {"A:", "a:", "Z:", "z:", "a:\\", "C:xyz"}) EXPECT_TRUE(IsDriveSpec(yes)) << yes;
+  for (const char* yes : {"A:", "a:", "Z:", "z:", "a:\\", "C:xyz"})
+    EXPECT_TRUE(IsDriveSpec(yes)) << yes;
   for (const char* no : {"", "a", ":", "1:", "@:", "[:", "`:", "{:", "ab", " a:"})
     EXPECT_FALSE(IsDriveSpec(no)) << no;
 }
@@ -42,9 +43,8 @@ TEST_F(InstallerTest, TwoDifferentDrivesOnTheCommandLineSkipTheScreen) {
 }
 
 TEST_F(InstallerTest, UnusableArgumentsShowTheScreenAndTheAnswersAreUpperCased) {
-  for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{"A:", "a:"}, {"A:", "A:\\"}, {"A:"},
-                                             {"A:", "C:", "D:"}, {"A", "C:"}}) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"A:", "a:"}, {"A:", "A:\\"}, {"A:"}, {"A:", "C:", "D:"}, {"A", "C:"}}) {
     con_ = host::MakeScriptedConsole();
     Boot(args);
     con_->PushText("b:\rd:\r");

@@ -17,19 +17,10 @@ void WriteInstallCfg(Installer& in) {
   host::Console& con = in.host.console;
   host::Dos& dos = in.host.dos;
   std::array<uint8_t, kCfgSize> image = InstallCfgImage(in);
-  host::File f;
-  // Written beside an old INSTALL.CFG and renamed over it, so that a failing disk leaves the
-  // old one whole.
-  dos.CreateReplacement(f, in.target + in.program_dir + "\\INSTALL.CFG", /*text=*/false);
-  host::CheckFatal(con, dos, "WriteInstallCfg");
-  if (!dos.BlockWrite(f, image.data(), image.size())) {
-    int error = dos.IoResult();
-    dos.AbandonReplacement(f);
-    dos.IoResult();
-    host::FatalError(con, error, "WriteInstallCfg");
-  }
-  dos.CommitReplacement(f);
-  host::CheckFatal(con, dos, "WriteInstallCfg");
+  host::ReplaceFileOrFail(
+      con, dos, in.target + in.program_dir + "\\INSTALL.CFG",
+      std::string_view(reinterpret_cast<const char*>(image.data()), image.size()),
+      "WriteInstallCfg");
 }
 
 }  // namespace install

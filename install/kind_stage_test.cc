@@ -21,9 +21,9 @@ TEST_F(InstallerTest, MenuKeyChoosesTheKindByItsFirstCharacter) {
     const char* typed;
     Kind kind;
   };
-  for (const Case& c : {Case{"1\r", Kind::kAllParts}, Case{"12\r", Kind::kAllParts},
-                        Case{"2\r", Kind::kFontsOnly}, Case{"3\r", Kind::kSupplOnly},
-                        Case{"4x\r", Kind::kDemoOnly}}) {
+  for (const Case& c :
+       {Case{"1\r", Kind::kAllParts}, Case{"12\r", Kind::kAllParts}, Case{"2\r", Kind::kFontsOnly},
+        Case{"3\r", Kind::kSupplOnly}, Case{"4x\r", Kind::kDemoOnly}}) {
     con_ = host::MakeScriptedConsole();
     Boot();
     con_->PushText(c.typed);

@@ -2,4 +2,24 @@
 #include "host/host.h"
 #include "install/installer.h"
 
-int main(int argc, char** argv) { return host::RunProgram(argc, argv, install::RunInstaller); }
+namespace {
+
+constexpr host::ProgramUsage kUsage = {
+    .name = "qx-install",
+    .command_line =
+        "Usage: qx-install [SOURCE TARGET]\n"
+        "Installs the QX package from its distribution disks: asks which parts to\n"
+        "install, the drives and the three directories, writes INSTALL.CFG and unpacks\n"
+        "the archives.\n"
+        "  SOURCE TARGET  two different drives, such as A: C:, for the disks and for\n"
+        "                 the installation; without them (or with others) they are\n"
+        "                 asked for\n"
+        "Exit status 0 when every archive was unpacked, 1 when one was not.\n",
+    .man_page = "qx-install",
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return host::RunProgram(argc, argv, install::RunInstaller, kUsage);
+}

@@ -19,7 +19,7 @@ namespace prompts::testing {
 
 inline std::vector<std::string> NumberedMessages() {
   std::vector<std::string> messages = {"JX"};
-  for (int n = 2; n <= 46; ++n) messages.push_back("{" + std::to_string(n) + "}");
+  for (int n = 2; n <= 47; ++n) messages.push_back("{" + std::to_string(n) + "}");
   return messages;
 }
 

@@ -87,6 +87,15 @@ TEST_F(JobLoadTest, FileEndingAfterTheReservedLinesLoadsQuietly) {
   for (const std::string& prompt : d_->PromptTable) EXPECT_EQ(prompt, "");
 }
 
+// The supervisor's road: one prompt of a serial job changed in edit mode keeps the operator's
+// step and duplicate questions.
+TEST_F(JobLoadTest, EditingAPromptKeepsTheJobsOptions) {
+  WriteFile("J1", JobBytes("L1.LBL", "2", 'N', 'Y', {"/Q", "Lot:", "Part:"}));
+  Reset({"/e", "T:J1"});
+  EXPECT_EQ(RunAll("2\rPart number:\r\rnJ"), 0);
+  EXPECT_EQ(ReadFile("J1"), JobBytes("L1.LBL", "2", 'N', 'Y', {"/Q", "Lot:", "Part number:"}));
+}
+
 class JobSaveTest : public DesignerTest {
  protected:
   void ThreeFieldJob() {

@@ -85,6 +85,10 @@ void ReviewPrompts(Designer& d) {
     con.WriteLine(Msg(d, kMsgIncrementsNotice));
     con.Write(Msg(d, kMsgIncrementsQuestion) + " ");
     d.AskIncrements = AskFixedYesNo(con);
+  } else if (d.EditMode) {
+    // An edited job shows no serial field (its label is never read), so the job's own answer
+    // stands: an edit must not switch the operator's step and duplicate questions off.
+    d.AskIncrements = formats::JobOptionOn(d.AskIncrements) ? 'Y' : 'N';
   } else {
     d.AskIncrements = 'N';
   }

@@ -112,6 +112,28 @@ TEST_F(ReviewTest, OptionQuestionsTakeOnlyFixedLetters) {
   EXPECT_TRUE(Out().ends_with("{33}\r\n\r\n{42}\r\n{43} \r\n\r\n{44}\r\n{45} \r\n\r\n")) << Out();
 }
 
+// An edited job shows no serial field, as its label is never read: the job's own increments
+// answer stays (as Y or N), and only the double-bar question is asked.
+TEST_F(ReviewTest, EditModeKeepsTheJobsIncrementsAnswer) {
+  const struct {
+    char loaded;
+    char kept;
+  } cases[] = {{'Y', 'Y'}, {'y', 'Y'}, {'N', 'N'}, {'x', 'N'}, {'\r', 'N'}, {26, 'N'}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.loaded));
+    Reset({"/e"});
+    d_->EditMode = true;
+    formats::SetFieldCount(d_->Label, 1);
+    d_->PromptTable[1] = "P1";
+    d_->AskIncrements = c.loaded;
+    EXPECT_EQ(Run("\rn", ReviewPrompts), -1);
+    EXPECT_EQ(d_->AskIncrements, c.kept);
+    EXPECT_EQ(d_->AskDoubleBar, 'N');
+    EXPECT_FALSE(Shown("{42}"));
+    EXPECT_FALSE(Shown("{43}"));
+  }
+}
+
 // An extended key is one key, never its scan code taken as a letter: Shift-F6 arrives as 0 and
 // the scan code of "Y", Alt-F7 as 0 and that of "n".
 TEST_F(ReviewTest, OptionQuestionsIgnoreExtendedKeys) {

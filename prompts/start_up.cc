@@ -2,6 +2,7 @@
 // designer ever makes, filling in an empty data file name.
 #include <string>
 
+#include "console/suite_files.h"
 #include "prompts/designer.h"
 
 namespace prompts {
@@ -14,6 +15,7 @@ constexpr int kMsgCannotReadLabel = 5;
 constexpr int kMsgNoDataFile = 6;
 constexpr int kMsgDataFileName = 7;
 constexpr int kMsgCannotWriteLabel = 9;
+constexpr int kMsgDataFileRefused = 47;
 
 [[noreturn]] void LabelFailure(Designer& d, int message) {
   console::FileCheck(d.h, Msg(d, message) + d.LabelFileName + Msg(d, kMsgFileLineEnd),
@@ -32,6 +34,14 @@ void OpenLabel(Designer& d) {
   }
 }
 
+// runqx empties its data file at every run: the label, the job or a file of the suite named
+// as the data file would be destroyed.
+bool DataFileNameRefused(Designer& d, const std::string& name) {
+  const std::vector<std::string>& args = d.h.args;
+  const std::string job = args.size() >= 2 ? args[1].substr(0, kFileNameMax) : "";
+  return console::IsSuiteFile(d.h.dos, name, d.LabelFileName, job);
+}
+
 void FillInDataFileName(Designer& d) {
   host::Console& con = d.h.console;
   if (!formats::DataFileName(d.Label).empty()) return;
@@ -41,6 +51,11 @@ void FillInDataFileName(Designer& d) {
     name = console::LineEdit(con, d.ed, Msg(d, kMsgDataFileName), "", console::LineChars127(),
                              kFileNameMax);
     con.WriteLine();
+    if (DataFileNameRefused(d, name)) {
+      con.WriteLine(Msg(d, kMsgDataFileRefused));
+      name.clear();
+      continue;
+    }
     formats::SetDataFileName(d.Label, name);
     if (!formats::WriteLabelFile(d.h.dos, d.LabelFileName, d.Label, d.BytesRead)) {
       LabelFailure(d, kMsgCannotWriteLabel);

@@ -68,13 +68,30 @@ TEST_F(StartUpTest, LabelFailuresEndTheProgramWithTheirLine) {
   EXPECT_EQ(Out(), "\r\n{5}T:L.LBL{4}\r\n");
 }
 
+// A read-only file has no write permission for anybody, root included: the DOS machine shows
+// it with the read-only attribute.
 TEST_F(StartUpTest, ReadOnlyLabelCannotBeOpened) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
   WriteLabel("L.LBL", MakeLabel({}, "D.DAT"));
   chmod(HostPath("L.LBL").c_str(), 0444);
   Reset({"T:L.LBL"});
   EXPECT_EQ(Run("", StartUp), 0);
   EXPECT_TRUE(Shown("{3}T:L.LBL{4}"));
+}
+
+// runqx empties its data file at every run: a name that stands for the label or the job is
+// refused, and asked again, before anything is written.
+TEST_F(StartUpTest, ADataFileNameThatIsTheLabelOrTheJobIsAskedAgain) {
+  WriteLabel("L.LBL", MakeLabel({{"C39", "", "A"}}));
+  WriteFile("SUPER.JOB", "an old job\r\n");
+  const std::string before = ReadFile("L.LBL");
+  Reset({"T:L.LBL", "T:SUPER.JOB"});
+  EXPECT_EQ(Run("T:L.LBL\rt:l.lbl\rT:super.job\rT:SHIP.DAT\r", StartUp), -1);
+  EXPECT_EQ(Count("{47}\r\n"), 3u);
+  EXPECT_EQ(Count("{7}"), 4u);
+  EXPECT_EQ(formats::DataFileName(d_->Label), "T:SHIP.DAT");
+  EXPECT_EQ(ReadFile("L.LBL").substr(9, 11), std::string("\x0aT:SHIP.DAT"));
+  EXPECT_EQ(ReadFile("L.LBL").substr(20), before.substr(20));
+  EXPECT_EQ(ReadFile("SUPER.JOB"), "an old job\r\n");
 }
 
 TEST_F(StartUpTest, EmptyDataFileNameIsFilledInAndOnlyItsBytesChange) {

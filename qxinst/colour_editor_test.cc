@@ -54,13 +54,20 @@ TEST_F(QxinstTest, MenuKeysReadAsKeypadDigits) {
   struct Case {
     std::vector<int> codes;
     int key;
-  } cases[] = {{Ext(host::kScanEnd), '1'},    {Ext(host::kScanDown), '2'},
-               {Ext(host::kScanPgDn), '3'},   {Ext(host::kScanLeft), '4'},
-               {Ext(host::kScanCentre), '5'}, {Ext(host::kScanRight), '6'},
-               {Ext(host::kScanHome), '7'},   {Ext(host::kScanUp), '8'},
-               {Ext(host::kScanPgUp), '9'},   {Ext(host::kScanF1), '@'},
-               {{'r'}, 'R'},                  {{'6'}, '6'},
-               {{host::kKeyEsc}, 27},         {{0}, 0}};  // a lone 0 stays 0
+  } cases[] = {{Ext(host::kScanEnd), '1'},
+               {Ext(host::kScanDown), '2'},
+               {Ext(host::kScanPgDn), '3'},
+               {Ext(host::kScanLeft), '4'},
+               {Ext(host::kScanCentre), '5'},
+               {Ext(host::kScanRight), '6'},
+               {Ext(host::kScanHome), '7'},
+               {Ext(host::kScanUp), '8'},
+               {Ext(host::kScanPgUp), '9'},
+               {Ext(host::kScanF1), '@'},
+               {{'r'}, 'R'},
+               {{'6'}, '6'},
+               {{host::kKeyEsc}, 27},
+               {{0}, 0}};  // a lone 0 stays 0
   for (const Case& c : cases) {
     Keys(c.codes);
     EXPECT_EQ(ReadMenuKey(*con), c.key);
@@ -114,7 +121,8 @@ TEST_F(EditorTest, TheGridShowsOnlyTheCurrentColourMarked) {
   };
   EXPECT_EQ(Edit(kRight + kRight + kDown + kHome + kUp + kLeft), 255);
   const uint8_t current = SlotAttr(q.WorkingColours, 7);
-  const int marker_col = kGridCol + 2 * (current & 0x0F), marker_row = kGridRow + (current >> 4 & 7);
+  const int marker_col = kGridCol + 2 * (current & 0x0F),
+            marker_row = kGridRow + (current >> 4 & 7);
   for (int row = kGridRow; row < kGridRow + 8; ++row) {
     for (int col = kGridCol; col < kGridCol + 32; ++col) {
       if (row == marker_row && (col == marker_col || col == marker_col + 1)) continue;

@@ -117,28 +117,26 @@ void LoadConfig(host::Host& h, Qxinst& q) {
 }
 
 void SaveConfig(host::Host& h, Qxinst& q) {
-  host::File f;
-  // A new file beside the old one, renamed over it once complete: a failing write never leaves
-  // the label program a truncated QXCONFIG.
-  if (!h.dos.CreateReplacement(f, kConfigFileName, false)) {
-    h.dos.IoResult();
-    const console::MessageCatalogue& m = q.messages;
-    h.console.GotoXY(1, 24);
-    h.console.Write(console::Msg(m, 4) + kConfigFileName + console::Msg(m, 5));
-    h.console.GotoXY(1, 25);
-    h.console.Write(console::Msg(m, 6));
-    return;
-  }
   q.config[kSnowCheckOffset] = q.SnowCheck ? 1 : 0;
   std::copy(q.WorkingColours.begin(), q.WorkingColours.end(),
             q.config.begin() + kColourTableOffset);
-  if (!h.dos.BlockWrite(f, q.config.data(), kConfigSize)) {
-    const int error = h.dos.IoResult();
-    h.dos.AbandonReplacement(f);
-    host::FatalError(h.console, error, kSavePlace);
+  // Replaced whole: a failing write never leaves the label program a truncated QXCONFIG.
+  std::string_view bytes(reinterpret_cast<const char*>(q.config.data()), kConfigSize);
+  switch (h.dos.ReplaceFile(kConfigFileName, bytes)) {
+    case host::ReplaceResult::kReplaced:
+      return;
+    case host::ReplaceResult::kCreateFailed: {
+      h.dos.IoResult();
+      const console::MessageCatalogue& m = q.messages;
+      h.console.GotoXY(1, 24);
+      h.console.Write(console::Msg(m, 4) + kConfigFileName + console::Msg(m, 5));
+      h.console.GotoXY(1, 25);
+      h.console.Write(console::Msg(m, 6));
+      return;
+    }
+    case host::ReplaceResult::kWriteFailed:
+      host::CheckFatal(h.console, h.dos, kSavePlace);
   }
-  h.dos.CommitReplacement(f);
-  host::CheckFatal(h.console, h.dos, kSavePlace);
 }
 
 }  // namespace qxinst

@@ -16,13 +16,18 @@ using testing::ValidRecord;
 class ConfigTest : public QxinstTest {
  protected:
   Qxinst q;
-  int Load() { return RunOp([&](host::Host& h) { LoadConfig(h, q); }); }
-  int Save() { return RunOp([&](host::Host& h) { SaveConfig(h, q); }); }
+  int Load() {
+    return RunOp([&](host::Host& h) { LoadConfig(h, q); });
+  }
+  int Save() {
+    return RunOp([&](host::Host& h) { SaveConfig(h, q); });
+  }
 };
 
 ConfigRecord Expected(std::initializer_list<std::pair<size_t, std::vector<uint8_t>>> parts) {
   ConfigRecord r{};
-  for (const auto& [offset, bytes] : parts) std::copy(bytes.begin(), bytes.end(), r.begin() + offset);
+  for (const auto& [offset, bytes] : parts)
+    std::copy(bytes.begin(), bytes.end(), r.begin() + offset);
   return r;
 }
 
@@ -117,7 +122,8 @@ TEST(ConvertOldRecord, PathCodePairAndSettings) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path + " code " + std::to_string(c.reals[2]));
-    const std::optional<ConfigRecord> r = ConvertOldRecord(OldRecord(c.tag_drive, "\\LABELS", c.reals));
+    const std::optional<ConfigRecord> r =
+        ConvertOldRecord(OldRecord(c.tag_drive, "\\LABELS", c.reals));
     ASSERT_TRUE(r);
     EXPECT_TRUE(IsCurrentRecord(*r));
     EXPECT_EQ(formats::Real48ToDouble(formats::Real48At(r->data(), 3)), 1.0);
@@ -239,8 +245,9 @@ TEST_F(ConfigTest, FailingWriteIsFatalAndLeavesTheOldFileWhole) {
     EXPECT_TRUE(Shown("Runtime error 101 at SaveConfig."));
     // Up to the rename the old file stays; after it, the new one is there whole.
     const std::string now = File("QXCONFIG");
-    EXPECT_TRUE(now == old || (now.size() == kConfigSize && now.substr(294, 32) == std::string(
-                                   kMonoDisplayTable.begin(), kMonoDisplayTable.end())));
+    EXPECT_TRUE(now == old || (now.size() == kConfigSize &&
+                               now.substr(294, 32) == std::string(kMonoDisplayTable.begin(),
+                                                                  kMonoDisplayTable.end())));
     size_t files = 0;
     for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
     EXPECT_EQ(files, 1u) << "no half-written file is left behind";

@@ -45,9 +45,9 @@ TEST_F(ProgramTest, SchemeChosenLastIsSaved) {
     std::vector<int> keys;
     uint8_t slot7;
   } cases[] = {
-      {{'f', 27, 'Y'}, 0x10},                                        // slot 2: as edited
-      {{'f', 0, host::kScanUp, 27, 'Y'}, 0x1F},                      // slot 1: as started
-      {{'f', 'i', 0, host::kScanRight, 'f', 27, 'Y'}, 0x11},         // back and on editing
+      {{'f', 27, 'Y'}, 0x10},                                 // slot 2: as edited
+      {{'f', 0, host::kScanUp, 27, 'Y'}, 0x1F},               // slot 1: as started
+      {{'f', 'i', 0, host::kScanRight, 'f', 27, 'Y'}, 0x11},  // back and on editing
   };
   for (const Case& c : cases) {
     con = host::MakeScriptedConsole();

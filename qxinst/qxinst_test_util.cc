@@ -45,15 +45,16 @@ namespace qxinst::testing {
 
 console::MessageCatalogue TestMessages() {
   console::MessageCatalogue m;
-  const std::vector<std::string> lines = {"YN",    "W2 ",   " W3",      "M4 ",      " M5",
-                                          "M6",    "Start", "Edited",   "Not here", "Save? "};
+  const std::vector<std::string> lines = {"YN", "W2 ",   " W3",    "M4 ",      " M5",
+                                          "M6", "Start", "Edited", "Not here", "Save? "};
   console::SetMessages(m, lines, console::kQxinstMessageLimit);
   return m;
 }
 
 void WriteTestCatalogue(const std::string& dir) {
-  WriteFile(dir + "/QXINST.MSG", "YN\r\nW2_\r\n W3\r\nM4_\r\n M5\r\nM6\r\nStart\r\nEdited\r\n"
-                                 "Not here\r\nSave?_\r\n");
+  WriteFile(dir + "/QXINST.MSG",
+            "YN\r\nW2_\r\n W3\r\nM4_\r\n M5\r\nM6\r\nStart\r\nEdited\r\n"
+            "Not here\r\nSave?_\r\n");
 }
 
 std::pair<int, int> SampleCellOfCode(const Qxinst& q, uint8_t code) {

@@ -43,17 +43,7 @@ void WriteSchemes(host::Host& h, const Slots& slots, const std::string& tail) {
   std::string stored;
   for (int s = 3; s <= kSchemeSlots; ++s) stored.append(slots[s].begin(), slots[s].end());
   stored += tail;
-  host::File f;
-  h.dos.CreateReplacement(f, kSchemeFileName, false);
-  host::CheckFatal(h.console, h.dos, kPlace);
-  if (!h.dos.BlockWrite(f, stored.data(), stored.size())) {
-    const int error = h.dos.IoResult();
-    h.dos.AbandonReplacement(f);
-    h.dos.IoResult();
-    host::FatalError(h.console, error, kPlace);
-  }
-  h.dos.CommitReplacement(f);
-  host::CheckFatal(h.console, h.dos, kPlace);
+  host::ReplaceFileOrFail(h.console, h.dos, kSchemeFileName, stored, kPlace);
 }
 
 // The bytes of a file from where it stands to its end.

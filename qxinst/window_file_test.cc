@@ -29,7 +29,9 @@ class WindowFileTest : public testing::QxinstTest {
     q.messages.texts = {"", "YN", "No window file ", ", sorry.", "", "", "", "", "", "", ""};
     q.messages.limit = 10;
   }
-  int Load() { return RunOp([&](host::Host& h) { LoadWindows(h, q); }); }
+  int Load() {
+    return RunOp([&](host::Host& h) { LoadWindows(h, q); });
+  }
   Qxinst q;
 };
 
@@ -82,8 +84,9 @@ TEST_F(WindowFileTest, UnusableFileIsReportedOnLine25) {
 }
 
 TEST_F(WindowFileTest, FileShorterThanItsDirectoryOrImagesIsFatal) {
-  const std::vector<uint8_t> whole = BuildWindowFile(
-      {Solid(3, 2, 1, 1, 'a'), Solid(80, 25, 1, 1, 'b'), Solid(2, 1, 1, 1, 'c'), Solid(80, 25, 1, 1, 'd')});
+  const std::vector<uint8_t> whole =
+      BuildWindowFile({Solid(3, 2, 1, 1, 'a'), Solid(80, 25, 1, 1, 'b'), Solid(2, 1, 1, 1, 'c'),
+                       Solid(80, 25, 1, 1, 'd')});
   for (size_t keep : {size_t{0}, size_t{20}, whole.size() - 1}) {
     SCOPED_TRACE(keep);
     testing::WriteFile(dir / "QXINST.WIN", AsString(whole).substr(0, keep));

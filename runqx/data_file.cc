@@ -1,6 +1,7 @@
 #include "runqx/data_file.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "runqx/field_entry.h"
 
@@ -44,8 +45,12 @@ std::string AskCount(Runqx& rq, int prompt) {
                            kCountEntryMax);
 }
 
-void PutLine(Runqx& rq, std::string_view line) {
-  rq.host.dos.WriteLine(rq.DataFile, line);
+// The batch's block in one write, then pushed to the disk so that a break, a crash or a power
+// cut in a later batch keeps it. On an error the blocks before it stay as they are.
+void WriteBlock(Runqx& rq, const std::vector<std::string>& block) {
+  rq.host.dos.WriteLines(rq.DataFile, block);
+  StopOnFileError(rq, kMsgWriteError, rq.data_file_name);
+  rq.host.dos.Sync(rq.DataFile);
   StopOnFileError(rq, kMsgWriteError, rq.data_file_name);
 }
 
@@ -97,6 +102,8 @@ std::string AdvanceSerial(Runqx& rq, std::string_view text) {
     LineEnd(rq);
     return std::string(text);
   }
+  // Wider than 32 bits: a serial past 2^31 goes on advancing instead of standing still, which
+  // would print one number on two batches. Eleven characters always fit.
   std::optional<int64_t> number = ConvertNumber(text.substr(p + 1, n));
   if (!number) return std::string(text);
   __int128 advanced = *number + SerialIncrement(rq.Quantity, rq.IncDupes, rq.IncStep);
@@ -108,6 +115,7 @@ std::string AdvanceSerial(Runqx& rq, std::string_view text) {
 }
 
 void WriteBatch(Runqx& rq) {
+  std::vector<std::string> block;
   LineEnd(rq);
   std::string q = AskCount(rq, kMsgQuantity);
   LineEnd(rq);
@@ -117,13 +125,13 @@ void WriteBatch(Runqx& rq) {
     q.resize(at);
   }
   if (!q.empty()) {
-    PutLine(rq, "\"##" + q + "##\"");
+    block.push_back("\"##" + q + "##\"");
     if (std::optional<int64_t> n = ConvertNumber(q)) rq.Quantity = *n;
   } else {
-    PutLine(rq, "\"##1##\"");
+    block.push_back("\"##1##\"");
     rq.Quantity = 1;
   }
-  if (!a.empty()) PutLine(rq, "\"@" + a + "@@\"");
+  if (!a.empty()) block.push_back("\"@" + a + "@@\"");
 
   if (rq.SerialPresent && rq.AskIncrements) {
     LineEnd(rq);
@@ -131,9 +139,9 @@ void WriteBatch(Runqx& rq) {
     std::string d = AskDupes(rq);
     Say(rq, kMsgIncrementsDone);
     LineEnd(rq);
-    PutLine(rq, ":INCSTEP:" + (s.empty() ? std::string("1") : s));
+    block.push_back(":INCSTEP:" + (s.empty() ? std::string("1") : s));
     TakeCount(s, rq.IncStep);
-    PutLine(rq, ":INCDUPES:" + (d.empty() ? std::string("1") : d));
+    block.push_back(":INCDUPES:" + (d.empty() ? std::string("1") : d));
     TakeCount(d, rq.IncDupes);
   }
 
@@ -141,24 +149,22 @@ void WriteBatch(Runqx& rq) {
     if (!IsPrompted(rq, i)) continue;
     std::string v = DoubleQuotes(formats::DataText(rq.WorkLabel, i));
     if (CarriesSerial(rq, v) && rq.FieldChanged[i]) {
-      PutLine(rq, ":DATA:" + std::to_string(i) + ":" + v);
+      block.push_back(":DATA:" + std::to_string(i) + ":" + v);
     }
   }
   for (int i = 1; i <= FieldCount(rq); ++i) {
     if (!IsPrompted(rq, i) || CarriesSerial(rq, formats::DataText(rq.BaseLabel, i))) continue;
-    PutLine(rq, "\"" + DoubleQuotes(formats::DataText(rq.WorkLabel, i)) + "\"");
+    block.push_back("\"" + DoubleQuotes(formats::DataText(rq.WorkLabel, i)) + "\"");
   }
 
   if (rq.AskDoubleBar) {
     Say(rq, kMsgDoubleBar);
     rq.host.console.Write(" ");
     if (console::AskYesNo(rq.host.console, rq.messages) == rq.messages.YesLetter) {
-      PutLine(rq, "||");
+      block.push_back("||");
     }
   }
-  // The block is complete: make it survive a break, a crash or a power cut in a later batch.
-  rq.host.dos.Sync(rq.DataFile);
-  StopOnFileError(rq, kMsgWriteError, rq.data_file_name);
+  WriteBlock(rq, block);
 }
 
 }  // namespace runqx

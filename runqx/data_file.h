@@ -22,8 +22,8 @@ __int128 SerialIncrement(int64_t quantity, int64_t dupes, int64_t step);
 /// The text with its serial number advanced by the batch just written; unchanged when it has
 /// none (or one that is not a number); a serial of 12 or more characters is left with a notice.
 std::string AdvanceSerial(Runqx& rq, std::string_view text);
-/// Asks the quantity and, for serial labels, the increments, and appends the batch's block,
-/// flushed to the disk once complete.
+/// Asks the quantity and, for serial labels, the increments, and appends the batch's block in
+/// one write, flushed to the disk.
 void WriteBatch(Runqx& rq);
 
 }  // namespace runqx

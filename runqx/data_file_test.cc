@@ -39,9 +39,17 @@ TEST_F(AdvanceSerialTest, AdvancesByQuantityDuplicatesAndStep) {
       {20000, 1, 2, "!00001!", "!40001!"},
       {32767, 1, 32767, "!0!", "!1073676289!"},
       {1000000, 3, 7, "!1!", "!2333332!"},
-      // 11 characters still advance, past the 32-bit range.
-      {1, 1, 1, "!99999999999!", "!100000000000!"},
+      // Serials past 32 bits advance too, instead of staying put and printing a number twice.
+      {1, 1, 1, "!2147483646!", "!2147483647!"},  // up to 2^31 - 1
+      {1, 1, 1, "!2147483647!", "!2147483648!"},  // across it
       {1, 1, 1, "!02147483647!", "!02147483648!"},
+      {1, 1, 1, "!2147483648!", "!2147483649!"},  // from 2^31
+      {1, 1, 1, "!4294967295!", "!4294967296!"},  // across 2^32
+      {1, 1, 1, "!4294967296!", "!4294967297!"},
+      {1, 1, 1, "!-2147483648!", "!-2147483647!"},
+      {1, 1, 5, "!-2147483649!", "!-2147483644!"},   // below -2^31
+      {3, 1, 1, "!99999999998!", "!100000000001!"},  // 11 digits, the most that advance
+      {1, 1, 1, "!-9999999999!", "!-9999999998!"},
   };
   for (const Case& c : cases) {
     rq_->Quantity = c.quantity;
@@ -60,6 +68,16 @@ TEST_F(AdvanceSerialTest, TwelveCharactersOrMoreAreLeftWithANotice) {
   con_->ClearTranscript();
   EXPECT_EQ(AdvanceSerial(*rq_, "!12345678901!"), "!12345678906!");
   EXPECT_EQ(Shown(), "");
+  // An 11-digit serial that grows to 12 digits is left from then on, with the notice.
+  rq_->Quantity = 1;
+  std::string text = AdvanceSerial(*rq_, "LOT !99999999999!");
+  EXPECT_EQ(text, "LOT !100000000000!");
+  EXPECT_EQ(Shown(), "");
+  EXPECT_EQ(AdvanceSerial(*rq_, text), text);
+  EXPECT_EQ(Shown(), "[19]\r\n");
+  con_->ClearTranscript();
+  EXPECT_EQ(AdvanceSerial(*rq_, "!-99999999999!"), "!-99999999999!");  // 12 with the sign
+  EXPECT_EQ(Shown(), "[19]\r\n");
 }
 
 TEST(SerialIncrementTest, IsWideAndNeverDividesByZero) {
@@ -197,25 +215,48 @@ TEST_F(WriteBatchTest, ValuesAreWrittenAsEnteredWithQuotesDoubled) {
   EXPECT_EQ(Batch("1\r"), "\"##1##\"\r\n\"  two  blanks \"\r\n\"\"\"\"\"\"\r\n");
 }
 
-TEST_F(WriteBatchTest, AWriteErrorStopsTheRunKeepingTheLinesWritten) {
-  // The quantity line goes through; the first value line fails.
-  host::FaultPlan plan;
-  plan.fail_at = dos_->FileOperationCount() + 2;
-  plan.error = host::kErrDiskFull;
-  dos_->SetFaultPlan(plan);
-  EXPECT_EQ(Batch("3\r", 0), "\"##3##\"\r\n");
-  EXPECT_TRUE(Shown().ends_with("[28]OUT.DAT[5]\r\n")) << Shown();
+TEST_F(WriteBatchTest, AWriteErrorStopsTheRunKeepingTheBlocksBefore) {
+  // The first block goes through; the second block's write fails (short write or not) after
+  // all its questions, or its push to the disk fails: the first block stays, and the error is
+  // the data file's write error.
+  const std::string first = "\"##3##\"\r\n\"ACME\"\r\n\"12\"\"X\"\r\n";
+  const std::string second = "\"##4##\"\r\n\"ACME\"\r\n\"12\"\"X\"\r\n";
+  struct Case {
+    const char* what;
+    long op;  // after the first block: 1 the write, 2 the push
+    bool short_write;
+    std::string left;
+  };
+  const Case cases[] = {
+      {"write", 1, false, first},
+      // What the system took of a failing write stays, as every written line did before.
+      {"short write", 1, true, first + second.substr(0, second.size() / 2)},
+      {"push to the disk", 2, false, first + second},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(dos_->CreateText(rq_->DataFile, "OUT.DAT"));
+    ASSERT_EQ(Batch("3\r"), first);
+    host::FaultPlan plan =
+        host::FaultPlan::FailCall(dos_->FileOperationCount() + c.op, host::kErrDiskFull);
+    plan.short_write = c.short_write;
+    dos_->SetFaultPlan(plan);
+    EXPECT_EQ(Batch("4\r", 0), c.left) << c.what;
+    EXPECT_TRUE(Shown().ends_with("[27]4\r\n[28]OUT.DAT[5]\r\n")) << c.what << ": " << Shown();
+    dos_->SetFaultPlan({});
+    dos_->Close(rq_->DataFile);
+  }
 }
 
-TEST_F(WriteBatchTest, TheCompleteBlockIsFlushedToTheDisk) {
-  // Three lines are written, then the block is pushed to the disk; a failing push is reported
-  // as a write error, which shows that it happens once the block is complete.
-  host::FaultPlan plan;
-  plan.fail_at = dos_->FileOperationCount() + 4;
-  plan.error = host::kErrWriteFault;
-  dos_->SetFaultPlan(plan);
-  EXPECT_EQ(Batch("3\r", 0), "\"##3##\"\r\n\"ACME\"\r\n\"12\"\"X\"\r\n");
-  EXPECT_TRUE(Shown().ends_with("[28]OUT.DAT[5]\r\n")) << Shown();
+TEST_F(WriteBatchTest, TheBlockIsOneWriteAndOnePush) {
+  rq_->SerialPresent = true;
+  rq_->AskIncrements = true;
+  rq_->AskDoubleBar = true;
+  rq_->FieldChanged[2] = true;
+  const long before = dos_->FileOperationCount(host::FileOp::kWrite);
+  EXPECT_EQ(Batch("25@2\r1\r\ry"),
+            "\"##25##\"\r\n\"@@2@@\"\r\n:INCSTEP:1\r\n:INCDUPES:1\r\n:DATA:2:LOT !0100!\r\n"
+            "\"ACME\"\r\n\"12\"\"X\"\r\n||\r\n");
+  EXPECT_EQ(dos_->FileOperationCount(host::FileOp::kWrite) - before, 2);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "console/suite_files.h"
+
 namespace runqx {
 namespace {
 
@@ -117,10 +119,17 @@ void LoadLabel(Runqx& rq) {
 }
 
 void OpenDataFile(Runqx& rq) {
+  host::Dos& dos = rq.host.dos;
   rq.data_file_name = formats::DataFileName(rq.WorkLabel);
-  if (!rq.host.dos.CreateText(rq.DataFile, rq.data_file_name)) {
-    StopOnFileError(rq, kMsgDataCreate, rq.data_file_name);
+  // Emptying the label, the job or a file of the suite would destroy it: such a name is a data
+  // file that cannot be created, and nothing is touched.
+  if (console::IsSuiteFile(dos, rq.data_file_name, rq.LabelFileName, rq.JobName)) {
+    dos.SetIoResult(host::kErrAccessDenied);
+  } else {
+    // Another station's run on the same data file (error 32) leaves it untouched.
+    dos.CreateTextLocked(rq.DataFile, rq.data_file_name, rq.data_file_lock);
   }
+  StopOnFileError(rq, kMsgDataCreate, rq.data_file_name);
 }
 
 }  // namespace runqx

@@ -1,8 +1,10 @@
 #include "runqx/loading.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "runqx/test_support.h"
 
@@ -107,6 +109,71 @@ TEST_F(LoadingTest, FailuresWriteOneLineAndEndWithZero) {
     EXPECT_TRUE(Shown().ends_with(c.line)) << Shown();
     EXPECT_EQ(std::count(Shown().begin(), Shown().end(), '\n'), 2) << Shown();
   }
+}
+
+// A data file name that stands for the label, the job or a file of the suite is a data file
+// that cannot be created: one line, and every file as it was.
+TEST_F(LoadingTest, ADataFileThatWouldDestroyTheLabelTheJobOrTheSuiteIsRefused) {
+  char self[PATH_MAX] = {};
+  ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+  std::filesystem::create_directory(Path("SUB"));
+  std::filesystem::create_symlink("L.LBL", Path("LINK"));
+  Write("RUNQX.MSG", testing::NumberedCatalogueFile());
+  Write("QX.EXE", "the label program");
+  const std::string job = JobText("L.LBL", {"", "Name:"}, false, false);
+  const std::vector<std::string> names = {
+      "L.LBL",     "l.lbl",  "LINK", "HARD", "SUB\\..\\L.LBL", "job", "C:" + Path("JOB"),
+      "runqx.msg", "QX.EXE", self};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    std::filesystem::remove(Path("HARD"));
+    const std::string label = LabelBytes(MakeLabel(name, {{".10", "ABC"}}));
+    Write("L.LBL", label);
+    std::filesystem::create_hard_link(Path("L.LBL"), Path("HARD"));
+    Write("JOB", job);
+    con_ = host::MakeScriptedConsole();
+    host::Host h{*con_, *dos_, {"JOB"}};
+    rq_ = std::make_unique<Runqx>(h);
+    SetCatalogue();
+    EXPECT_EQ(Load(), 0);
+    EXPECT_TRUE(Shown().ends_with("[13]" + name + "[5]\r\n")) << Shown();
+    EXPECT_EQ(Read("L.LBL"), label);
+    EXPECT_EQ(Read("JOB"), job);
+    EXPECT_EQ(Read("RUNQX.MSG"), testing::NumberedCatalogueFile());
+    EXPECT_EQ(Read("QX.EXE"), "the label program");
+    EXPECT_EQ(dos_->PeekIoResult(), 0);
+  }
+}
+
+// Another station runs the same job: its data file is refused as one that cannot be created,
+// untouched, and its lock lasts past the close until the run ends.
+TEST_F(LoadingTest, ADataFileAnotherStationHoldsIsRefusedAndLeftAsItIs) {
+  Write("JOB", JobText("L.LBL", {"", "Name:"}, false, false));
+  Write("L.LBL", LabelBytes(MakeLabel("OUT.DAT", {{".10", "ABC"}})));
+  host_.args = {"JOB"};
+  ASSERT_EQ(Load(), -1);
+  ASSERT_TRUE(dos_->WriteLine(rq_->DataFile, "\"##1##\""));
+  ASSERT_TRUE(dos_->Close(rq_->DataFile));
+
+  host::Dos other_dos;
+  auto other_con = host::MakeScriptedConsole();
+  host::Host other{*other_con, other_dos, {"JOB"}};
+  Runqx second(other);
+  console::SetMessages(second.messages, testing::NumberedMessages(), console::kRunqxMessageLimit);
+  try {
+    LoadJob(second);
+    LoadLabel(second);
+    OpenDataFile(second);
+    ADD_FAILURE() << "the second station went on";
+  } catch (const host::ProgramExit& e) {
+    EXPECT_EQ(e.code, 0);
+  }
+  EXPECT_TRUE(other_con->Transcript().ends_with("[13]OUT.DAT[5]\r\n")) << other_con->Transcript();
+  EXPECT_EQ(Read("OUT.DAT"), "\"##1##\"\r\n");
+  rq_.reset();  // the first run ends
+  host::File f;
+  host::FileLock lock;
+  EXPECT_TRUE(other_dos.CreateTextLocked(f, "OUT.DAT", lock));
 }
 
 TEST_F(LoadingTest, ALabelReadErrorIsReported) {

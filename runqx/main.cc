@@ -3,4 +3,21 @@
 #include "host/host.h"
 #include "runqx/run_loop.h"
 
-int main(int argc, char** argv) { return host::RunProgram(argc, argv, runqx::RunQx); }
+namespace {
+
+constexpr host::ProgramUsage kUsage = {
+    .name = "runqx",
+    .command_line =
+        "Usage: runqx [JOB] [SWITCH...]\n"
+        "The operator's label run: loads the job file JOB and its label, asks batch by\n"
+        "batch for the label's fields, the number of labels and the serial increments,\n"
+        "writes the label's data file and then starts the label program QX.EXE.\n"
+        "  JOB     the job file made by prompts; the first argument always names it,\n"
+        "          and without one it is asked for\n"
+        "  SWITCH  /S /K /0 /F /N /H /6, exactly so, are handed on to QX.EXE in order\n",
+    .man_page = "runqx",
+};
+
+}  // namespace
+
+int main(int argc, char** argv) { return host::RunProgram(argc, argv, runqx::RunQx, kUsage); }

@@ -40,9 +40,11 @@ struct Runqx {
   size_t bytes_read = 0;
   std::array<int, formats::kMaxLabelFields + 1> FieldSizes{};  // fields 1..120
 
-  // The data file, open from load to the end of the batches.
+  // The data file, open from load to the end of the batches, and locked until QX.EXE has
+  // ended, so that no other station's runqx empties it meanwhile.
   host::File DataFile;
   std::string data_file_name;
+  host::FileLock data_file_lock;
 
   // Batches.
   bool first_batch = true;

@@ -1,5 +1,9 @@
 #include "runqx/validation.h"
 
+#include <cctype>
+#include <set>
+#include <sstream>
+
 #include "runqx/test_support.h"
 
 namespace runqx {
@@ -146,9 +150,11 @@ TEST_F(ValidateFieldTest, RefusalLinesAreExact) {
   }
 }
 
-// The refusal of a text object tells the operator which characters to use; every one it names
-// must be taken by every kind that the text test checks (.50 and .5T take no backslash).
-TEST(ShippedCatalogueTest, TextRefusalNamesOnlyCharactersEveryTextObjectTakes) {
+// The refusal of a text object tells the operator which characters to use: exactly those
+// that the text kinds take. Every character it names on its own is taken, every other one
+// (letters, digits and the blank aside) refused; the backslash, which .50 and .5T refuse, with
+// those two named.
+TEST(ShippedCatalogueTest, TextRefusalNamesExactlyTheCharactersTextObjectsTake) {
   std::string file = testing::ReadFile(std::string(QX_SOURCE_DATA_DIR) + "/RUNQX.MSG");
   std::vector<std::string> lines;
   for (size_t at = 0; at < file.size();) {
@@ -159,14 +165,22 @@ TEST(ShippedCatalogueTest, TextRefusalNamesOnlyCharactersEveryTextObjectTakes) {
   }
   ASSERT_GE(lines.size(), 18u);
   const std::string& refusal = lines[17];  // message 18
-  size_t named = refusal.rfind(" and ");
-  ASSERT_NE(named, std::string::npos) << refusal;
+  std::set<std::string> words;
+  std::istringstream split(refusal);
+  for (std::string word; split >> word;) words.insert(word);
+  for (const char* word : {"A-Z", "0-9", "blank", ".50", ".5T"}) {
+    EXPECT_TRUE(words.contains(word)) << word << " in: " << refusal;
+  }
   const int text_kinds[] = {0,  1,  2,  14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
                             26, 27, 28, 29, 30, 31, 32, 33, 56, 57, 58, 60, 61, 62};
-  for (char c : refusal.substr(named + 5)) {
-    if (c == ' ') continue;
-    for (int kind : text_kinds) {
-      EXPECT_TRUE(CheckText(kind, std::string(1, c))) << "'" << c << "' for kind " << kind;
+  for (int kind : text_kinds) {
+    EXPECT_TRUE(CheckText(kind, "AZ09 "));
+    for (int code = 1; code < 256; ++code) {
+      char c = static_cast<char>(code);
+      if (std::isupper(code) || std::isdigit(code) || c == ' ') continue;
+      bool named = words.contains(std::string(1, c));
+      if (c == '\\' && (kind == 22 || kind == 23)) named = false;
+      EXPECT_EQ(CheckText(kind, std::string(1, c)), named) << "code " << code << ", kind " << kind;
     }
   }
 }

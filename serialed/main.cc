@@ -2,4 +2,19 @@
 #include "host/host.h"
 #include "serialed/serial_editor.h"
 
-int main(int argc, char** argv) { return host::RunProgram(argc, argv, serialed::RunSerialEditor); }
+namespace {
+
+constexpr host::ProgramUsage kUsage = {
+    .name = "serialed",
+    .command_line =
+        "Usage: serialed\n"
+        "Creates or edits a master serial file: asks for the file's name, shows the\n"
+        "value it holds and stores the new value typed. Takes no arguments.\n",
+    .man_page = "serialed",
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return host::RunProgram(argc, argv, serialed::RunSerialEditor, kUsage);
+}

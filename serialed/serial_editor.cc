@@ -25,6 +25,8 @@ void ReadCurrentValue(SerialEditor& ed) {
   host::Dos& dos = ed.host.dos;
   ed.value.clear();
   if (!FileExists(con, dos, ed.file_name)) return;
+  dos.Lock(ed.file_name, ed.lock);
+  host::CheckFatal(con, dos, "ReadCurrentValue");
   host::File f;
   dos.OpenText(f, ed.file_name);
   host::CheckFatal(con, dos, "ReadCurrentValue");
@@ -44,23 +46,13 @@ std::string AskNewValue(SerialEditor& ed) {
 }
 
 void StoreValue(SerialEditor& ed, std::string_view new_value) {
-  host::Console& con = ed.host.console;
-  host::Dos& dos = ed.host.dos;
-  host::File f;
-  dos.CreateReplacement(f, ed.file_name, /*text=*/true);
-  host::CheckFatal(con, dos, "StoreValue");
-  if (!dos.WriteLine(f, new_value)) {
-    int error = dos.IoResult();
-    dos.AbandonReplacement(f);
-    dos.IoResult();
-    host::FatalError(con, error, "StoreValue");
-  }
-  dos.CommitReplacement(f);
-  host::CheckFatal(con, dos, "StoreValue");
+  host::ReplaceFileOrFail(ed.host.console, ed.host.dos, ed.file_name,
+                          std::string(new_value) + "\r\n", "StoreValue", &ed.lock);
+  ed.host.dos.Unlock(ed.lock);
 }
 
 int RunSerialEditor(host::Host& host) {
-  SerialEditor ed{host, {}, {}};
+  SerialEditor ed{host, {}, {}, {}};
   AskFileName(ed);
   ReadCurrentValue(ed);
   ShowCurrentValue(ed);

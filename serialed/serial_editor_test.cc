@@ -28,9 +28,7 @@ class SerialEditorTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
   std::string HostPath() { return (dir_ / "MASTER.SER").string(); }
-  void WriteFile(const std::string& bytes) {
-    std::ofstream(HostPath(), std::ios::binary) << bytes;
-  }
+  void WriteFile(const std::string& bytes) { std::ofstream(HostPath(), std::ios::binary) << bytes; }
   std::string ReadFile() {
     std::ifstream in(HostPath(), std::ios::binary);
     std::stringstream s;
@@ -48,9 +46,7 @@ class SerialEditorTest : public ::testing::Test {
       return e.code;
     }
   }
-  bool Shown(const std::string& text) {
-    return con_->Transcript().find(text) != std::string::npos;
-  }
+  bool Shown(const std::string& text) { return con_->Transcript().find(text) != std::string::npos; }
 
   std::filesystem::path dir_;
   std::unique_ptr<host::Console> con_ = host::MakeScriptedConsole();
@@ -71,13 +67,14 @@ TEST_F(SerialEditorTest, ReadOnlyFileCountsAsAbsentAndEndsWithAccessDenied) {
 
 TEST_F(SerialEditorTest, FailingWriteKeepsTheOldValue) {
   WriteFile("1000\r\n");
-  // Fail every file operation from the first one after the probe and the read, whichever of
-  // creating, writing and committing the replacement that turns out to be.
+  // Fail every file operation from the first one after the probe, the lock and the read,
+  // whichever of creating, writing and committing the replacement that turns out to be.
   for (long skip = 0; skip < 3; ++skip) {
     con_ = host::MakeScriptedConsole();
     dos_ = std::make_unique<host::Dos>();
     host::FaultPlan plan;
-    plan.fail_at = 5 + skip;  // open+close of the probe, open+read+close of the value
+    // Open+close of the probe, open+lock of the lock, open+read+close of the value.
+    plan.fail_at = 8 + skip;
     plan.error = host::kErrDiskFull;
     plan.persistent = true;
     plan.short_write = true;

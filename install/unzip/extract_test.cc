@@ -75,23 +75,15 @@ TEST(SafeBaseNameTest, OnlyTheLastComponentIsKept) {
     const char* stored;
     const char* base;  // "" when refused
   };
-  for (const Case& c :
-       {Case{"readme.txt", "readme.txt"}, Case{"docs/readme.txt", "readme.txt"},
-        Case{"../../etc/passwd", "passwd"}, Case{"/etc/passwd", "passwd"},
-        Case{"C:\\AUTOEXEC.BAT", "AUTOEXEC.BAT"}, Case{"C:evil", "evil"},
-        Case{"..\\..\\x.exe", "x.exe"}, Case{"..", ""}, Case{"a/..", ""}, Case{"a/.", ""},
-        Case{"dir/", ""}, Case{"bad\nname", ""}, Case{"", ""},
-        // C1 controls (NEL, CSI) and bidirectional overrides and isolates
-        Case{"a\xc2\x85"
-             "b.txt",
-             ""},
-        Case{"a\xc2\x9b"
-             "31m",
-             ""},
-        Case{"invoice\xe2\x80\xae"
-             "txt.exe",
-             ""},
-        Case{"\xe2\x81\xa6x", ""}, Case{"r\xc3\xa9sum\xc3\xa9.txt", "r\xc3\xa9sum\xc3\xa9.txt"}}) {
+  for (const Case& c : {Case{"readme.txt", "readme.txt"}, Case{"docs/readme.txt", "readme.txt"},
+                        Case{"../../etc/passwd", "passwd"}, Case{"/etc/passwd", "passwd"},
+                        Case{"C:\\AUTOEXEC.BAT", "AUTOEXEC.BAT"}, Case{"C:evil", "evil"},
+                        Case{"..\\..\\x.exe", "x.exe"}, Case{"..", ""}, Case{"a/..", ""},
+                        Case{"a/.", ""}, Case{"dir/", ""}, Case{"bad\nname", ""}, Case{"", ""},
+                        // C1 controls (NEL, CSI) and bidirectional overrides and isolates
+                        Case{"a\xc2\x85_b.txt", ""}, Case{"a\xc2\x9b[31m", ""},
+                        Case{"invoice\xe2\x80\xaetxt.exe", ""}, Case{"\xe2\x81\xa6x", ""},
+                        Case{"r\xc3\xa9sum\xc3\xa9.txt", "r\xc3\xa9sum\xc3\xa9.txt"}}) {
     std::string why;
     EXPECT_EQ(SafeBaseName(c.stored, why), c.base) << c.stored;
     EXPECT_EQ(why.empty(), *c.base != '\0') << c.stored;

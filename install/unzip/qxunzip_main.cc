@@ -9,9 +9,22 @@
 
 #include "host/dos.h"
 #include "host/unpack_dir.h"
+#include "host/usage.h"
 #include "install/unzip/extract.h"
 
 namespace {
+
+constexpr host::ProgramUsage kUsage = {
+    .name = "qxunzip",
+    .command_line =
+        "Usage: qxunzip ARCHIVE [*.*] [-o]\n"
+        "Unpacks every file of the zip archive ARCHIVE (.zip may be left off) into the\n"
+        "current directory under its base name. -o replaces existing files.\n"
+        "Exit status 0; 1 when some file was not written; 2 for a missing or damaged\n"
+        "archive.\n",
+    .settings = host::HostSettings::kDrives,
+    .man_page = "qx-install",
+};
 
 bool IsFile(const std::string& path) {
   struct stat st;
@@ -35,13 +48,13 @@ std::string FindArchive(host::Dos& dos, const std::string& name, std::string* sh
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (std::optional<int> answered = host::AnswerHelpOrVersion(argc, argv, kUsage)) {
+    return *answered;
+  }
   std::vector<std::string> args(argv + 1, argv + argc);
   unzip::Options options;
   if (!unzip::ParseArgs(args, options)) {
-    std::fprintf(stderr,
-                 "usage: qxunzip ARCHIVE [*.*] [-o]\n"
-                 "  Unpacks every file of the zip archive ARCHIVE (.zip may be left off) into the\n"
-                 "  current directory under its base name. -o replaces existing files.\n");
+    std::fwrite(kUsage.command_line.data(), 1, kUsage.command_line.size(), stderr);
     return unzip::kBadArchive;
   }
   // libzip turns every entry's DOS time into local time; with TZ unset glibc would look at

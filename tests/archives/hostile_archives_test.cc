@@ -173,9 +173,7 @@ TEST(HostileArchives, NothingEscapesTheDirectoryAndEveryRefusalIsTold) {
        1,
        "control characters"},
       {"C1 control sequence introducer in the name",
-       {{"a\xc2\x9b"
-         "2J.txt",
-         kText}},
+       {{"a\xc2\x9b[2J.txt", kText}},
        Patch::kNone,
        0,
        {},

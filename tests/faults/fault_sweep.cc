@@ -18,6 +18,7 @@ const std::vector<Fault> kFaults = {
     {"short write", host::kErrDiskFull, true},
     {"read-only file system", host::kErrWriteProtected, false},
     {"access denied", host::kErrAccessDenied, false},
+    {"in use by another station", host::kErrSharingViolation, false},
 };
 
 std::string ScratchDir(const std::string& prefix) {
@@ -32,8 +33,8 @@ std::string ScratchDir(const std::string& prefix) {
 Tree Snapshot(const std::string& root) {
   Tree tree;
   std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
+  for (auto it = fs::recursive_directory_iterator(root, ec);
+       it != fs::recursive_directory_iterator(); it.increment(ec)) {
     std::string rel = fs::relative(it->path(), root).string();
     if (it->is_symlink()) {
       tree[rel] = "<link>" + fs::read_symlink(it->path()).string();
@@ -66,6 +67,17 @@ std::string ExitProblem(int exit_code, const std::string& screen, bool asks_agai
       return "exit " + std::to_string(exit_code) + " without \"" + report + "...\"";
   }
   return "";
+}
+
+bool MixOfOldAndNew(const std::string& old_content, const std::string& new_content,
+                    const std::string& content) {
+  if (content.size() > std::max(old_content.size(), new_content.size())) return false;
+  for (size_t i = 0; i < content.size(); ++i) {
+    bool old_byte = i < old_content.size() && content[i] == old_content[i];
+    bool new_byte = i < new_content.size() && content[i] == new_content[i];
+    if (!old_byte && !new_byte) return false;
+  }
+  return true;
 }
 
 std::string FilesProblem(const Tree& before, const Tree& clean, const Tree& after,
@@ -112,15 +124,18 @@ std::string MakeDir(const std::string& parent, const std::string& name) {
 }
 
 // What is wrong with one faulted run, or "".
-std::string Judge(const Scenario& s, const Fault& fault, const Tree& before, const Tree& clean,
-                  const Outcome& clean_run, const Tree& after, const Outcome& run) {
+std::string Judge(const Scenario& s, const Fault& fault, bool persistent, const Tree& before,
+                  const Tree& clean, const Outcome& clean_run, const Tree& after,
+                  const Outcome& run) {
   std::string problem = ExitProblem(run.exit_code, run.transcript, s.asks_again, s.other_exits);
   if (!problem.empty()) return problem;
-  AlsoWhole also_whole;
-  if (s.also_whole) {
-    also_whole = [&s](const std::string& name, const std::string&, const std::string&,
-                      const std::string& content) { return s.also_whole(name, content); };
-  }
+  AlsoWhole also_whole = [&s, persistent](const std::string& name, const std::string& old_content,
+                                          const std::string& new_content,
+                                          const std::string& content) {
+    if (s.also_whole && s.also_whole(name, content)) return true;
+    return persistent && Listed(s.in_place, name) &&
+           MixOfOldAndNew(old_content, new_content, content);
+  };
   problem = FilesProblem(before, clean, after, s.replaced, s.partial, also_whole);
   if (!problem.empty()) return problem;
   // A run that ends as if all went well has written what the clean run wrote.
@@ -161,7 +176,7 @@ SweepResult Sweep(const Scenario& s) {
         Outcome run = s.run(dir, plan);
         fs::current_path(old_cwd);
         Tree after = Snapshot(dir);
-        std::string problem = Judge(s, fault, before, clean, clean_run, after, run);
+        std::string problem = Judge(s, fault, persistent, before, clean, clean_run, after, run);
         ++result.tried;
         ++result.exit_codes[run.exit_code];
         if (problem.empty()) {

@@ -47,6 +47,10 @@ struct Scenario {
   /// Another whole state a replaced file may end in (when a question asked again took the
   /// script's next answer), or null.
   std::function<bool(const std::string& name, const std::string& content)> also_whole;
+  /// Files the program rewrites in place (they have other hard links): after a failure that
+  /// lasts (a disk failing from then on) such a file may hold some new bytes and old ones
+  /// elsewhere, never any other byte; after a single failure it must be whole.
+  std::vector<std::string> in_place;
   /// Whether an explicit report may be followed by the same question again (the script then
   /// runs out of keys, which ends the program as a break, 255).
   bool asks_again = false;
@@ -76,6 +80,11 @@ std::string ExitProblem(int exit_code, const std::string& screen, bool asks_agai
 /// Another whole state a file may end in, given its old and its new content ("" when absent).
 using AlsoWhole = std::function<bool(const std::string& name, const std::string& old_content,
                                      const std::string& new_content, const std::string& content)>;
+
+/// Whether content is what a rewrite in place of old_content by new_content may leave when the
+/// disk fails part way: at every offset a byte of the old or of the new file, no other byte.
+bool MixOfOldAndNew(const std::string& old_content, const std::string& new_content,
+                    const std::string& content);
 
 /// What is wrong with the files a faulted run left, or "", against the tree before the run and
 /// after a clean run: no file that neither holds (a temporary left behind), every file whole

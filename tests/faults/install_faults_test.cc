@@ -69,13 +69,12 @@ faults::Outcome RunInstall(const std::string& root, const host::FaultPlan& plan)
   return o;
 }
 
-TEST(InstallFaults, InstallCfgIsWholeOldOrWholeNewAtEveryFailurePoint) {
-  faults::Scenario s;
-  s.prepare = PrepareDisks;
+// The clean road installs everything; then every failure point of it.
+void RunSweep(faults::Scenario& s, const std::string& name) {
   s.run = RunInstall;
   s.replaced = {"target/LABEL/INSTALL.CFG"};
-  s.asks_again = true;     // a directory that cannot be made is asked for again
-  s.other_exits = {1};     // "Installation Incomplete!"
+  s.asks_again = true;  // a directory that cannot be made is asked for again
+  s.other_exits = {1};  // "Installation Incomplete!"
   s.judge = [](const faults::Outcome& run, const faults::Tree&, const faults::Fault&) {
     if (run.exit_code == 0 && run.transcript.find("Installation Complete!") == std::string::npos)
       return std::string("ended with 0 without \"Installation Complete!\"");
@@ -83,7 +82,6 @@ TEST(InstallFaults, InstallCfgIsWholeOldOrWholeNewAtEveryFailurePoint) {
       return std::string("ended with 1 without \"Installation Incomplete!\"");
     return std::string();
   };
-  // The clean road installs everything.
   const std::string clean = faults::ScratchDir("qxfaults-install-clean");
   ASSERT_FALSE(clean.empty());
   PrepareDisks(clean);
@@ -97,9 +95,26 @@ TEST(InstallFaults, InstallCfgIsWholeOldOrWholeNewAtEveryFailurePoint) {
   ASSERT_NE(t["target/LABEL/INSTALL.CFG"], std::string(768, 'o'));
 
   faults::SweepResult r = faults::Sweep(s);
-  faults::Report("install", r);
+  faults::Report(name, r);
   EXPECT_GT(r.clean_operations, 0);
   EXPECT_EQ(r.survived, r.tried) << (r.problems.empty() ? "" : r.problems[0]);
+}
+
+TEST(InstallFaults, InstallCfgIsWholeOldOrWholeNewAtEveryFailurePoint) {
+  faults::Scenario s;
+  s.prepare = PrepareDisks;
+  RunSweep(s, "install");
+}
+
+// An INSTALL.CFG with another name is rewritten in place.
+TEST(InstallFaults, AnInstallCfgWithAnotherNameIsRewrittenInPlace) {
+  faults::Scenario s;
+  s.prepare = [](const std::string& root) {
+    PrepareDisks(root);
+    fs::create_hard_link(root + "/target/LABEL/INSTALL.CFG", root + "/target/INSTALL.BAK");
+  };
+  s.in_place = {"target/LABEL/INSTALL.CFG", "target/INSTALL.BAK"};
+  RunSweep(s, "install, INSTALL.CFG with another name");
 }
 
 }  // namespace

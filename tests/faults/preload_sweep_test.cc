@@ -53,6 +53,11 @@ struct Road {
   std::vector<std::string> partial;
   /// Another state a file may end in, given its old and its new content ("" when absent).
   faults::AlsoWhole also_whole;
+  /// Second names made for files of the model in each run's directory (name, other name).
+  std::vector<std::pair<std::string, std::string>> hard_links;
+  /// Files rewritten in place (they have other names): after failures from a call on, a mix of
+  /// old and new bytes is what a disk failing part way leaves.
+  std::vector<std::string> in_place;
   bool asks_again = false;  // a failure may ask again, until the keys run out (255)
   std::map<std::string, std::string> env;
   /// More checks for one run: "" or what is wrong.
@@ -143,7 +148,14 @@ std::string Judge(const Road& road, const std::string& dir, long fail_at, bool f
   for (const std::string& path : run.refused_unlinks) {
     if (path.rfind(dir + "/", 0) == 0) stayed.insert(path.substr(dir.size() + 1));
   }
-  problem = faults::FilesProblem(before, clean, after, road.replaced, road.partial, road.also_whole,
+  faults::AlsoWhole also_whole = [&](const std::string& name, const std::string& old_content,
+                                     const std::string& new_content, const std::string& content) {
+    if (road.also_whole && road.also_whole(name, old_content, new_content, content)) return true;
+    return from &&
+           std::find(road.in_place.begin(), road.in_place.end(), name) != road.in_place.end() &&
+           faults::MixOfOldAndNew(old_content, new_content, content);
+  };
+  problem = faults::FilesProblem(before, clean, after, road.replaced, road.partial, also_whole,
                                  stayed, kept);
   if (!problem.empty()) return problem;
   if (run.exit_code == 0 && run.output == clean_run.output && after != clean)
@@ -172,6 +184,8 @@ Figures Sweep(const Road& road) {
       if (entry.path().filename() == "QX.EXE") fs::create_hard_link(entry.path(), to, ec);
       if (!fs::exists(to)) fs::copy(entry.path(), to);
     }
+    for (const auto& [name, other] : road.hard_links)
+      fs::create_hard_link(dir + "/" + name, dir + "/" + other);
     return dir;
   };
 
@@ -287,22 +301,30 @@ void PrepareDemoRun(const std::string& dir, bool with_data_file) {
   fs::copy_file(harness::BinPath("qxstandin"), dir + "/QX.EXE");
 }
 
+// Editing MASTER.SER, and the same with the file under a second name (rewritten in place).
 TEST(PreloadSweep, SerialedEditsAnExistingMasterFile) {
-  Road road;
-  road.name = "serialed, editing MASTER.SER";
-  road.program = "serialed";
-  road.input = "MASTER.SER\r000200\r";
-  road.prepare = [](const std::string& dir) {
-    std::ofstream(dir + "/MASTER.SER", std::ios::binary) << "000100\r\n";
-  };
-  road.replaced = {"MASTER.SER"};
-  road.judge = [](int exit_code, const std::string&, const Tree& after) {
-    auto it = after.find("MASTER.SER");
-    if (exit_code == 0 && (it == after.end() || it->second != "000200\r\n"))
-      return std::string("ended with 0 without storing the new value");
-    return std::string();
-  };
-  Check(road);
+  for (bool linked : {false, true}) {
+    Road road;
+    road.name =
+        linked ? "serialed, editing MASTER.SER with another name" : "serialed, editing MASTER.SER";
+    road.program = "serialed";
+    road.input = "MASTER.SER\r000200\r";
+    road.prepare = [](const std::string& dir) {
+      std::ofstream(dir + "/MASTER.SER", std::ios::binary) << "000100\r\n";
+    };
+    road.replaced = {"MASTER.SER"};
+    if (linked) {
+      road.hard_links = {{"MASTER.SER", "MASTER.BAK"}};
+      road.in_place = {"MASTER.SER", "MASTER.BAK"};
+    }
+    road.judge = [](int exit_code, const std::string&, const Tree& after) {
+      auto it = after.find("MASTER.SER");
+      if (exit_code == 0 && (it == after.end() || it->second != "000200\r\n"))
+        return std::string("ended with 0 without storing the new value");
+      return std::string();
+    };
+    Check(road);
+  }
 }
 
 // runqx on the demo: one batch with the designed values, then the stand-in label program.

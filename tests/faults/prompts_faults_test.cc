@@ -104,26 +104,36 @@ TEST(PromptsFaults, LabelAndJobAreWholeOldOrWholeNewAtEveryFailurePoint) {
       EXPECT_EQ(faults::Snapshot(root)["RUN.LBL"], Label("RUN.DAT"));
       fs::remove_all(root);
     }
-    faults::Scenario s;
-    s.prepare = [&](const std::string& root) { Prepare(root, road); };
-    s.run = [&](const std::string& root, const host::FaultPlan& plan) {
-      return RunPrompts(root, road, plan);
-    };
-    s.replaced = {"RUN.LBL", "RUN.JOB", "PROMPTS.MSG"};
-    s.asks_again = true;  // a job that cannot be saved or loaded offers another name
-    s.judge = [&](const faults::Outcome& run, const faults::Tree& after, const faults::Fault&) {
-      auto job = after.find("RUN.JOB");
-      if (run.transcript.find(kSaved) != std::string::npos &&
-          (job == after.end() || job->second != Job(road.new_prompt))) {
-        return std::string("said the job was saved, but RUN.JOB is not the new job");
-      }
-      return std::string();
-    };
-    faults::SweepResult r = faults::Sweep(s);
-    faults::Report(std::string("prompts, ") + road.name, r);
-    EXPECT_GT(r.clean_operations, 0) << road.name;
-    EXPECT_EQ(r.survived, r.tried)
-        << road.name << ": " << (r.problems.empty() ? "" : r.problems[0]);
+    for (bool linked : {false, true}) {
+      SCOPED_TRACE(linked ? "the job and the label with other names" : "");
+      faults::Scenario s;
+      s.prepare = [&](const std::string& root) {
+        Prepare(root, road);
+        if (!linked) return;
+        if (fs::exists(root + "/RUN.JOB"))
+          fs::create_hard_link(root + "/RUN.JOB", root + "/JOB.BAK");
+        fs::create_hard_link(root + "/RUN.LBL", root + "/LABEL.BAK");
+      };
+      s.run = [&](const std::string& root, const host::FaultPlan& plan) {
+        return RunPrompts(root, road, plan);
+      };
+      s.replaced = {"RUN.LBL", "RUN.JOB", "PROMPTS.MSG"};
+      if (linked) s.in_place = {"RUN.LBL", "RUN.JOB", "LABEL.BAK", "JOB.BAK"};
+      s.asks_again = true;  // a job that cannot be saved or loaded offers another name
+      s.judge = [&](const faults::Outcome& run, const faults::Tree& after, const faults::Fault&) {
+        auto job = after.find("RUN.JOB");
+        if (run.transcript.find(kSaved) != std::string::npos &&
+            (job == after.end() || job->second != Job(road.new_prompt))) {
+          return std::string("said the job was saved, but RUN.JOB is not the new job");
+        }
+        return std::string();
+      };
+      faults::SweepResult r = faults::Sweep(s);
+      faults::Report(std::string("prompts, ") + road.name + (linked ? ", linked" : ""), r);
+      EXPECT_GT(r.clean_operations, 0) << road.name;
+      EXPECT_EQ(r.survived, r.tried)
+          << road.name << ": " << (r.problems.empty() ? "" : r.problems[0]);
+    }
   }
 }
 

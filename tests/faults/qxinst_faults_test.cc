@@ -30,7 +30,8 @@ std::string Record(uint8_t fill) {
 
 struct Road {
   const char* name;
-  bool has_schemes;  // QXINST.DAT exists (it is rewritten) or not (it is created)
+  bool has_schemes;     // QXINST.DAT exists (it is rewritten) or not (it is created)
+  bool linked = false;  // QXCONFIG and QXINST.DAT have other names (rewritten in place)
 };
 
 void Prepare(const std::string& root, const Road& road) {
@@ -41,6 +42,10 @@ void Prepare(const std::string& root, const Road& road) {
     std::string schemes(292, '\0');
     for (int k = 0; k < 4; ++k) schemes.replace(k * 73, 5, "\x04Old" + std::to_string(k));
     std::ofstream(root + "/QXINST.DAT", std::ios::binary) << schemes + "tail";
+  }
+  if (road.linked) {
+    fs::create_hard_link(root + "/QXCONFIG", root + "/QXCONFIG.BAK");
+    if (road.has_schemes) fs::create_hard_link(root + "/QXINST.DAT", root + "/QXINST.BAK");
   }
 }
 
@@ -68,7 +73,8 @@ faults::Outcome RunQxinst(const std::string& root, const host::FaultPlan& plan) 
 }
 
 TEST(QxinstFaults, ConfigAndSchemesAreWholeOldOrWholeNewAtEveryFailurePoint) {
-  for (const Road& road : {Road{"QXINST.DAT rewritten", true}, Road{"QXINST.DAT created", false}}) {
+  for (const Road& road : {Road{"QXINST.DAT rewritten", true}, Road{"QXINST.DAT created", false},
+                           Road{"both with other names", true, true}}) {
     {
       // The road itself: it saves QXCONFIG with new colours and keeps the renamed scheme.
       SCOPED_TRACE(road.name);
@@ -90,6 +96,7 @@ TEST(QxinstFaults, ConfigAndSchemesAreWholeOldOrWholeNewAtEveryFailurePoint) {
     s.prepare = [&](const std::string& root) { Prepare(root, road); };
     s.run = RunQxinst;
     s.replaced = {"QXCONFIG", "QXINST.DAT", "QXINST.MSG", "QXINST.WIN"};
+    if (road.linked) s.in_place = {"QXCONFIG", "QXINST.DAT", "QXCONFIG.BAK", "QXINST.BAK"};
     // A new QXINST.DAT is written whole at once, as four copies of the starting colours; a
     // failure at the last write leaves that file.
     s.also_whole = [&](const std::string& name, const std::string& content) {

@@ -57,27 +57,34 @@ faults::Outcome RunRunqx(const std::string& root, const host::FaultPlan& plan) {
 }
 
 TEST(RunqxFaults, LabelIsWholeOldOrWholeNewAndJobUntouchedAtEveryFailurePoint) {
-  faults::Scenario s;
-  s.prepare = PrepareRun;
-  s.run = RunRunqx;
-  s.replaced = {"RUN.LBL", "RUN.JOB", "RUNQX.MSG"};
-  // Created anew each run, holding the batches finished; when its creation fails the name is
-  // asked again and the field's answer, BOXE, becomes the data file's name.
-  s.partial = {"RUN.DAT", "BOXE"};
-  s.also_whole = [](const std::string& name, const std::string& content) {
-    // The name first typed was stored in the record before its file failed to be created;
-    // the bytes behind the shorter name that replaced it are carried as they are.
-    formats::LabelRecord rec = RunLabel();
-    formats::SetDataFileName(rec, "RUN.DAT");
-    formats::SetDataFileName(rec, "BOXE");
-    std::string expected(rec.image.begin(), rec.image.end());
-    return name == "RUN.LBL" && content == expected;
-  };
-  s.asks_again = true;      // a data file name that cannot be created is asked for again
-  faults::SweepResult r = faults::Sweep(s);
-  faults::Report("runqx", r);
-  EXPECT_GT(r.clean_operations, 0);
-  EXPECT_EQ(r.survived, r.tried) << (r.problems.empty() ? "" : r.problems[0]);
+  for (bool linked : {false, true}) {
+    SCOPED_TRACE(linked ? "a label with another name, rewritten in place" : "a label");
+    faults::Scenario s;
+    s.prepare = [linked](const std::string& root) {
+      PrepareRun(root);
+      if (linked) fs::create_hard_link(root + "/RUN.LBL", root + "/LABEL.BAK");
+    };
+    if (linked) s.in_place = {"RUN.LBL", "LABEL.BAK"};
+    s.run = RunRunqx;
+    s.replaced = {"RUN.LBL", "RUN.JOB", "RUNQX.MSG"};
+    // Created anew each run, holding the batches finished; when its creation fails the name is
+    // asked again and the field's answer, BOXE, becomes the data file's name.
+    s.partial = {"RUN.DAT", "BOXE"};
+    s.also_whole = [](const std::string& name, const std::string& content) {
+      // The name first typed was stored in the record before its file failed to be created;
+      // the bytes behind the shorter name that replaced it are carried as they are.
+      formats::LabelRecord rec = RunLabel();
+      formats::SetDataFileName(rec, "RUN.DAT");
+      formats::SetDataFileName(rec, "BOXE");
+      std::string expected(rec.image.begin(), rec.image.end());
+      return (name == "RUN.LBL" || name == "LABEL.BAK") && content == expected;
+    };
+    s.asks_again = true;  // a data file name that cannot be created is asked for again
+    faults::SweepResult r = faults::Sweep(s);
+    faults::Report(linked ? "runqx, a label with another name" : "runqx", r);
+    EXPECT_GT(r.clean_operations, 0);
+    EXPECT_EQ(r.survived, r.tried) << (r.problems.empty() ? "" : r.problems[0]);
+  }
 }
 
 }  // namespace

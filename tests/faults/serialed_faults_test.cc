@@ -36,14 +36,18 @@ TEST(SerialedFaults, MasterFileIsWholeOldOrWholeNewAtEveryFailurePoint) {
   struct Case {
     const char* name;
     const char* old_content;  // nullptr: no file yet
+    bool linked;              // the file has another name (rewritten in place)
   };
-  for (const Case& c : {Case{"editing", "000100\r\n"}, Case{"creating", nullptr}}) {
+  for (const Case& c : {Case{"editing", "000100\r\n", false}, Case{"creating", nullptr, false},
+                        Case{"editing a file with another name", "000100\r\n", true}}) {
     faults::Scenario s;
     s.prepare = [&](const std::string& root) {
       if (c.old_content) std::ofstream(root + "/MASTER.SER", std::ios::binary) << c.old_content;
+      if (c.linked) fs::create_hard_link(root + "/MASTER.SER", root + "/MASTER.BAK");
     };
     s.run = RunSerialed;
     s.replaced = {"MASTER.SER"};
+    if (c.linked) s.in_place = {"MASTER.SER", "MASTER.BAK"};
     s.judge = [](const faults::Outcome& run, const faults::Tree& after, const faults::Fault&) {
       auto it = after.find("MASTER.SER");
       if (run.exit_code == 0 && (it == after.end() || it->second != "000200\r\n"))

@@ -1,5 +1,8 @@
 // Paths, scratch directories and key sequences for end-to-end tests.
+#include <fcntl.h>
+#include <grp.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -9,6 +12,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "host/file_locks.h"
 #include "tests/harness/terminal_session.h"
 
 namespace harness {
@@ -54,6 +58,37 @@ double TimeoutScale() {
 std::chrono::milliseconds Scaled(std::chrono::milliseconds timeout) {
   return std::chrono::milliseconds(
       static_cast<long long>(static_cast<double>(timeout.count()) * TimeoutScale()));
+}
+
+FileHolder::FileHolder(const std::string& path) : fd_(open(path.c_str(), O_RDWR | O_CLOEXEC)) {
+  if (fd_ < 0 || host::LockOpenFile(fd_) != host::LockOutcome::kLocked) {
+    throw std::runtime_error("cannot lock " + path);
+  }
+}
+
+FileHolder::~FileHolder() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool AsUnprivileged(std::string& program, std::vector<std::string>& args) {
+  if (geteuid() != 0) return true;
+  const char* setpriv = "/usr/bin/setpriv";
+  if (access(setpriv, X_OK) != 0) return false;
+  // Whether nobody may run the program where it lies.
+  pid_t pid = fork();
+  if (pid == 0) {
+    bool ok = setgroups(0, nullptr) == 0 && setresgid(65534, 65534, 65534) == 0 &&
+              setresuid(65534, 65534, 65534) == 0 && access(program.c_str(), X_OK) == 0;
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    return false;
+  }
+  args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", program});
+  program = setpriv;
+  return true;
 }
 
 TempDir::TempDir() {

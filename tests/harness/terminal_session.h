@@ -142,6 +142,24 @@ struct StreamResult {
   std::string output;  // stdout and stderr as written
 };
 
+/// Holds the suite's lock on a file, as another station's program would, while it lives.
+class FileHolder {
+ public:
+  explicit FileHolder(const std::string& path);
+  ~FileHolder();
+  FileHolder(const FileHolder&) = delete;
+  FileHolder& operator=(const FileHolder&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+/// When the tests run as root, who may write read-only files and into read-only directories,
+/// makes program and args run it as the unprivileged user nobody (through setpriv), so that a
+/// test about permissions sees what a user sees; leaves them alone otherwise. False when nobody
+/// cannot run the program here (the test's directories must be open to nobody as well).
+bool AsUnprivileged(std::string& program, std::vector<std::string>& args);
+
 /// Runs a program with its standard input from `input` and its output into a pipe (stream
 /// mode), in cwd, and waits for it. The program has no controlling terminal. On time-out it is
 /// killed and exit_code is -1.

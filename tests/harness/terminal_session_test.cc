@@ -105,8 +105,9 @@ TEST(TerminalSession, ReportsExitCodesAndSignals) {
 
 TEST(TerminalSession, StopsAndContinuesAsAJobInAShell) {
   // The program is a foreground job, not an orphan: SIGTSTP's default action stops it.
-  TerminalSession s("/bin/sh",
-                    Shell("kill -TSTP $$; echo resumed; stty -icanon -echo; exec head -c 1 >/dev/null"));
+  TerminalSession s(
+      "/bin/sh",
+      Shell("kill -TSTP $$; echo resumed; stty -icanon -echo; exec head -c 1 >/dev/null"));
   ASSERT_TRUE(s.WaitForStop()) << s.ScreenText();
   s.Signal(SIGCONT);
   EXPECT_TRUE(s.WaitForText("resumed"));

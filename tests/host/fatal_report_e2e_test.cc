@@ -33,7 +33,10 @@ TEST(FatalReport, HostFailuresGiveTheirDosNumbers) {
        {"create", "SUBDIR", "x"},
        5,
        "console_probe create"},
-      {"full disk", {"create", "/dev/full", "some text"}, 101, "console_probe create"},
+      {"a device is no file either",
+       {"create", "/dev/full", "some text"},
+       5,
+       "console_probe create"},
   };
   for (const FatalCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -61,6 +64,22 @@ TEST(FatalReport, ReadOnlyFileSystemIs150) {
             dir.path, BinPath("console_probe")};
   TerminalSession s("/usr/bin/unshare", o);
   ExpectReport(s, 150, "console_probe create");
+}
+
+TEST(FatalReport, AFullDiskIs101) {
+  if (RunStream("/usr/bin/unshare", {"-rm", "true"}, "").exit_code != 0)
+    GTEST_SKIP() << "no private mount namespace here";
+  TempDir dir;
+  SessionOptions o;
+  o.args = {"-rm",
+            "sh",
+            "-c",
+            R"(mount -t tmpfs -o size=4k tmpfs "$0" && head -c 4096 /dev/zero > "$0/FILL"; )"
+            R"(exec "$1" create "$0/NEW.TXT" "some text")",
+            dir.path,
+            BinPath("console_probe")};
+  TerminalSession s("/usr/bin/unshare", o);
+  ExpectReport(s, 101, "console_probe create");
 }
 
 TEST(FatalReport, AFileThatWorksIsReadAndWritten) {

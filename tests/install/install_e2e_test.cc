@@ -2,6 +2,7 @@
 // directory that the test "inserts" disks into, drive C: the target.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <memory>
@@ -105,8 +106,9 @@ TEST_F(InstallE2eTest, EveryKindInstallsItsArchivesAndRecordsAllThreeDirectories
     Insert(c.disk);
     auto s = Start();
     ToDiskCheck(*s, c.kind);
-    EXPECT_EQ(s->RowText(1), c.kind == '2' ? "Make sure the Quextorial Fonts Disk is in Drive A:"
-                                           : "Make sure the Quextorial Supplemental Disk is in Drive A:");
+    EXPECT_EQ(s->RowText(1), c.kind == '2'
+                                 ? "Make sure the Quextorial Fonts Disk is in Drive A:"
+                                 : "Make sure the Quextorial Supplemental Disk is in Drive A:");
     s->Type(" ");
     if (c.kind == '1') {
       ASSERT_TRUE(s->WaitForText("Insert Fonts Disk in Drive A:")) << s->ScreenText();
@@ -124,6 +126,41 @@ TEST_F(InstallE2eTest, EveryKindInstallsItsArchivesAndRecordsAllThreeDirectories
     EXPECT_EQ(s->ScreenText().find("Could not unpack"), std::string::npos);
     EXPECT_EQ(s->TerminalModes(), s->InitialTerminalModes());
   }
+}
+
+// INSTALL.CFG that the installer may write, in a program directory it may not (the fonts go
+// into a directory it may): rewritten in place, as the installer did on DOS.
+TEST_F(InstallE2eTest, InstallCfgInADirectoryTheUserMayNotWriteIsRewrittenInPlace) {
+  for (const char* dir : {"drive-c/LABEL/FONTS", "drive-c/LABEL/TEMPLATE"}) {
+    fs::create_directories(Path(dir));
+    chmod(Path(dir).c_str(), 0777);
+  }
+  tmp_.Write("drive-c/LABEL/INSTALL.CFG", "an old configuration");
+  chmod(Target("LABEL/INSTALL.CFG").c_str(), 0666);
+  chmod(Target("LABEL").c_str(), 0555);
+  for (const char* dir : {"", "drive-a", "drive-c", "disks", "disks/FONTS"})
+    chmod(Path(dir).c_str(), 0755);
+  Insert("FONTS");
+  // The disk check opens the disk's files for writing too (a file the user may not write counts
+  // as absent).
+  for (const auto& e : fs::directory_iterator(Path("drive-a"))) chmod(e.path().c_str(), 0666);
+  std::string program = harness::BinPath("install");
+  std::vector<std::string> args = {"A:", "C:"};
+  if (!harness::AsUnprivileged(program, args)) GTEST_SKIP() << "nobody cannot run install here";
+  TerminalSession s(program, harness::SessionOptions{.args = args,
+                                                     .cwd = Path("drive-c"),
+                                                     .env = {{"QX_DRIVE_A", Path("drive-a")},
+                                                             {"QX_DRIVE_C", Path("drive-c")},
+                                                             {"QX_DELAY_SCALE", "1"}}});
+  ToDiskCheck(s, '2');
+  s.Type(" ");
+  ASSERT_TRUE(s.WaitForText("Installation Complete!")) << s.ScreenText();
+  EXPECT_EQ(s.WaitForExit(), 0);
+  EXPECT_EQ(tmp_.Read("drive-c/LABEL/INSTALL.CFG"),
+            CfgBytes("C:\\LABEL\\", "C:\\LABEL\\FONTS\\", "C:\\LABEL\\TEMPLATE\\"));
+  EXPECT_EQ(Installed(), (std::vector<std::string>{
+                             "LABEL", "LABEL/FONTS", "LABEL/FONTS/ROMAN12.FNT",
+                             "LABEL/FONTS/SANS10.FNT", "LABEL/INSTALL.CFG", "LABEL/TEMPLATE"}));
 }
 
 TEST_F(InstallE2eTest, ExtractorOutputStaysOnTheScreenAboveTheClosingLine) {
@@ -171,8 +208,8 @@ TEST_F(InstallE2eTest, DriveArguments) {
     EXPECT_EQ(s->Output().find("Choose Source and Destination Drives") != std::string::npos,
               c.screen);
     Answer(*s, "0");
-    ASSERT_TRUE(s->WaitForText(std::string("Make sure the Quextorial Supplemental Disk is in Drive ") +
-                               c.drive))
+    ASSERT_TRUE(s->WaitForText(
+        std::string("Make sure the Quextorial Supplemental Disk is in Drive ") + c.drive))
         << s->ScreenText();
     s->Type("x");
     ASSERT_TRUE(s->WaitForText("Installation Complete!")) << s->ScreenText();
@@ -272,6 +309,43 @@ TEST_F(InstallE2eTest, WrongDiskAndNoDiskAreAskedForAgain) {
   EXPECT_TRUE(fs::exists(Target("LABEL/README.TXT")));
 }
 
+// A disk copied from a CD or an ISO image keeps its read-only files, which the disk check (it
+// opens them for reading and writing, as on DOS) counts as missing. Made writable as the README
+// says, or copied without the modes, the disk is found.
+TEST_F(InstallE2eTest, ADiskCopiedFromACdIsFoundOnceItsFilesAreWritable) {
+  const struct {
+    std::vector<std::string> copy;
+    bool refused_first;
+  } cases[] = {
+      {{"-r", Path("cd/."), Path("drive-a")}, true},
+      {{"-r", "--no-preserve=mode", Path("cd/."), Path("drive-a")}, false},
+  };
+  fs::copy(Path("disks/SUPPL"), Path("cd"), fs::copy_options::recursive);
+  std::vector<fs::path> cd = {Path("cd")};
+  for (const auto& e : fs::recursive_directory_iterator(Path("cd"))) cd.push_back(e.path());
+  for (const fs::path& p : cd)
+    fs::permissions(p, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refused_first ? "cp" : "cp --no-preserve=mode");
+    Insert("");
+    ASSERT_EQ(harness::RunStream("/bin/cp", c.copy, "").exit_code, 0);
+    auto s = Start();
+    ToDiskCheck(*s, '3');
+    if (c.refused_first) {
+      s->Type("x");
+      ASSERT_TRUE(s->WaitForText("Disk in Drive A: is NOT Supplemental disk!")) << s->ScreenText();
+      ASSERT_EQ(harness::RunStream("/bin/chmod", {"-R", "u+w", Path("drive-a")}, "").exit_code, 0);
+    }
+    s->Type("x");
+    ASSERT_TRUE(s->WaitForText("Installation Complete!")) << s->ScreenText();
+    EXPECT_EQ(s->WaitForExit(), 0);
+    EXPECT_EQ(tmp_.Read("drive-c/LABEL/README.TXT"), "supplemental\r\n");
+    fs::remove_all(Target("LABEL"));
+  }
+  for (const fs::path& p : cd) fs::permissions(p, fs::perms::owner_write, fs::perm_options::add);
+}
+
 TEST_F(InstallE2eTest, KeysTypedDuringTheCheckDoNotAnswerTheFontsRequest) {
   Insert("SUPPL");
   auto s = Start();
@@ -303,12 +377,12 @@ TEST_F(InstallE2eTest, FontsArchiveIsNamedInTheSourceDrivesCurrentDirectory) {
 TEST_F(InstallE2eTest, DrivesMappedByRelativePathsReachTheExtractor) {
   Insert("SUPPL");
   // The extractor runs in the destination directory, not where the mappings were written.
-  TerminalSession s(harness::BinPath("install"),
-                    harness::SessionOptions{.args = {"A:", "C:"},
-                                            .cwd = Path("drive-c"),
-                                            .env = {{"QX_DRIVE_A", "../drive-a"},
-                                                    {"QX_DRIVE_C", "."},
-                                                    {"QX_DELAY_SCALE", "1"}}});
+  TerminalSession s(
+      harness::BinPath("install"),
+      harness::SessionOptions{
+          .args = {"A:", "C:"},
+          .cwd = Path("drive-c"),
+          .env = {{"QX_DRIVE_A", "../drive-a"}, {"QX_DRIVE_C", "."}, {"QX_DELAY_SCALE", "1"}}});
   ToDiskCheck(s, '3');
   s.Type("x");
   ASSERT_TRUE(s.WaitForText("Installation Complete!")) << s.ScreenText();

@@ -226,12 +226,12 @@ TEST_F(PromptsE2E, EditModeWithTheSwitchInAnyPosition) {
     Enter(*s);
     At(*s, "{30} 2{31}{32}Two{17}", "");
     Enter(*s);
-    At(*s, "{45}", "N");  // no serial field is known: no increments question
+    At(*s, "{45}", "N");  // no serial field is known: no increments question, the job's kept
     At(*s, "{35}JOB{36}", "J");
     Finished(*s, "{39}JOB{40}");
     EXPECT_EQ(s->ScreenText().find("{6}"), string::npos);
     EXPECT_EQ(dir_.Read("JOB"),
-              JobBytes("C:\\LABELS\\SHIP.LBL", 3, 'N', 'N', {"/Q", "One", "Two", "Three"}));
+              JobBytes("C:\\LABELS\\SHIP.LBL", 3, 'N', 'Y', {"/Q", "One", "Two", "Three"}));
   }
 }
 
@@ -359,7 +359,7 @@ TEST_F(PromptsE2E, DemoJobBuiltWithPromptsRunsInRunqx) {
   At(*s, "Field number to change", "");
   Enter(*s);
   At(*s, "increment step and a duplicate count (Y/N)?", "y");
-  At(*s, "Ask that question at the end of each run (Y/N)?", "n");
+  At(*s, "Ask that question after every batch (Y/N)?", "n");
   Finished(*s, "The job was saved as \"SUPER.JOB\".");
   EXPECT_EQ(dir_.Read("SUPER.JOB"), JobBytes("DEMO.LBL", 5, 'N', 'Y',
                                              {"/X", "Customer:", "Lot:", "Part:", "Article:", ""}));

@@ -31,7 +31,8 @@ class QxinstE2eTest : public ::testing::Test {
   // Starts qxinst in the test's directory and waits for the colour editor.
   void Start(std::map<std::string, std::string> env = {}) {
     env["QX_DELAY_SCALE"] = "10";  // the copy key's notice lasts 100 ms
-    s = std::make_unique<TerminalSession>(Qxinst(), harness::SessionOptions{.cwd = dir.path, .env = env});
+    s = std::make_unique<TerminalSession>(Qxinst(),
+                                          harness::SessionOptions{.cwd = dir.path, .env = env});
     ASSERT_TRUE(s->WaitForText("Screen colours")) << s->ScreenText();
     ASSERT_TRUE(s->WaitForInputWait()) << s->ScreenText();
   }
@@ -144,11 +145,11 @@ TEST_F(QxinstE2eTest, SchemeListAddChooseRenameAndSave) {
   Press("c");
   EXPECT_TRUE(s->WaitForText("Copy into schemes 3 to 6 only"));
   ASSERT_TRUE(s->WaitForInputWait());  // the notice's pause is over
-  Press(key::kUp);  // slot 6
+  Press(key::kUp);                     // slot 6
   EXPECT_EQ(s->Cell(1, 11).text, "\u25BA");
-  Press(key::kDown);  // slot 1
+  Press(key::kDown);     // slot 1
   Press(key::kDown, 3);  // slot 4
-  Press("C");  // slot 2's colours into slot 4
+  Press("C");            // slot 2's colours into slot 4
   EXPECT_EQ(s->Cell(kFrameCol, kFrameRow).fg, kBlack);
   Press("n");
   s->TypeText(std::string(41, 'A') + "BCDE");
@@ -161,12 +162,18 @@ TEST_F(QxinstE2eTest, SchemeListAddChooseRenameAndSave) {
 
   const std::string dat = Bytes("QXINST.DAT");
   ASSERT_EQ(dat.size(), 292u);
-  const std::string start = std::string("\x10" "Colours at start", 17) + std::string(24, '\0') +
-                            std::string("\x20\x0F\x2F\x7F\x31\x1B\x33\x11\x3A\x1D\x3E\x1A\x3F\x1F", 14) +
-                            std::string(18, '\0');
+  const std::string start =
+      std::string(
+          "\x10"
+          "Colours at start",
+          17) +
+      std::string(24, '\0') +
+      std::string("\x20\x0F\x2F\x7F\x31\x1B\x33\x11\x3A\x1D\x3E\x1A\x3F\x1F", 14) +
+      std::string(18, '\0');
   EXPECT_EQ(dat.substr(0, 73), start);
   EXPECT_EQ(dat.substr(73, 41), std::string("\x28", 1) + std::string(40, 'A'));
-  EXPECT_EQ(dat.substr(114, 14), std::string("\x20\x0F\x2F\x7F\x31\x1B\x33\x11\x3A\x1D\x3E\x1A\x3F\x10", 14));
+  EXPECT_EQ(dat.substr(114, 14),
+            std::string("\x20\x0F\x2F\x7F\x31\x1B\x33\x11\x3A\x1D\x3E\x1A\x3F\x10", 14));
   EXPECT_EQ(dat.substr(146), start + start);
   EXPECT_EQ(Bytes("QXCONFIG").substr(294 + 13, 1), "\x11");
 }
@@ -195,15 +202,18 @@ TEST_F(QxinstE2eTest, MonochromeWhenAsked) {
   const std::string config = Bytes("QXCONFIG");
   ASSERT_EQ(config.size(), 407u);
   EXPECT_EQ(config[293], 0);
-  EXPECT_EQ(config.substr(294, 14), std::string("\x20\x70\x2F\x70\x31\x1B\x33\x11\x3A\x1D\x3E\x13\x3F\x1B", 14));
+  EXPECT_EQ(config.substr(294, 14),
+            std::string("\x20\x70\x2F\x70\x31\x1B\x33\x11\x3A\x1D\x3E\x13\x3F\x1B", 14));
 }
 
 TEST_F(QxinstE2eTest, OldRecordIsConvertedWhenSaved) {
   std::string old(407, '\x5A');
-  old.replace(0, 2, "\x01" "D");
+  old.replace(0, 2,
+              "\x01"
+              "D");
   old.replace(2, 8, "\x07\\LABELS");
   const char* reals[] = {"\x00\x00\x00\x00\x00\x00", "\x00\x00\x00\x00\x00\x00",
-                         "\x82\x00\x00\x00\x00\x20",   // 2.5: code 3
+                         "\x82\x00\x00\x00\x00\x20",  // 2.5: code 3
                          "\x00\x00\x00\x00\x00\x00", "\x00\x00\x00\x00\x00\x00",
                          "\x83\x00\x00\x00\x00\x10"};  // 4.5
   for (int k = 0; k < 6; ++k) old.replace(29 + 6 * k, 6, std::string(reals[k], 6));
@@ -212,7 +222,9 @@ TEST_F(QxinstE2eTest, OldRecordIsConvertedWhenSaved) {
   EXPECT_EQ(Finish("y"), 0);
   const std::string config = Bytes("QXCONFIG");
   ASSERT_EQ(config.size(), 407u);
-  EXPECT_EQ(config.substr(0, 20), std::string("\x02U2\x81\0\0\0\0\0\x09" "D:\\LABELS", 20));
+  EXPECT_EQ(config.substr(0, 20), std::string("\x02U2\x81\0\0\0\0\0\x09"
+                                              "D:\\LABELS",
+                                              20));
   EXPECT_EQ(config.substr(187, 12), std::string("\0\0\0\0\x03\x02\0\0\0\0\x06\0", 12));
   EXPECT_EQ(config.find_first_not_of('\0', 20), 191u);
 }
@@ -255,10 +267,11 @@ TEST(QxtoolWinTest, MakeAndShow) {
   harness::StreamResult made = harness::RunStream(
       harness::BinPath("qxtool"), {"win", "make", dir.File("w.txt"), dir.File("W.WIN")}, "");
   ASSERT_EQ(made.exit_code, 0) << made.output;
-  const std::string one = std::string("\x03\x02\x29\x02\xC9\x31\xCD\x07x\x07\x11\x31 \x07y\x07", 16);
+  const std::string one =
+      std::string("\x03\x02\x29\x02\xC9\x31\xCD\x07x\x07\x11\x31 \x07y\x07", 16);
   const std::string two = std::string("\x01\x01\x01\x01z\x31", 6);
-  EXPECT_EQ(dir.Read("W.WIN"), std::string("\x02\x85\0\0\0\0\x08\x10\0\x86\0\0\0\0\x04\x06\0", 17) +
-                                   one + two);
+  EXPECT_EQ(dir.Read("W.WIN"),
+            std::string("\x02\x85\0\0\0\0\x08\x10\0\x86\0\0\0\0\x04\x06\0", 17) + one + two);
   harness::StreamResult shown =
       harness::RunStream(harness::BinPath("qxtool"), {"win", "show", dir.File("W.WIN")}, "");
   EXPECT_EQ(shown.exit_code, 0);

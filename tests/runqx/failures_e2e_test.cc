@@ -21,6 +21,7 @@ TEST_F(Loading, EachFailureIsOneLineAndExitCodeZero) {
     const char* job;    // job file text (CR LF added), or nullptr for none
     const char* label;  // label description, or nullptr for none
     const char* line;
+    const char* link = nullptr;  // a symbolic link of this name to the label
   };
   const Case cases[] = {
       {"job missing", nullptr, nullptr, "Cannot open the job file \"JOB1\"."},
@@ -33,6 +34,14 @@ TEST_F(Loading, EachFailureIsOneLineAndExitCodeZero) {
       {"data file cannot be created", "L.LBL\r\n1\r\nN\r\nN\r\n",
        "datafile NODIR/ONE.DAT\nfield .10 text \"ABC\"\n",
        "Cannot create the data file \"NODIR/ONE.DAT\"."},
+      // A data file named like the label or the job would destroy it: refused, nothing touched.
+      {"data file is the label", "L.LBL\r\n1\r\nN\r\nN\r\n",
+       "datafile L.LBL\nfield .10 text \"ABC\"\n", "Cannot create the data file \"L.LBL\"."},
+      {"data file is the job in another case", "L.LBL\r\n1\r\nN\r\nN\r\n",
+       "datafile job1\nfield .10 text \"ABC\"\n", "Cannot create the data file \"job1\"."},
+      {"data file is a link to the label", "L.LBL\r\n1\r\nN\r\nN\r\n",
+       "datafile SHIP.DAT\nfield .10 text \"ABC\"\n", "Cannot create the data file \"SHIP.DAT\".",
+       "SHIP.DAT"},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -41,10 +50,16 @@ TEST_F(Loading, EachFailureIsOneLineAndExitCodeZero) {
     fs::create_directories(dir_.File(sub + "/SUB"));
     if (c.job) dir_.Write(sub + "/JOB1", c.job);
     if (c.label) MakeLabel(sub + "/L.LBL", c.label);
+    if (c.link) fs::create_symlink("L.LBL", dir_.File(sub + "/" + c.link));
+    const std::string label = dir_.Read(sub + "/L.LBL");
     Start({"JOB1"}, sub);
     EXPECT_EQ(s_->WaitForExit(), 0);
     Shows(c.line);
     EXPECT_FALSE(dir_.Exists("standin.log")) << "QX.EXE must not start";
+    EXPECT_EQ(dir_.Read(sub + "/L.LBL"), label);
+    if (c.job) {
+      EXPECT_EQ(dir_.Read(sub + "/JOB1"), c.job);
+    }
   }
 }
 
@@ -104,18 +119,42 @@ TEST_F(Loading, AMissingDataFileNameIsAskedAndStoredInTheLabel) {
   EXPECT_EQ(s_->WaitForExit(), 255);
 }
 
-TEST_F(Loading, ALabelThatCannotBeWrittenBackStopsTheRun) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+// A label the operator may write, in a directory they may not: the name is written in place.
+TEST_F(Loading, ALabelInADirectoryTheOperatorMayNotWriteGetsItsDataFileName) {
   fs::create_directory(dir_.File("RO"));
   MakeLabel("RO/L.LBL", kNoDataFile);
   const std::string before = dir_.Read("RO/L.LBL");
+  chmod(dir_.File("RO/L.LBL").c_str(), 0666);
   chmod(dir_.File("RO").c_str(), 0555);
+  chmod(dir_.path.c_str(), 0777);
   dir_.Write("J", Job("RO/L.LBL", {"", "Name:"}));
+  std::vector<std::string> args = {"J"};
+  if (!StartUnprivileged(args)) GTEST_SKIP() << "nobody cannot run runqx here";
+  Answer("Name for the label's data file (a new file):", "NEW.DAT");
+  AtPrompt("Name: ABC");
+  const std::string after = dir_.Read("RO/L.LBL");
+  EXPECT_EQ(after.size(), before.size());
+  EXPECT_EQ(after.substr(9, 8), std::string("\x07NEW.DAT"));
+  EXPECT_EQ(after.substr(76), before.substr(76));
+  std::vector<std::string> ro;
+  for (const auto& e : fs::directory_iterator(dir_.File("RO"))) ro.push_back(e.path().filename());
+  EXPECT_EQ(ro, std::vector<std::string>{"L.LBL"});
+  s_->Signal(SIGINT);
+  EXPECT_EQ(s_->WaitForExit(), 255);
+}
+
+// Another station holds the label while it writes its own name back: this one cannot store
+// the name, says so, and leaves the label as it is.
+TEST_F(Loading, ALabelThatCannotBeWrittenBackStopsTheRun) {
+  MakeLabel("L.LBL", kNoDataFile);
+  const std::string before = dir_.Read("L.LBL");
+  dir_.Write("J", Job("L.LBL", {"", "Name:"}));
+  harness::FileHolder other_station(dir_.File("L.LBL"));
   Start({"J"});
   Answer("Name for the label's data file (a new file):", "NEW.DAT");
   EXPECT_EQ(s_->WaitForExit(), 0);
-  Shows("Cannot store the data file name in the label file \"RO/L.LBL\".");
-  EXPECT_EQ(dir_.Read("RO/L.LBL"), before);
+  Shows("Cannot store the data file name in the label file \"L.LBL\".");
+  EXPECT_EQ(dir_.Read("L.LBL"), before);
   EXPECT_FALSE(dir_.Exists("NEW.DAT"));
 }
 

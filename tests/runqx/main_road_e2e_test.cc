@@ -104,6 +104,40 @@ TEST_F(MainRoad, TwoBatchesOnTheDemoLabel) {
   EXPECT_EQ(log.find("qxstandin", 1), std::string::npos) << "started more than once";
 }
 
+// The first thing a newcomer types is a customer name in small letters. Its refusal lists the
+// characters a text field takes, each line within the 80 columns.
+TEST_F(MainRoad, ARefusedCustomerNameSaysWhichCharactersTheFieldTakes) {
+  UseDemo();
+  Start({"DEMO.JOB"});
+  Answer("Customer name: ACME TOOLS LTD", "Globex Corp");
+  Shows(
+      "Not accepted for .10: use only these characters:\n"
+      "  A-Z 0-9 d \u00d1 ! \" # $ % & ' ( ) + , - . / : < = \\ and the blank\n"
+      "  .50 and .5T take no \\\n");
+  Answer("Customer name: Globex Corp", "GLOBEX CORP");
+  AtPrompt("Change the serial number (Y/N)?");
+}
+
+// The demo as a newcomer starts it, in an 80 x 24 terminal: the whole guide, which says what
+// each field takes, stays on the screen, one row a line.
+TEST_F(MainRoad, TheDemoGuideFitsAnEightyByTwentyFourTerminal) {
+  harness::SessionOptions o;
+  std::string bin = harness::BinPath("runqx");
+  o.env["QX_BIN_DIR"] = bin.substr(0, bin.rfind('/'));
+  o.env["QX_DEMO_DIR"] = dir_.File("demo");
+  o.rows = 24;
+  s_ = std::make_unique<TerminalSession>(harness::SourcePath("demo/run-demo"), o);
+  Shows("Press Enter to start.");
+  EXPECT_EQ(s_->RowText(1).rfind("runqx demo: ", 0), 0u) << s_->ScreenText();
+  EXPECT_EQ(s_->RowText(s_->CursorRow() - 1), "Press Enter to start.");
+  EXPECT_EQ(s_->CursorRow(), 22) << "a guide line took more than one row:\n" << s_->ScreenText();
+  for (const char* field : {"- Customer name, a text field: capital letters, digits, blanks, ",
+                            "- Part number, Code 39: capital letters, digits, blanks and ",
+                            "- Article number, UPC-A with a 2-digit add-on: exactly 13 digits."}) {
+    Shows(field);
+  }
+}
+
 // A label of 26 fields, all prompted but field 13, and field 27 not in the job.
 std::string LongLabel() {
   std::string d = "fill 11\ndatafile LONG.DAT\n";

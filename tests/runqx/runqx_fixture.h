@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,13 +60,26 @@ class RunqxSession : public ::testing::Test {
     dir_.Write("DEMO.JOB", dos);
   }
 
-  /// Starts runqx in the scratch directory (or a directory below it).
-  void Start(std::vector<std::string> args, const std::string& subdir = "") {
+  /// Starts runqx in the scratch directory (or a directory below it), with env added.
+  void Start(std::vector<std::string> args, const std::string& subdir = "",
+             const std::map<std::string, std::string>& env = {}) {
+    StartProgram(harness::BinPath("runqx"), std::move(args), subdir, env);
+  }
+  /// Start, as an unprivileged user when the tests run as root; false when that cannot be.
+  bool StartUnprivileged(std::vector<std::string> args) {
+    std::string program = harness::BinPath("runqx");
+    if (!harness::AsUnprivileged(program, args)) return false;
+    StartProgram(program, std::move(args), "");
+    return true;
+  }
+  void StartProgram(const std::string& program, std::vector<std::string> args,
+                    const std::string& subdir, const std::map<std::string, std::string>& env = {}) {
     harness::SessionOptions o;
     o.args = std::move(args);
     o.cwd = subdir.empty() ? dir_.path : dir_.File(subdir);
+    o.env = env;
     o.env["QXSTANDIN_LOG"] = dir_.File("standin.log");
-    s_ = std::make_unique<TerminalSession>(harness::BinPath("runqx"), o);
+    s_ = std::make_unique<TerminalSession>(program, o);
   }
 
   /// Waits until the cursor's row holds text (the question being asked now).

@@ -39,7 +39,8 @@ TEST(SerialedE2eTest, FileRules) {
     SCOPED_TRACE(c.label);
     TempDir dir;
     if (c.before) dir.Write("MASTER.SER", c.before);
-    harness::StreamResult r = RunStream(Serialed(), {}, std::string("MASTER.SER\r") + c.typed, dir.path);
+    harness::StreamResult r =
+        RunStream(Serialed(), {}, std::string("MASTER.SER\r") + c.typed, dir.path);
     EXPECT_EQ(r.exit_code, 0) << r.output;
     EXPECT_EQ(dir.Read("MASTER.SER"), c.after);
     std::string line = c.shown ? std::string("Current Value is: ") + c.shown + "\r\n" : "";
@@ -49,6 +50,40 @@ TEST(SerialedE2eTest, FileRules) {
       EXPECT_NE(r.output.find(line + kValuePrompt), std::string::npos) << r.output;
     }
   }
+}
+
+// Trailing blanks are no part of a DOS file name: the file is SER.DAT itself.
+TEST(SerialedE2eTest, TrailingBlanksOfTheNameAreNoPartOfIt) {
+  TempDir dir;
+  dir.Write("SER.DAT", "1000\r\n");
+  harness::StreamResult r = RunStream(Serialed(), {}, "SER.DAT  \r2000\r", dir.path);
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_NE(r.output.find("Current Value is: 1000\r\n"), std::string::npos) << r.output;
+  EXPECT_EQ(dir.Read("SER.DAT"), "2000\r\n");
+  EXPECT_FALSE(dir.Exists("SER.DAT  "));
+}
+
+// Two stations on one master serial file: the second cannot open the file the first holds
+// from reading it to storing the new value (error 32), and the first's value is stored.
+TEST(SerialedE2eTest, ASecondStationOnTheSameFileEndsWithError32) {
+  TempDir dir;
+  dir.Write("MASTER.SER", "1000\r\n");
+  TerminalSession first(Serialed(), {.cwd = dir.path});
+  ASSERT_TRUE(first.WaitForText("Master Serial File to create or edit:"));
+  first.TypeText("MASTER.SER");
+  first.Type(key::kEnter);
+  ASSERT_TRUE(first.WaitForText("Enter value for master serial number:"));
+  harness::StreamResult second = RunStream(Serialed(), {}, "MASTER.SER\r3000\r", dir.path);
+  EXPECT_EQ(second.exit_code, 32) << second.output;
+  EXPECT_NE(second.output.find("Runtime error 32 at ReadCurrentValue."), std::string::npos)
+      << second.output;
+  EXPECT_EQ(dir.Read("MASTER.SER"), "1000\r\n");
+  first.TypeText("2000");
+  first.Type(key::kEnter);
+  EXPECT_EQ(first.WaitForExit(), 0);
+  EXPECT_EQ(dir.Read("MASTER.SER"), "2000\r\n");
+  EXPECT_EQ(RunStream(Serialed(), {}, "MASTER.SER\r3000\r", dir.path).exit_code, 0);
+  EXPECT_EQ(dir.Read("MASTER.SER"), "3000\r\n");
 }
 
 TEST(SerialedE2eTest, EmptyValueIsStoredAndShowsNoValueNextTime) {
@@ -85,16 +120,9 @@ TEST(SerialedE2eTest, ReadOnlyFileCountsAsAbsentAndEndsWithError5) {
   // Root writes read-only files: run as nobody then.
   std::string program = Serialed();
   std::vector<std::string> args;
-  if (geteuid() == 0) {
-    if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "root, and no setpriv";
-    chmod(dir.path.c_str(), 0755);
-    args = {"--reuid=65534", "--regid=65534", "--clear-groups", program};
-    program = "/usr/bin/setpriv";
-  }
+  chmod(dir.path.c_str(), 0755);
+  if (!harness::AsUnprivileged(program, args)) GTEST_SKIP() << "nobody cannot run the program";
   harness::StreamResult r = RunStream(program, args, "RO.SER\r2000\r", dir.path);
-  if (!args.empty() && (r.exit_code == 126 || r.exit_code == 127)) {
-    GTEST_SKIP() << "nobody cannot run the program here: " << r.output;
-  }
   EXPECT_EQ(r.exit_code, 5) << r.output;
   EXPECT_EQ(r.output.find("Current Value is:"), std::string::npos);
   EXPECT_NE(r.output.find("Runtime error 5 at "), std::string::npos) << r.output;
@@ -108,12 +136,10 @@ TEST(SerialedE2eTest, WriteProtectedDiskShowsTheValueAndFailsTheWriteWith150) {
     GTEST_SKIP() << "no private mount namespace here";
   }
   TempDir dir;
-  const char* script =
-      R"(mount -t tmpfs tmpfs "$0" && printf '1000\r\n' > "$0/MASTER.SER" && )"
-      R"(mount -o remount,ro "$0" && cd "$0" && exec "$1")";
-  harness::StreamResult r = RunStream("/usr/bin/unshare", {"-rm", "sh", "-c", script, dir.path,
-                                      Serialed()},
-                                      "MASTER.SER\r2000\r");
+  const char* script = R"(mount -t tmpfs tmpfs "$0" && printf '1000\r\n' > "$0/MASTER.SER" && )"
+                       R"(mount -o remount,ro "$0" && cd "$0" && exec "$1")";
+  harness::StreamResult r = RunStream(
+      "/usr/bin/unshare", {"-rm", "sh", "-c", script, dir.path, Serialed()}, "MASTER.SER\r2000\r");
   EXPECT_NE(r.output.find("Current Value is: 1000\r\n"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("Runtime error 150 at "), std::string::npos) << r.output;
   EXPECT_EQ(r.exit_code, 150) << r.output;

@@ -194,6 +194,15 @@ int RunProbe(host::Host& h) {
   return 0;
 }
 
+constexpr host::ProgramUsage kUsage = {
+    .name = "console_probe",
+    .command_line =
+        "Usage: console_probe COMMAND...\n"
+        "Runs console commands in turn, for the host console's tests (see its source).\n",
+};
+
 }  // namespace probe
 
-int main(int argc, char** argv) { return host::RunProgram(argc, argv, probe::RunProbe); }
+int main(int argc, char** argv) {
+  return host::RunProgram(argc, argv, probe::RunProbe, probe::kUsage);
+}

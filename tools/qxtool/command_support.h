@@ -8,12 +8,16 @@ namespace qxtool {
 
 /// Writes a subcommand's help to stderr and returns 2, the exit code of a usage error.
 int UsageError(const char* help);
+/// Whether the subcommand's arguments ask for its help (--help, -h or help first).
+bool AsksForHelp(const std::vector<std::string>& args);
+/// Writes a subcommand's help to stdout and returns 0.
+int ShowHelp(const char* help);
 
-/// Reads the file into bytes; false, with "qxtool COMMAND: cannot read PATH" on stderr, when it
-/// cannot be opened or read.
+/// Reads the file into bytes; false, with "qxtool COMMAND: cannot read PATH: REASON" on
+/// stderr, when it cannot be opened or read (a directory among them).
 bool ReadWhole(const char* command, const std::string& path, std::string& bytes);
 /// Creates or truncates the file and writes bytes; false, with "qxtool COMMAND: cannot write
-/// PATH" on stderr, when any of it fails.
+/// PATH: REASON" on stderr, when any of it fails.
 bool WriteWhole(const char* command, const std::string& path,
                 const std::vector<unsigned char>& bytes);
 

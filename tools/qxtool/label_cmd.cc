@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "formats/label_file.h"
+#include "host/cp437.h"
 #include "tools/qxtool/command_support.h"
 #include "tools/qxtool/commands.h"
 #include "tools/qxtool/label_describe.h"
@@ -46,34 +47,72 @@ constexpr char kHelp[] =
     "usage: qxtool label list FILE [--json]\n"
     "       qxtool label make DESCRIPTION OUT\n"
     "\n"
-    "list: the data file name, the field count and, per field, number, object code and kind,\n"
-    "options, size (the DataText length byte), text, serial number and the two measures.\n"
+    "list: the data file name, the field count and, per field, number, object code\n"
+    "and kind, options, size (the DataText length byte), text, serial number and the\n"
+    "two measures; PC characters that are not ASCII as \\xHH. With --json as JSON,\n"
+    "where they are the Unicode characters the PC shows.\n"
     "\n"
-    "make: builds a label file from a text description, one statement per line (\"#\" starts\n"
-    "a comment; a word holding blanks is written in double quotes, with \\\" \\\\ \\xHH):\n"
-    "  fill SEED       non-zero pseudo-random bytes from SEED wherever nothing else is set\n"
-    "  size N          the file is the first N bytes (default 19661; more adds fill bytes)\n"
+    "make: builds a label file from a text description, one statement per line (\"#\"\n"
+    "starts a comment; a word holding blanks is written in double quotes, with \\\" \\\\\n"
+    "\\xHH):\n"
+    "  fill SEED       non-zero pseudo-random bytes from SEED where nothing is set\n"
+    "  size N          the file is the first N bytes (default 19661; more adds fill)\n"
     "  datafile NAME   DataFileName (at most 66 characters)\n"
     "  count N         FieldCount as stored (default: the number of field lines)\n"
     "  field CODE [options TEXT] [text TEXT] [measure1 X] [measure2 X] [length N]\n"
-    "                  the next field entry; length sets the DataText length byte by hand\n"
+    "                  the next field entry; length sets the DataText length byte\n"
     "  repeat N field ...  N such entries; {n} in a value is the field's number\n"
     "example:\n"
     "  fill 7\n"
     "  datafile SHIP.DAT\n"
     "  field C39 options \"\" text \"ABC123\" measure1 1.5 measure2 0.25\n";
 
-// A text between double quotes, quote and backslash escaped, control and non-ASCII bytes
-// written in byte_format.
-std::string Escaped(const std::string& text, const char* byte_format) {
+// How many bytes of a UTF-8 character start at s[i]; 0 when none does.
+size_t Utf8Length(const std::string& s, size_t i) {
+  auto c = static_cast<unsigned char>(s[i]);
+  size_t n = c >= 0xC2 && c <= 0xDF   ? 2
+             : c >= 0xE0 && c <= 0xEF ? 3
+             : c >= 0xF0 && c <= 0xF4 ? 4
+                                      : 0;
+  if (n == 0 || i + n > s.size()) return 0;
+  for (size_t k = 1; k < n; ++k) {
+    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
+  }
+  return n;
+}
+
+// What the bytes above 127 of a text stand for.
+enum class Characters {
+  kPcBytes,   // PC characters, shown by their byte values
+  kPcGlyphs,  // PC characters, shown as the Unicode characters the PC draws for them
+  kHostUtf8,  // a host name: UTF-8 kept as it is, a byte that is no UTF-8 as U+FFFD
+};
+
+// A text between double quotes, quote and backslash escaped, control and non-ASCII characters
+// written in char_format.
+std::string Escaped(const std::string& text, const char* char_format, Characters chars) {
   std::string out = "\"";
-  for (unsigned char c : text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    char32_t shown = c;
     if (c == '"' || c == '\\') {
       out += '\\';
       out += static_cast<char>(c);
-    } else if (c < 32 || c >= 127) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, byte_format, c);
+      continue;
+    }
+    if (c >= 128 && chars == Characters::kHostUtf8) {
+      if (size_t n = Utf8Length(text, i)) {
+        out.append(text, i, n);
+        i += n - 1;
+        continue;
+      }
+      shown = 0xFFFD;
+    } else if (c >= 128 && chars == Characters::kPcGlyphs) {
+      shown = host::Cp437ToUnicode(c);
+    }
+    if (shown < 32 || shown >= 127) {
+      char hex[16];
+      std::snprintf(hex, sizeof hex, char_format, static_cast<unsigned>(shown));
       out += hex;
     } else {
       out += static_cast<char>(c);
@@ -83,10 +122,14 @@ std::string Escaped(const std::string& text, const char* byte_format) {
 }
 
 // A text for the readable listing: control and non-ASCII bytes as \xHH.
-std::string Quoted(const std::string& text) { return Escaped(text, "\\x%02X"); }
+std::string Quoted(const std::string& text) {
+  return Escaped(text, "\\x%02X", Characters::kPcBytes);
+}
 
-// A JSON string; bytes of the PC character set above 127 become \u00HH.
-std::string Json(const std::string& text) { return Escaped(text, "\\u%04X"); }
+// A JSON string of PC characters: \uHHHH for the control codes and the PC's own characters.
+std::string Json(const std::string& text) {
+  return Escaped(text, "\\u%04X", Characters::kPcGlyphs);
+}
 
 std::string Number(double value) {
   std::ostringstream out;
@@ -120,8 +163,8 @@ void ListReadable(const std::string& path, size_t bytes_read, const formats::Lab
 
 void ListJson(const std::string& path, size_t bytes_read, const formats::LabelRecord& rec) {
   std::printf("{\"file\": %s, \"bytes\": %zu, \"datafile\": %s, \"fieldCount\": %d, \"fields\": [",
-              Json(path).c_str(), bytes_read, Json(formats::DataFileName(rec)).c_str(),
-              formats::FieldCount(rec));
+              Escaped(path, "\\u%04X", Characters::kHostUtf8).c_str(), bytes_read,
+              Json(formats::DataFileName(rec)).c_str(), formats::FieldCount(rec));
   int fields = formats::FieldsInUse(rec);
   for (int i = 1; i <= fields; ++i) {
     std::string code = formats::ObjectCode(rec, i);
@@ -181,10 +224,7 @@ int Make(const std::vector<std::string>& args) {
 }  // namespace
 
 int LabelCommand(const std::vector<std::string>& args) {
-  if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
-    std::fputs(kHelp, stdout);
-    return 0;
-  }
+  if (AsksForHelp(args)) return ShowHelp(kHelp);
   if (!args.empty() && args[0] == "list") return List(args);
   if (!args.empty() && args[0] == "make") return Make(args);
   return UsageError(kHelp);

@@ -1,5 +1,7 @@
 // qxtool label: descriptions to bytes, and the make and list commands as a user runs them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -137,6 +139,26 @@ TEST(LabelToolTest, ListShowsALabelMadeByMake) {
       << json.output;
 }
 
+// The PC bytes of a label are the characters the PC shows, in JSON as Unicode escapes (the
+// byte E9 is Theta, not e-acute); a host path keeps its UTF-8.
+TEST(LabelToolTest, JsonShowsPcCharactersAsThePcShowsThem) {
+  harness::TempDir dir;
+  dir.Write("pc.txt", "datafile \"CAF\\x82.DAT\"\nfield NOT text \"\\xE9\\x01\\xA5\\x7F\\x80A\"\n");
+  const std::string label = dir.File("caf\u00e9.LBL");
+  ASSERT_EQ(harness::RunStream(harness::BinPath("qxtool"),
+                               {"label", "make", dir.File("pc.txt"), label}, "")
+                .exit_code,
+            0);
+  harness::StreamResult json =
+      harness::RunStream(harness::BinPath("qxtool"), {"label", "list", label, "--json"}, "");
+  ASSERT_EQ(json.exit_code, 0) << json.output;
+  for (const std::string& expected :
+       {"\"file\": \"" + label + "\"", std::string("\"datafile\": \"CAF\\u00E9.DAT\""),
+        std::string("\"text\": \"\\u0398\\u0001\\u00D1\\u007F\\u00C7A\"")}) {
+    EXPECT_NE(json.output.find(expected), std::string::npos) << expected << "\n" << json.output;
+  }
+}
+
 TEST(LabelToolTest, ErrorsGoToTheUserWithExitCodes) {
   harness::TempDir dir;
   dir.Write("bad.txt", "field C39 text\n");
@@ -145,11 +167,43 @@ TEST(LabelToolTest, ErrorsGoToTheUserWithExitCodes) {
   EXPECT_EQ(bad.exit_code, 1);
   EXPECT_NE(bad.output.find("line 1: text needs a value"), std::string::npos) << bad.output;
   EXPECT_FALSE(dir.Exists("X.LBL"));
-  harness::StreamResult missing =
-      harness::RunStream(harness::BinPath("qxtool"), {"label", "list", dir.File("NONE.LBL")}, "");
-  EXPECT_EQ(missing.exit_code, 1);
   harness::StreamResult usage = harness::RunStream(harness::BinPath("qxtool"), {"label"}, "");
   EXPECT_EQ(usage.exit_code, 2);
+}
+
+// A file that cannot be read or written is a message and exit status 1, never an abort: a
+// missing file, a directory, a read that fails after the open, a full disk.
+TEST(LabelToolTest, FilesThatCannotBeReadOrWrittenAreReported) {
+  harness::TempDir dir;
+  dir.Write("ok.txt", "field C39 text A\n");
+  const std::string folder = dir.path, missing = dir.File("NONE.LBL"), desc = dir.File("ok.txt");
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"label", "list", missing}, "qxtool label: cannot read " + missing + ": No such file"},
+      {{"label", "list", folder}, "qxtool label: cannot read " + folder + ": Is a directory"},
+      {{"label", "list", "/proc/self/mem"}, "qxtool label: cannot read /proc/self/mem: "},
+      {{"label", "make", folder, dir.File("X.LBL")}, "qxtool label: cannot read " + folder},
+      {{"label", "make", desc, folder}, "qxtool label: cannot write " + folder + ": Is a dir"},
+      {{"label", "make", desc, "/dev/full"}, "cannot write /dev/full: No space left on device"},
+      {{"win", "show", folder}, "qxtool win: cannot read " + folder + ": Is a directory"},
+      {{"win", "make", folder, dir.File("X.WIN")}, "qxtool win: cannot read " + folder},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2]);
+    harness::StreamResult r = harness::RunStream(harness::BinPath("qxtool"), c.args, "");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+  }
+  if (geteuid() != 0) {  // root reads any file
+    dir.Write("locked.LBL", "x");
+    chmod(dir.File("locked.LBL").c_str(), 0);
+    harness::StreamResult r = harness::RunStream(harness::BinPath("qxtool"),
+                                                 {"label", "list", dir.File("locked.LBL")}, "");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.output.find(": Permission denied"), std::string::npos) << r.output;
+  }
 }
 
 }  // namespace

@@ -3,30 +3,42 @@
 #include <string>
 #include <vector>
 
+#include "host/usage.h"
 #include "tools/qxtool/commands.h"
 
 namespace {
 
-void Usage() {
-  std::fputs(
-      "usage: qxtool label list FILE [--json]     show a label file's fields\n"
-      "       qxtool label make DESCRIPTION OUT   build a label file from a text description\n"
-      "       qxtool win make DESCRIPTION... OUT  build a window file from text descriptions\n"
-      "       qxtool win show FILE [N] [--recolour] list a window file or draw its image N\n",
-      stderr);
+constexpr host::ProgramUsage kUsage = {
+    .name = "qxtool",
+    .command_line =
+        "Usage: qxtool label list FILE [--json]\n"
+        "         show a label file's fields\n"
+        "       qxtool label make DESCRIPTION OUT\n"
+        "         build a label file from a text description\n"
+        "       qxtool win make DESCRIPTION... OUT\n"
+        "         build a window file from text descriptions\n"
+        "       qxtool win show FILE [N] [--recolour]\n"
+        "         list a window file, or draw its image N\n"
+        "qxtool label --help and qxtool win --help tell more.\n",
+    .settings = host::HostSettings::kNone,
+    .man_page = "qxtool",
+};
+
+int UsageError() {
+  std::fwrite(kUsage.command_line.data(), 1, kUsage.command_line.size(), stderr);
+  return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    Usage();
-    return 2;
+  if (std::optional<int> answered = host::AnswerHelpOrVersion(argc, argv, kUsage)) {
+    return *answered;
   }
+  if (argc < 2) return UsageError();
   std::string command = argv[1];
   std::vector<std::string> args(argv + 2, argv + argc);
   if (command == "label") return qxtool::LabelCommand(args);
   if (command == "win") return qxtool::WinCommand(args);
-  Usage();
-  return 2;
+  return UsageError();
 }

@@ -39,16 +39,16 @@ constexpr char kHelp[] =
     "usage: qxtool win make DESCRIPTION... OUT\n"
     "       qxtool win show FILE [N] [--recolour]\n"
     "\n"
-    "make: builds a window file from text descriptions (their images in order), one statement\n"
-    "per line (\"#\" starts a comment line):\n"
-    "  code L HH     letter L in attr rows stands for attribute byte HH (hexadecimal)\n"
+    "make: builds a window file from text descriptions (their images in order), one\n"
+    "statement per line (\"#\" starts a comment line):\n"
+    "  code L HH     letter L in attr rows stands for attribute byte HH (hex)\n"
     "  image [NAME]  starts the next image\n"
     "  at X Y        its left column and top row (from 1)\n"
     "  text |...|    one row of characters (Unicode glyphs of the PC character set)\n"
-    "  attr |...|    the row's attribute letters; the last letter fills the row, and a row\n"
-    "                without attr takes the letters of the row before\n"
-    "show: without N lists the directory; with N draws image N as stored, or with --recolour\n"
-    "through the built-in colour table as qxinst first shows it.\n";
+    "  attr |...|    the row's attribute letters; the last letter fills the row,\n"
+    "                and a row without attr takes the letters of the row before\n"
+    "show: without N lists the directory; with N draws image N as stored, or with\n"
+    "--recolour through the built-in colour table as qxinst first shows it.\n";
 
 int Make(const std::vector<std::string>& sources, const std::string& out_path) {
   std::vector<qxinst::WindowImage> images;
@@ -167,6 +167,7 @@ int Show(const std::vector<std::string>& args) {
 }  // namespace
 
 int WinCommand(const std::vector<std::string>& args) {
+  if (AsksForHelp(args)) return ShowHelp(kHelp);
   if (args.size() >= 3 && args[0] == "make") {
     return Make(std::vector<std::string>(args.begin() + 1, args.end() - 1), args.back());
   }

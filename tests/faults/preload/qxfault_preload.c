@@ -1,8 +1,9 @@
 // qxfault_preload: an LD_PRELOAD library that makes one file operation of a real program fail,
 // to check the built programs the way the in-process sweeps check the DOS services.
 //
-// Counted are the calls below on names inside QXFAULT_DIR and on descriptors opened there (the
-// loader, the terminal, terminfo and the shipped catalogues are left alone). Settings:
+// Counted are the calls below (locks among them) on names inside QXFAULT_DIR and on descriptors
+// opened there (the loader, the terminal, terminfo and the shipped catalogues are left alone).
+// Settings:
 //   QXFAULT_DIR=DIR           the scratch directory (without it nothing is counted or failed)
 //   QXFAULT_AT=K              operation K (from 1) fails; 0 or unset: nothing fails
 //   QXFAULT_MODE=once|from    K alone fails, or K and every counted operation after it
@@ -77,6 +78,8 @@ REAL(chmod, int, const char*, mode_t)
 REAL(fchown, int, int, uid_t, gid_t)
 REAL(chown, int, const char*, uid_t, gid_t)
 REAL(chdir, int, const char*)
+REAL(fcntl, int, int, int, ...)
+REAL(fcntl64, int, int, int, ...)
 #undef REAL
 
 static int ErrorByName(const char* s) {
@@ -316,6 +319,31 @@ EXPORT int close(int fd) {
     return r;
   }
   return get_close()(fd);
+}
+
+// Locks: a failing lock call is one another station's lock refused, or a file system without
+// locks (by the errno). Other fcntl commands pass.
+static int IsLockCommand(int cmd) {
+  return cmd == F_SETLK || cmd == F_SETLKW || cmd == F_OFD_SETLK || cmd == F_OFD_SETLKW;
+}
+static int DoFcntl(int (*real)(int, int, ...), int fd, int cmd, va_list ap) {
+  void* arg = va_arg(ap, void*);
+  if (IsLockCommand(cmd) && Tracked(fd) && Count("fcntl", FdName(fd), 0)) return Refuse();
+  return real(fd, cmd, arg);
+}
+EXPORT int fcntl(int fd, int cmd, ...) {
+  va_list ap;
+  va_start(ap, cmd);
+  int r = DoFcntl(get_fcntl(), fd, cmd, ap);
+  va_end(ap);
+  return r;
+}
+EXPORT int fcntl64(int fd, int cmd, ...) {
+  va_list ap;
+  va_start(ap, cmd);
+  int r = DoFcntl(get_fcntl64() ? get_fcntl64() : get_fcntl(), fd, cmd, ap);
+  va_end(ap);
+  return r;
 }
 
 EXPORT int ftruncate(int fd, off_t length) {

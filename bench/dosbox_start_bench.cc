@@ -1,0 +1,236 @@
+// From runqx's last answer to the DOS program's first instruction: runqx (piped) ends its last
+// batch, starts QX.EXE through qx-dosbox, which starts DOSBox, which starts qxprobe; the clock
+// stops when qxprobe's first act, creating TAIL.OUT, reaches the host. Beside it, in the same
+// rounds: `dosbox -c exit` alone (the emulator's own start and end, its floor), and DOSBox
+// started by hand on a configuration that runs qxprobe at once (the same road without runqx's
+// end and qx-dosbox). The runner's own cost, the road less the direct start, must stay within
+// 10% of the floor.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "formats/label_file.h"
+#include "host/start_program.h"
+#include "tests/harness/terminal_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRounds = 11;
+constexpr double kTarget = 0.10;
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// C: is dir/c; the job, its label and QX.EXE (qxprobe) in C:\JOBS; the data file C:\DATA\RUN.DAT.
+void SetUpShop(const std::string& dir) {
+  fs::create_directories(dir + "/c/JOBS");
+  fs::create_directories(dir + "/c/DATA");
+  formats::LabelRecord rec;
+  formats::SetDataFileName(rec, "C:\\DATA\\RUN.DAT");
+  formats::SetFieldCount(rec, 1);
+  formats::SetObjectCode(rec, 1, ".10");
+  formats::SetDataText(rec, 1, "ACME TOOLS LTD");
+  WriteFile(dir + "/c/JOBS/BENCH.LBL", std::string(rec.image.begin(), rec.image.end()));
+  std::string job = "BENCH.LBL\r\n1\r\nN\r\nN\r\n";
+  for (int i = 0; i < 8; ++i) job += " \r\n";
+  job += "\r\nName:\r\n";
+  WriteFile(dir + "/c/JOBS/BENCH.JOB", job);
+  fs::copy_file(harness::BinPath("qxprobe.exe"), dir + "/c/JOBS/QX.EXE");
+}
+
+std::vector<std::string> Environment(const std::string& dir) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (strncmp(*e, "DISPLAY=", 8) != 0 && strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0) {
+      env.emplace_back(*e);
+    }
+  }
+  env.push_back("QX_DRIVE_C=" + dir + "/c");
+  env.push_back("QX_DOS_RUNNER=qx-dosbox");
+  env.push_back("QX_DOSBOX_LOG=" + dir + "/dosbox.log");
+  env.push_back("SDL_VIDEODRIVER=dummy");
+  env.push_back("SDL_AUDIODRIVER=dummy");
+  env.push_back("HOME=" + dir);  // a plain `dosbox` writes its configuration there
+  return env;
+}
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+            const std::string& cwd, int in, int out) {
+  std::vector<char*> a, e;
+  for (const std::string& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+  a.push_back(nullptr);
+  for (const std::string& s : env) e.push_back(const_cast<char*>(s.c_str()));
+  e.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null = open("/dev/null", O_RDWR);
+    dup2(in >= 0 ? in : null, 0);
+    dup2(out >= 0 ? out : null, 1);
+    dup2(null, 2);
+    if (chdir(cwd.c_str()) != 0) _exit(127);
+    execve(a[0], a.data(), e.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+int Wait(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Reads from fd until text has arrived (or 30 s have gone by).
+bool ReadUntil(int fd, const std::string& text, std::string& seen) {
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  while (seen.find(text) == std::string::npos) {
+    pollfd p{fd, POLLIN, 0};
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+    char buf[4096];
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) return false;
+    seen.append(buf, static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// Seconds from t0 until TAIL.OUT is created in the watched directory; -1 after 30 s without.
+double WaitForTail(int watch, Clock::time_point t0) {
+  for (;;) {
+    pollfd p{watch, POLLIN, 0};
+    if (poll(&p, 1, 30000) <= 0) return -1;
+    alignas(inotify_event) char buf[4096];
+    ssize_t n = read(watch, buf, sizeof buf);
+    for (ssize_t at = 0; at < n;) {
+      auto* ev = reinterpret_cast<inotify_event*>(buf + at);
+      if (ev->len > 0 && strcmp(ev->name, "TAIL.OUT") == 0) {
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+      }
+      at += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
+    }
+  }
+}
+
+// One run of the road: seconds from the last answer to TAIL.OUT's creation; -1 on failure.
+double RunRoad(const std::string& dir, const std::vector<std::string>& env) {
+  const std::string jobs = dir + "/c/JOBS";
+  fs::remove(jobs + "/TAIL.OUT");
+  fs::remove(jobs + "/COPY.OUT");
+  int in[2], out[2];
+  if (pipe(in) != 0 || pipe(out) != 0) return -1;
+  pid_t pid = Spawn({harness::BinPath("runqx"), "BENCH.JOB"}, env, jobs, in[0], out[1]);
+  close(in[0]);
+  close(out[1]);
+  std::string seen;
+  // The field, the review, the quantity; then the last answer, once it is asked for.
+  bool ok = write(in[1], "\r\r\r", 3) == 3 && ReadUntil(out[0], "Another batch", seen);
+  int watch = inotify_init1(IN_CLOEXEC);
+  ok = ok && watch >= 0 && inotify_add_watch(watch, jobs.c_str(), IN_CREATE) >= 0;
+  const auto t0 = Clock::now();
+  ok = ok && write(in[1], "n", 1) == 1;
+  const double seconds = ok ? WaitForTail(watch, t0) : -1;
+  if (watch >= 0) close(watch);
+  close(in[1]);
+  char drain[4096];
+  while (read(out[0], drain, sizeof drain) > 0) {
+  }
+  close(out[0]);
+  const int code = Wait(pid);
+  return code == 0 && fs::exists(jobs + "/COPY.OUT") ? seconds : -1;
+}
+
+double RunFloor(const std::string& dosbox, const std::string& dir,
+                const std::vector<std::string>& env) {
+  const auto t0 = Clock::now();
+  pid_t pid = Spawn({dosbox, "-c", "exit"}, env, dir, -1, -1);
+  if (Wait(pid) != 0) return -1;
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// DOSBox on a configuration of our own that starts qxprobe straight away: to TAIL.OUT.
+double RunDirect(const std::string& dosbox, const std::string& dir,
+                 const std::vector<std::string>& env) {
+  const std::string jobs = dir + "/c/JOBS";
+  fs::remove(jobs + "/TAIL.OUT");
+  // qx-dosbox's settings, so that only what it does differs.
+  WriteFile(dir + "/direct.conf",
+            "[sdl]\nfullscreen=false\noutput=surface\n[cpu]\ncycles=max\n[mixer]\nnosound=true\n"
+            "[midi]\nmpu401=none\nmididevice=none\n[sblaster]\nsbtype=none\n[gus]\ngus=false\n"
+            "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n[autoexec]\nmount c " +
+                dir + "/c\nc:\ncd \\JOBS\nQX.EXE BENCH.LBL\nexit\n");
+  int watch = inotify_init1(IN_CLOEXEC);
+  if (watch < 0 || inotify_add_watch(watch, jobs.c_str(), IN_CREATE) < 0) return -1;
+  const auto t0 = Clock::now();
+  pid_t pid = Spawn({dosbox, "-conf", dir + "/direct.conf"}, env, dir, -1, -1);
+  const double seconds = WaitForTail(watch, t0);
+  close(watch);
+  return Wait(pid) == 0 ? seconds : -1;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+  const std::string dosbox = host::FindOnPath("dosbox");
+  if (dosbox.empty()) {
+    std::printf("dosbox is not installed (make deps installs it)\n");
+    return 1;
+  }
+  char tmpl[] = "/tmp/dosbox-bench-XXXXXX";
+  if (mkdtemp(tmpl) == nullptr) return 2;
+  const std::string dir = tmpl;
+  SetUpShop(dir);
+  const std::vector<std::string> env = Environment(dir);
+  std::vector<double> road, direct, floor;
+  bool ok = true;
+  for (int i = 0; i < kRounds && ok; ++i) {
+    road.push_back(RunRoad(dir, env));
+    direct.push_back(RunDirect(dosbox, dir, env));
+    floor.push_back(RunFloor(dosbox, dir, env));
+    ok = road.back() > 0 && direct.back() > 0 && floor.back() > 0;
+  }
+  fs::remove_all(dir);
+  if (!ok) {
+    std::printf("a run failed (road %.3f s, direct %.3f s, dosbox -c exit %.3f s)\n", road.back(),
+                direct.back(), floor.back());
+    return 1;
+  }
+  const double r = Median(road) * 1000, d = Median(direct) * 1000, f = Median(floor) * 1000;
+  std::vector<double> added;  // round by round
+  for (size_t i = 0; i < road.size(); ++i) added.push_back((road[i] - direct[i]) * 1000);
+  const double cost = Median(added);
+  const double share = cost / f;
+  std::printf("medians of %d rounds:\n", kRounds);
+  std::printf("  runqx's last answer to the DOS program's first instruction  %4.0f ms\n", r);
+  std::printf("  DOSBox started by hand to the same instruction              %4.0f ms\n", d);
+  std::printf("  dosbox -c exit alone (the floor)                            %4.0f ms\n", f);
+  std::printf(
+      "runqx's end and qx-dosbox (paired median): %+.0f ms, %+.1f%% of the floor "
+      "(target <= %.0f%%) %s\n",
+      cost, share * 100, kTarget * 100, share <= kTarget ? "ok" : "MISSED");
+  return share <= kTarget ? 0 : 1;
+}

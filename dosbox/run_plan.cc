@@ -1,0 +1,131 @@
+#include "dosbox/run_plan.h"
+
+#include <algorithm>
+
+#include "dosbox/short_names.h"
+
+namespace dosbox {
+
+namespace {
+
+std::string Trimmed(std::string_view line) {
+  size_t start = line.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return {};
+  size_t end = line.find_last_not_of(" \t\r");
+  return std::string(line.substr(start, end - start + 1));
+}
+
+// The name of the section a line opens ("autoexec" for "[AutoExec]"), or "" for another line.
+std::string SectionName(std::string_view line) {
+  std::string t = Trimmed(line);
+  if (t.size() < 2 || t.front() != '[' || t.find(']') == std::string::npos) return {};
+  std::string name = t.substr(1, t.find(']') - 1);
+  for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return name;
+}
+
+}  // namespace
+
+bool DosPathOf(const std::vector<std::vector<std::string>>& listings,
+               const std::vector<std::string>& parts, std::string& dos_path, std::string& why) {
+  dos_path.clear();
+  for (size_t i = 0; i < parts.size(); ++i) {
+    static const std::vector<std::string> kNone;
+    const std::vector<std::string>& listing = i < listings.size() ? listings[i] : kNone;
+    auto at = std::find(listing.begin(), listing.end(), parts[i]);
+    if (at == listing.end()) {
+      why = "\"" + parts[i] + "\" is not in its directory";
+      return false;
+    }
+    const std::string name = ShortNames(listing)[at - listing.begin()];
+    if (!ReachableInDos(name)) {
+      why = "DOSBox shows \"" + parts[i] + "\" as \"" + name + "\", which DOS cannot name";
+      return false;
+    }
+    if (!dos_path.empty()) dos_path += '\\';
+    dos_path += name;
+  }
+  return true;
+}
+
+std::string RequestBytes(const StartRequest& request) {
+  std::string out(1, request.drive);
+  for (const std::string& dir : request.directories) out += dir + '\0';
+  out += '\0';
+  out += request.program + '\0';
+  std::string tail = request.tail.substr(0, 126);
+  out += static_cast<char>(tail.size());
+  out += tail + '\r';
+  return out;
+}
+
+UserConfig SplitUserConfig(std::string_view text) {
+  UserConfig user;
+  bool in_autoexec = false;
+  while (!text.empty()) {
+    size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::string section = SectionName(line);
+    if (!section.empty()) {
+      in_autoexec = section == "autoexec";
+      if (in_autoexec) continue;
+    }
+    if (in_autoexec) {
+      user.autoexec.emplace_back(line);
+    } else {
+      user.sections += std::string(line) + "\n";
+    }
+  }
+  return user;
+}
+
+std::string ConfigText(const std::vector<Mount>& mounts, char own_drive, const UserConfig& user) {
+  std::string out =
+      "# Written by qx-dosbox for one run; additions of your own go in the file named by\n"
+      "# QX_DOSBOX_CONF.\n"
+      "[sdl]\nfullscreen=false\noutput=surface\n"
+      "[cpu]\ncycles=max\n"
+      "[mixer]\nnosound=true\n"
+      "[midi]\nmpu401=none\nmididevice=none\n"
+      "[sblaster]\nsbtype=none\n"
+      "[gus]\ngus=false\n"
+      "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n";
+  if (!user.sections.empty()) out += "# From QX_DOSBOX_CONF:\n" + user.sections;
+  out += "[autoexec]\n@echo off\n";
+  for (const Mount& m : mounts) out += std::string("mount ") + m.letter + " " + m.host_dir + "\n";
+  for (const std::string& line : user.autoexec) out += line + "\n";
+  out += std::string(1, own_drive) + ":\ncls\nQXSTART\nexit\n";
+  return out;
+}
+
+Outcome ReadOutcome(std::string_view bytes) {
+  Outcome o;
+  if (bytes.size() < 3) return o;
+  const int first = static_cast<unsigned char>(bytes[1]);
+  const int second = static_cast<unsigned char>(bytes[2]);
+  switch (bytes[0]) {
+    case 'S':
+      o.kind = Outcome::Kind::kStarted;
+      break;
+    case 'E':
+      o.kind = Outcome::Kind::kEnded;
+      o.code = first;
+      o.how = second;
+      break;
+    case 'D':
+    case 'V':
+    case 'X':
+    case 'R':
+      o.kind = Outcome::Kind::kFailed;
+      o.stage = bytes[0];
+      o.code = first;
+      break;
+    default:
+      break;
+  }
+  return o;
+}
+
+}  // namespace dosbox

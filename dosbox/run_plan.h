@@ -1,0 +1,70 @@
+// What qx-dosbox hands DOSBox for one run, worked out without touching the host: the DOS names
+// of the suite's directories, the request for the start program inside the emulator, the
+// configuration file, and what the start program's report says.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dosbox {
+
+/// What DOS keeps as a current directory: at most 63 characters after "X:\".
+constexpr size_t kMaxDosDirectory = 63;
+/// The longest DOS path DOSBox takes for a file (after "X:\").
+constexpr size_t kMaxDosPath = 79;
+
+/// The DOS path (below a drive's root, "A\B", no leading "\") of a host path whose parts lie
+/// below the root; listings[i] is the directory that holds parts[i], in the host's order.
+/// False when a part cannot be reached in DOS; `why` says which and why.
+bool DosPathOf(const std::vector<std::vector<std::string>>& listings,
+               const std::vector<std::string>& parts, std::string& dos_path, std::string& why);
+
+/// A drive inside the emulator: its letter and the host directory mounted there.
+struct Mount {
+  char letter = 0;
+  std::string host_dir;
+};
+
+/// What the start program (qxstart) does: make directories ("X:\PATH") and the drive current,
+/// then start the program ("X:\PATH\NAME.EXE") with the tail (at most 126 characters).
+struct StartRequest {
+  char drive = 'C';
+  std::vector<std::string> directories;
+  std::string program;
+  std::string tail;
+};
+/// QXSTART.IN for a request.
+std::string RequestBytes(const StartRequest& request);
+/// The most the start program reads of it (request_max in qxstart.asm).
+constexpr size_t kMaxRequest = 2048;
+
+/// The user's additions (QX_DOSBOX_CONF) taken apart: every section but [autoexec] as written,
+/// and the [autoexec] lines, which run after the drives are mounted and before the program.
+struct UserConfig {
+  std::string sections;
+  std::vector<std::string> autoexec;
+};
+UserConfig SplitUserConfig(std::string_view text);
+
+/// The configuration of one run: no sound, fast cycles, the user's additions, and an autoexec
+/// that mounts the drives and runs the start program from own_drive. Every line that is not the
+/// user's is fixed text and letters: no name or tail of the run ever becomes a DOSBox command.
+std::string ConfigText(const std::vector<Mount>& mounts, char own_drive, const UserConfig& user);
+
+/// What QXSTART.OUT says.
+struct Outcome {
+  enum class Kind {
+    kNotRun,   // no report: DOSBox ended before the start program ran
+    kStarted,  // the program started and never came back (DOSBox closed or killed meanwhile)
+    kEnded,    // the program ended: code and how (DOS function 4Dh)
+    kFailed,   // a directory, the drive or the start failed: error, stage
+  };
+  Kind kind = Kind::kNotRun;
+  int code = 0;    // exit code, or the DOS error
+  int how = 0;     // 0 normal end, 1 Ctrl-C, 2 critical error, 3 stayed resident
+  char stage = 0;  // 'D' directory, 'V' drive, 'X' start, 'R' request
+};
+Outcome ReadOutcome(std::string_view bytes);
+
+}  // namespace dosbox

@@ -1,0 +1,81 @@
+#include "dosbox/run_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace dosbox {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(DosPath, EachPartAsDosboxShowsItInItsDirectory) {
+  std::string path, why;
+  ASSERT_TRUE(DosPathOf({{".", "..", "jobs", "data"}, {"..", ".", "Shipping B", "Shipping A"}},
+                        {"jobs", "Shipping A"}, path, why));
+  EXPECT_EQ(path, "JOBS\\SHIPPI~2");
+  ASSERT_TRUE(DosPathOf({}, {}, path, why));
+  EXPECT_EQ(path, "");
+  EXPECT_FALSE(DosPathOf({{"jobs"}}, {"gone"}, path, why));
+  EXPECT_EQ(why, "\"gone\" is not in its directory");
+  EXPECT_FALSE(DosPathOf({{"a,b"}}, {"a,b"}, path, why));
+  EXPECT_EQ(why, "DOSBox shows \"a,b\" as \"A,B\", which DOS cannot name");
+}
+
+TEST(StartRequest, BytesAsTheStartProgramReadsThem) {
+  StartRequest r;
+  r.drive = 'C';
+  r.directories = {"C:\\JOBS", "A:\\FONTS"};
+  r.program = "C:\\JOBS\\QX.EXE";
+  r.tail = " SHIP1 /K ";
+  EXPECT_EQ(RequestBytes(r), "CC:\\JOBS\0A:\\FONTS\0\0C:\\JOBS\\QX.EXE\0\x0a SHIP1 /K \r"s);
+  // At most 126 characters of the tail, and its length byte says so.
+  r.directories.clear();
+  r.tail = std::string(130, 'x');
+  const std::string bytes = RequestBytes(r);
+  EXPECT_EQ(bytes.substr(bytes.size() - 128), "\x7e" + std::string(126, 'x') + "\r");
+}
+
+TEST(UserConfig, SectionsKeptAndAutoexecLinesTakenOut) {
+  const UserConfig user = SplitUserConfig(
+      "# mine\r\n[parallel]\r\nparallel1=file\r\n[AutoExec]\r\nkeyb gr\r\nmount d /cdrom\r\n"
+      "[cpu]\ncycles=20000");
+  EXPECT_EQ(user.sections, "# mine\n[parallel]\nparallel1=file\n[cpu]\ncycles=20000\n");
+  EXPECT_EQ(user.autoexec, (std::vector<std::string>{"keyb gr", "mount d /cdrom"}));
+  EXPECT_EQ(SplitUserConfig("").sections, "");
+}
+
+TEST(Config, OursFirstThenTheUsersThenTheAutoexec) {
+  UserConfig user;
+  user.sections = "[cpu]\ncycles=20000\n";
+  user.autoexec = {"keyb gr"};
+  const std::string text =
+      ConfigText({{'C', "/tmp/qx-dosbox.x/C"}, {'Y', "/tmp/qx-dosbox.x/Y"}}, 'Y', user);
+  EXPECT_NE(text.find("[cpu]\ncycles=max\n"), std::string::npos);
+  EXPECT_NE(text.find("[mixer]\nnosound=true\n"), std::string::npos);
+  // Later settings win in DOSBox: the user's come after ours.
+  EXPECT_LT(text.find("cycles=max"), text.find("cycles=20000"));
+  const std::string autoexec = text.substr(text.find("[autoexec]\n"));
+  EXPECT_EQ(autoexec,
+            "[autoexec]\n@echo off\nmount C /tmp/qx-dosbox.x/C\nmount Y /tmp/qx-dosbox.x/Y\n"
+            "keyb gr\nY:\ncls\nQXSTART\nexit\n");
+}
+
+TEST(Outcome, WhatTheStartProgramReported) {
+  EXPECT_EQ(ReadOutcome("").kind, Outcome::Kind::kNotRun);
+  EXPECT_EQ(ReadOutcome("S").kind, Outcome::Kind::kNotRun);  // cut short
+  EXPECT_EQ(ReadOutcome(std::string("S\0\0", 3)).kind, Outcome::Kind::kStarted);
+  const Outcome ended = ReadOutcome(std::string("E\xc8\x01", 3));
+  EXPECT_EQ(ended.kind, Outcome::Kind::kEnded);
+  EXPECT_EQ(ended.code, 200);
+  EXPECT_EQ(ended.how, 1);
+  const Outcome failed = ReadOutcome(std::string("X\x08\0", 3));
+  EXPECT_EQ(failed.kind, Outcome::Kind::kFailed);
+  EXPECT_EQ(failed.stage, 'X');
+  EXPECT_EQ(failed.code, 8);
+  EXPECT_EQ(ReadOutcome(std::string("?\0\0", 3)).kind, Outcome::Kind::kNotRun);
+}
+
+}  // namespace
+}  // namespace dosbox

@@ -1,0 +1,341 @@
+#include "dosbox/runner.h"
+
+#include <cstdio>
+
+#include "dosbox/qxstart_program.h"
+#include "host/dos_errors.h"
+#include "host/dos_names.h"
+#include "host/emulator.h"
+
+namespace dosbox {
+
+namespace {
+
+constexpr int kStartFailed = 127;
+constexpr int kNeverCameBack = 255;
+constexpr char kStartProgram[] = "QXSTART.COM";
+constexpr char kRequest[] = "QXSTART.IN";
+constexpr char kReport[] = "QXSTART.OUT";
+
+bool Fail(QxDosboxState& s, int error, const std::string& why) {
+  s.error = error;
+  s.failure = why;
+  return false;
+}
+
+std::string Drive(char letter) { return std::string(1, letter) + ":"; }
+
+std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// The DOS path of parts below a host directory, read from the directories as DOSBox will.
+bool DosPathBelow(const std::string& root, const std::vector<std::string>& parts,
+                  std::string& dos_path, std::string& why) {
+  std::vector<std::vector<std::string>> listings(parts.size());
+  std::string dir = root;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (!host::ListDirectory(dir, listings[i])) {
+      why = "the directory " + dir + " cannot be read";
+      return false;
+    }
+    dir = host::names::JoinPath(dir, parts[i]);
+  }
+  return DosPathOf(listings, parts, dos_path, why);
+}
+
+std::string DefaultLogPath() {
+  std::string state = host::Setting("XDG_STATE_HOME");
+  if (state.empty() || state[0] != '/') {
+    std::string home = host::Setting("HOME");
+    if (home.empty()) return {};
+    state = home + "/.local/state";
+  }
+  return state + "/qx/dosbox.log";
+}
+
+void ReadSettings(QxDosboxState& s) {
+  s.emulator = host::EmulatorCommand();
+  const bool display =
+      !host::Setting("DISPLAY").empty() || !host::Setting("WAYLAND_DISPLAY").empty();
+  s.window = display && host::Setting("SDL_VIDEODRIVER") != "dummy";
+  s.log_path = host::Setting("QX_DOSBOX_LOG");
+  if (s.log_path.empty()) s.log_path = DefaultLogPath();
+}
+
+// The program and its tail: the exact tail from the suite, else the arguments after the
+// program, each after a blank.
+bool ReadCommandLine(QxDosboxState& s) {
+  // The directory's physical path, the program's own name: DOSBox opens it by that name.
+  const std::string& program = s.args[0];
+  const size_t slash = program.rfind('/');
+  const std::string dir =
+      host::RealPath(slash == std::string::npos ? "." : program.substr(0, slash + 1));
+  s.program = host::names::JoinPath(dir, program.substr(slash + 1));
+  if (dir.empty() || !host::IsFile(s.program)) {
+    return Fail(s, host::kErrFileNotFound, program + " is not there");
+  }
+  if (s.channel.has_tail) {
+    s.tail = s.channel.tail;
+  } else {
+    for (size_t i = 1; i < s.args.size(); ++i) s.tail += " " + s.args[i];
+  }
+  s.tail = s.tail.substr(0, 126);
+  return true;
+}
+
+bool ReadUserConfig(QxDosboxState& s) {
+  const std::string path = host::Setting("QX_DOSBOX_CONF");
+  if (path.empty()) return true;
+  if (!host::ReadFileBytes(path, s.user_config)) {
+    return Fail(
+        s, host::kErrFileNotFound,
+        "QX_DOSBOX_CONF names " + path + ", which cannot be read: " + host::ErrorText(errno));
+  }
+  return true;
+}
+
+// Every drive of the suite, mounted under its own letter, at its current directory.
+bool PlanDrives(QxDosboxState& s) {
+  const char current = s.dos.CurrentDrive();
+  std::string taken;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    const std::string root = s.dos.DriveRoot(letter);
+    if (root.empty()) continue;
+    taken += letter;
+    const std::string here = Drive(letter) + " (" + root + ")";
+    if (letter == 'Z' || !host::IsDirectory(root)) {
+      if (letter == current) return Fail(s, host::kErrPathNotFound, here + " cannot be mounted");
+      s.notes.push_back(here + (letter == 'Z' ? " is DOSBox's own drive" : " is no directory") +
+                        ": not mounted");
+      continue;
+    }
+    s.drives.push_back(Mount{letter, root});
+    const std::string dir = s.dos.DriveDirectory(letter);
+    std::vector<std::string> parts;
+    std::string dos_dir, why;
+    if (!host::names::PartsBelow(root, dir, parts)) {
+      why = "it lies on none of the suite's drives";
+    } else if (DosPathBelow(root, parts, dos_dir, why) && dos_dir.size() > kMaxDosDirectory) {
+      why = "DOS keeps at most " + std::to_string(kMaxDosDirectory) + " characters of it (" +
+            Drive(letter) + "\\" + dos_dir + "); map a drive nearer to it";
+    }
+    if (!why.empty()) {
+      if (letter == current) {
+        return Fail(s, host::kErrPathNotFound,
+                    "the current directory " + dir + " cannot be reached in DOSBox: " + why);
+      }
+      s.notes.push_back("the current directory of " + here + ", " + dir +
+                        ", cannot be reached: " + why + "; it starts at its root");
+      continue;
+    }
+    if (!dos_dir.empty()) s.request.directories.push_back(Drive(letter) + "\\" + dos_dir);
+  }
+  s.request.drive = current;
+  for (char letter = 'Y'; letter >= 'A' && s.own_drive == 0; --letter) {
+    if (taken.find(letter) == std::string::npos) s.own_drive = letter;
+  }
+  if (s.own_drive == 0) {
+    return Fail(s, host::kErrGeneralFailure, "every drive letter is taken; qx-dosbox needs one");
+  }
+  return true;
+}
+
+// The program's DOS name: on the drive whose directory holds it most closely.
+bool PlanProgram(QxDosboxState& s) {
+  const Mount* best = nullptr;
+  std::vector<std::string> parts, best_parts;
+  for (const Mount& m : s.drives) {
+    if (host::names::PartsBelow(m.host_dir, s.program, parts) &&
+        (best == nullptr || m.host_dir.size() > best->host_dir.size())) {
+      best = &m;
+      best_parts = parts;
+    }
+  }
+  if (best == nullptr) {
+    return Fail(s, host::kErrPathNotFound, s.program + " lies on none of the suite's drives");
+  }
+  std::string dos_path, why;
+  if (!DosPathBelow(best->host_dir, best_parts, dos_path, why)) {
+    return Fail(s, host::kErrPathNotFound, s.program + " cannot be reached in DOSBox: " + why);
+  }
+  if (dos_path.size() > kMaxDosPath) {
+    return Fail(s, host::kErrPathNotFound,
+                s.program + " is too deep for DOS (" + Drive(best->letter) + "\\" + dos_path + ")");
+  }
+  s.request.program = Drive(best->letter) + "\\" + dos_path;
+  s.request.tail = s.tail;
+  return true;
+}
+
+// The run directory: a link per drive, the start program's drive, the configuration.
+bool PrepareRunDirectory(QxDosboxState& s) {
+  if (!host::MakeRunDirectory(s.run_dir)) {
+    return Fail(s, host::kErrGeneralFailure,
+                "no run directory can be made in TMPDIR or /tmp: " + host::ErrorText(errno));
+  }
+  const std::string request = RequestBytes(s.request);
+  if (request.size() > kMaxRequest) {
+    return Fail(s, host::kErrPathNotFound, "the current directories are too long for DOS");
+  }
+  std::vector<Mount> mounts;
+  bool ok = true;
+  for (const Mount& d : s.drives) {
+    mounts.push_back(Mount{d.letter, s.run_dir + "/" + d.letter});
+    ok = ok && host::MakeLink(d.host_dir, mounts.back().host_dir);
+  }
+  const std::string own = s.run_dir + "/" + s.own_drive;
+  mounts.push_back(Mount{s.own_drive, own});
+  ok = ok && host::MakeDirectory(own) &&
+       host::WriteNewFile(
+           own + "/" + kStartProgram,
+           std::string_view(reinterpret_cast<const char*>(kQxStartCom), kQxStartComSize)) &&
+       host::WriteNewFile(own + "/" + kRequest, request) &&
+       host::WriteNewFile(s.run_dir + "/dosbox.conf",
+                          ConfigText(mounts, s.own_drive, SplitUserConfig(s.user_config)));
+  if (!ok) {
+    return Fail(s, host::kErrGeneralFailure,
+                "the run directory " + s.run_dir + " cannot be filled: " + host::ErrorText(errno));
+  }
+  return true;
+}
+
+std::vector<std::string> EmulatorEnvironment(const QxDosboxState& s) {
+  std::vector<std::string> env = host::Environment();
+  if (!s.window) {
+    // SDL's dummy drivers: no window, no sound device.
+    if (host::Setting("SDL_VIDEODRIVER").empty()) env.push_back("SDL_VIDEODRIVER=dummy");
+    if (host::Setting("SDL_AUDIODRIVER").empty()) env.push_back("SDL_AUDIODRIVER=dummy");
+  }
+  return env;
+}
+
+std::string Joined(const std::vector<std::string>& words) {
+  std::string out;
+  for (const std::string& w : words) out += (out.empty() ? "" : " ") + w;
+  return out;
+}
+
+void LogRun(QxDosboxState& s, const std::vector<std::string>& argv) {
+  std::string text = "Program: " + s.program + " as " + s.request.program + "\n";
+  text += "Tail: [" + s.tail + "] (" + std::to_string(s.tail.size()) + " characters)\n";
+  for (const Mount& d : s.drives) text += "Drive " + Drive(d.letter) + " " + d.host_dir + "\n";
+  text += "Current: " + Drive(s.request.drive);
+  for (const std::string& dir : s.request.directories) text += " " + dir;
+  text += "\n";
+  text += "Emulator: " + Joined(argv) + (s.window ? " (in a window)" : " (headless)") + "\n";
+  std::string config;
+  host::ReadFileBytes(s.run_dir + "/dosbox.conf", config);
+  text += "---- Configuration\n" + config + "---- DOSBox's messages\n";
+  host::WriteLog(s.log, text);
+}
+
+// Runs DOSBox and learns from the start program how the run went.
+bool RunEmulator(QxDosboxState& s, int& exit_code) {
+  std::vector<std::string> argv = s.emulator;
+  argv.insert(argv.end(), {"-conf", s.run_dir + "/dosbox.conf"});
+  LogRun(s, argv);
+  const std::string name = BaseName(s.program);
+  const std::string log = s.log >= 0           ? "DOSBox's messages go to " + s.log_path
+                          : s.log_path.empty() ? std::string("no log (HOME is not set)")
+                                               : "no log can be written to " + s.log_path;
+  std::fprintf(stderr, "qx-dosbox: %s runs in %s; %s\n", name.c_str(),
+               s.window ? "DOSBox's window" : "DOSBox without a window (Ctrl-C ends it)",
+               log.c_str());
+  int status = 0;
+  int rc = host::RunAndWait(argv, EmulatorEnvironment(s), s.log, status);
+  if (rc == ENOENT) {
+    return Fail(s, host::kErrFileNotFound,
+                "the emulator " + s.emulator[0] +
+                    " is not there: install Debian's dosbox package, or name one in QX_DOSBOX");
+  }
+  if (rc != 0) {
+    return Fail(s, rc == EACCES ? host::kErrAccessDenied : host::kErrGeneralFailure,
+                "the emulator " + s.emulator[0] + " cannot be started: " + host::ErrorText(rc));
+  }
+  std::string report;
+  host::ReadFileBytes(s.run_dir + "/" + s.own_drive + "/" + kReport, report);
+  const Outcome o = ReadOutcome(report);
+  switch (o.kind) {
+    case Outcome::Kind::kNotRun:
+      return Fail(s, host::kErrGeneralFailure,
+                  "DOSBox ended (exit status " + std::to_string(status) + ") before it started " +
+                      name + (s.log >= 0 ? "; its messages are in " + s.log_path : ""));
+    case Outcome::Kind::kStarted:
+      s.notes.push_back(name + " did not come back: DOSBox was closed or stopped while it ran");
+      exit_code = status > 128 ? status : kNeverCameBack;
+      return true;
+    case Outcome::Kind::kEnded:
+      exit_code = o.code;
+      if (o.how != 0)
+        s.notes.push_back(name + " ended abnormally (DOS 4Dh: " + std::to_string(o.how) + ")");
+      return true;
+    case Outcome::Kind::kFailed:
+      break;
+  }
+  switch (o.stage) {
+    case 'D':
+      return Fail(s, o.code, "DOSBox cannot make the suite's current directory current");
+    case 'V':
+      return Fail(s, host::kErrInvalidDrive,
+                  "DOSBox cannot make " + Drive(s.request.drive) + " current");
+    case 'X':
+      return Fail(s, o.code, "DOSBox cannot start " + s.request.program);
+    default:
+      return Fail(s, host::kErrGeneralFailure, "the start program lost its request");
+  }
+}
+
+}  // namespace
+
+const host::ProgramUsage kUsage = {
+    .name = "qx-dosbox",
+    .command_line =
+        "Usage: qx-dosbox PROGRAM [WORD...]\n"
+        "Runs the DOS program PROGRAM (an .EXE or .COM file) in DOSBox, with the suite's\n"
+        "drives under their own letters, its current drive and directories and the\n"
+        "command tail, then leaves DOSBox. The suite's programs start every DOS program\n"
+        "through it and hand it the exact tail; by hand, the tail is the WORDs, each\n"
+        "after a blank. Exit status: the program's exit code; 127 when it did not start.\n"
+        "  QX_DOSBOX=CMD      the emulator (default: dosbox on PATH)\n"
+        "  QX_DOSBOX_CONF=F   a DOSBox configuration file with your additions\n"
+        "  QX_DOSBOX_LOG=F    DOSBox's messages (default: ~/.local/state/qx/dosbox.log)\n"
+        "  DISPLAY            DOSBox's window when set (or WAYLAND_DISPLAY); without\n"
+        "                     one, or with SDL_VIDEODRIVER=dummy, headless\n"
+        "  QX_DOS_TAIL        the exact command tail (set by the suite's programs)\n",
+    .settings = host::HostSettings::kDrives,
+    .man_page = "qx-dosbox",
+};
+
+int RunQxDosbox(host::Dos& dos, std::vector<std::string> args) {
+  QxDosboxState s{dos, host::TakeRunnerChannel(), std::move(args)};
+  if (s.args.empty()) {
+    std::fputs(kUsage.command_line.data(), stderr);
+    return 2;
+  }
+  ReadSettings(s);
+  if (!s.log_path.empty()) s.log = host::OpenLog(s.log_path);
+  std::string version = host::VersionText(kUsage);
+  version.pop_back();  // its line end
+  host::WriteLog(s.log, "==== " + version + ", " + host::LocalTime() + ": " + s.args[0] + "\n");
+  int exit_code = 0;
+  bool ok = ReadCommandLine(s) && ReadUserConfig(s) && PlanDrives(s) && PlanProgram(s) &&
+            PrepareRunDirectory(s) && RunEmulator(s, exit_code);
+  std::string end;
+  for (const std::string& note : s.notes) end += "Note: " + note + "\n";
+  if (ok) {
+    end += "---- Ended with exit code " + std::to_string(exit_code) + "\n";
+  } else {
+    const std::string why = s.failure + " (DOS error " + std::to_string(s.error) + ")";
+    end += "---- Not started: " + why + "\n";
+    // Started by the suite, the suite shows it: on its screen, which it paints anew on return.
+    if (!host::ReportStartFailure(s.channel, s.error, "qx-dosbox: " + why)) {
+      std::fprintf(stderr, "qx-dosbox: %s\n", why.c_str());
+    }
+    exit_code = kStartFailed;
+  }
+  host::WriteLog(s.log, end);
+  host::CloseLog(s.log);
+  if (!s.run_dir.empty()) host::RemoveRunDirectory(s.run_dir);
+  return exit_code;
+}
+
+}  // namespace dosbox

@@ -1,0 +1,45 @@
+// qx-dosbox: runs a DOS program in DOSBox with the suite's drives, current directories and
+// command tail, keeps DOSBox's messages in a log, and reports a start that failed to the suite
+// program that started it (host/start_program.h has the contract).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "dosbox/run_plan.h"
+#include "host/dos.h"
+#include "host/start_program.h"
+#include "host/usage.h"
+
+namespace dosbox {
+
+/// One run of qx-dosbox.
+struct QxDosboxState {
+  host::Dos& dos;
+  host::RunnerChannel channel{};
+  std::vector<std::string> args{};  // the command line, without qx-dosbox's own name
+
+  std::string program{};  // the DOS program's host path
+  std::string tail{};     // its command tail, at most 126 characters
+  std::vector<std::string> emulator{};
+  std::string user_config{};  // QX_DOSBOX_CONF's text
+  bool window = false;
+  std::string log_path{};
+  int log = -1;
+  std::string run_dir{};
+  char own_drive = 0;           // the drive of the start program, one the suite leaves free
+  std::vector<Mount> drives{};  // the suite's drives (host directories)
+  StartRequest request{};
+  std::vector<std::string> notes{};  // drives left out, directories not reached: for the log
+  int error = 0;                     // the DOS error of a start that failed
+  std::string failure{};             // why
+};
+
+/// The whole run, from the arguments to the exit status: the DOS program's exit code, 127 when
+/// it could not be started, 2 without a program.
+int RunQxDosbox(host::Dos& dos, std::vector<std::string> args);
+
+/// What --help shows.
+extern const host::ProgramUsage kUsage;
+
+}  // namespace dosbox

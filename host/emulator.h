@@ -1,0 +1,54 @@
+// What qx-dosbox needs from the host to run a DOS emulator: settings, directory listings in the
+// host's own order, a private run directory, a log, and the emulator's run.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+/// An environment variable's value; "" when unset.
+std::string Setting(const char* name);
+/// Our environment as NAME=value entries.
+std::vector<std::string> Environment();
+
+/// The entries of a directory in the order the file system lists them ("." and ".."
+/// included), as an emulator reading it will see them.
+bool ListDirectory(const std::string& dir, std::vector<std::string>& names);
+bool IsDirectory(const std::string& path);
+bool IsFile(const std::string& path);  // a regular file (symbolic links followed)
+/// The absolute, physical form of an existing path; "" when it cannot be had.
+std::string RealPath(const std::string& path);
+
+/// A new directory that only we can enter, in TMPDIR or else /tmp, whose path holds nothing but
+/// letters, digits and / . _ - (so that it can stand unquoted in an emulator's command).
+bool MakeRunDirectory(std::string& dir);
+/// Removes a run directory and all in it; symbolic links in it are removed, never followed.
+void RemoveRunDirectory(const std::string& dir);
+bool MakeDirectory(const std::string& path);
+bool MakeLink(const std::string& target, const std::string& link);
+/// Creates a file that must not exist yet and writes bytes to it.
+bool WriteNewFile(const std::string& path, std::string_view bytes);
+/// Up to max bytes of a file; false when it cannot be read.
+bool ReadFileBytes(const std::string& path, std::string& bytes, size_t max = 1 << 20);
+
+/// Opens a log for appending, making its directory when missing; a log past 1 MB is started
+/// afresh. -1 on failure (errno kept).
+int OpenLog(const std::string& path);
+void WriteLog(int fd, std::string_view text);
+void CloseLog(int fd);
+
+/// Runs argv (a bare argv[0] looked up on PATH) with env, standard input from /dev/null and its
+/// output into log_fd (/dev/null when -1), and waits for it. Meanwhile Ctrl-C and Ctrl-\ are the
+/// child's alone, as with system(). Returns 0 with the exit status (128 + signal when killed) in
+/// status, or the errno of a start that failed.
+int RunAndWait(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+               int log_fd, int& status);
+
+/// errno's text.
+std::string ErrorText(int err);
+/// The local date and time, as 2024-05-01 14:03:59.
+std::string LocalTime();
+
+}  // namespace host

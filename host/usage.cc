@@ -1,0 +1,68 @@
+#include "host/usage.h"
+
+#include <cstdio>
+
+#ifndef QX_VERSION
+#define QX_VERSION "unknown"
+#endif
+#ifndef QX_PACKAGE
+#define QX_PACKAGE "qxsuite"
+#endif
+
+namespace host {
+namespace {
+
+constexpr char kDriveSettings[] =
+    "  QX_DRIVE_x=DIR     drive x: (A to Z) is the host directory DIR; with none\n"
+    "                     mapped, C: is the host's root\n"
+    "  QX_DIR_x=PATH      drive x:'s current directory at start (QX_DIR_A=\\FONTS)\n";
+constexpr char kMachineSettings[] =
+    "  QX_DOS_RUNNER=CMD  the command that runs a real DOS program (an emulator);\n"
+    "                     unset, qx-dosbox when DOSBox is installed\n"
+    "  QX_DELAY_SCALE=N   timed waits at N percent (100 as written, 0 for none)\n"
+    "  QX_MONO=1          a monochrome display (qxinst's colours at start)\n";
+
+}  // namespace
+
+UsageRequest UsageRequested(const std::vector<std::string>& args) {
+  if (args.size() != 1) return UsageRequest::kNone;
+  if (args[0] == "--help") return UsageRequest::kHelp;
+  if (args[0] == "--version") return UsageRequest::kVersion;
+  return UsageRequest::kNone;
+}
+
+std::string HelpText(const ProgramUsage& usage) {
+  std::string text(usage.command_line);
+  if (usage.settings != HostSettings::kNone) {
+    text += "\nHost settings, environment variables of the DOS machine the program runs on:\n";
+    text += kDriveSettings;
+    if (usage.settings == HostSettings::kAll) text += kMachineSettings;
+  }
+  text += "\n  --help, --version  this help, or the version (alone on the command line)\n";
+  if (!usage.man_page.empty()) text += "Manual page: man " + std::string(usage.man_page) + "\n";
+  return text;
+}
+
+std::string VersionText(const ProgramUsage& usage) {
+  return std::string(usage.name) + " (" QX_PACKAGE ") " QX_VERSION "\n";
+}
+
+std::optional<int> AnswerHelpOrVersion(int argc, char** argv, const ProgramUsage& usage) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string text;
+  switch (UsageRequested(args)) {
+    case UsageRequest::kNone:
+      return std::nullopt;
+    case UsageRequest::kHelp:
+      text = HelpText(usage);
+      break;
+    case UsageRequest::kVersion:
+      text = VersionText(usage);
+      break;
+  }
+  bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  written = std::fflush(stdout) == 0 && written;
+  return written ? 0 : 1;
+}
+
+}  // namespace host

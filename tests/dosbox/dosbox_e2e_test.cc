@@ -1,0 +1,375 @@
+// The label program as a real DOS program in a real DOSBox (headless): runqx's road through
+// qx-dosbox to qxprobe, a DOS program of our own standing in for QX.EXE, which writes the tail it
+// got to TAIL.OUT and copies the label's data file to COPY.OUT. Then what goes wrong: long host
+// names, drives that are not there, no DOSBox, programs and emulators that fail, hostile tails
+// and names.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dosbox/short_names.h"
+#include "host/emulator.h"
+#include "host/start_program.h"
+#include "tests/runqx/runqx_fixture.h"
+
+namespace dosbox_e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using harness::TerminalSession;
+using runqx_e2e::Job;
+
+// A label for the road: two prompted fields, the data file on drive C:.
+constexpr char kLabel[] =
+    "datafile \"C:\\\\DATA\\\\RUN.DAT\"\n"
+    "field .10 text \"ACME TOOLS LTD\"\n"
+    "field C39 text \"PART-1\"\n";
+
+class DosRoad : public runqx_e2e::RunqxSession {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(host::FindOnPath("dosbox").empty()) << "dosbox is not installed (make deps)";
+    // What runqx would have written, for the runs of qx-dosbox by hand.
+    dir_.Write("c/DATA/RUN.DAT", "\"##1##\"\r\n\"BY HAND\"\r\n");
+  }
+
+  /// The shop: C: is dir/c; the job, its label and QX.EXE (qxprobe) in c/<job_dir>.
+  void SetUpJob(const std::string& job_dir, const std::string& launch_options = "") {
+    job_ = "c/" + job_dir;
+    fs::create_directories(dir_.File(job_));
+    fs::copy_file(harness::BinPath("qxprobe.exe"), dir_.File(job_ + "/QX.EXE"),
+                  fs::copy_options::overwrite_existing);
+    MakeLabel(job_ + "/SHIP.LBL", kLabel);
+    dir_.Write(job_ + "/SHIP.JOB", Job("SHIP.LBL", {launch_options, "Name:", "Part:"}));
+  }
+
+  /// What every run gets: drive C:, the log in the scratch directory, no display.
+  std::map<std::string, std::string> Env(std::map<std::string, std::string> more = {}) {
+    more.emplace("QX_DRIVE_C", dir_.File("c"));
+    more.emplace("QX_DOSBOX_LOG", dir_.File("dosbox.log"));
+    more.emplace("DISPLAY", "");
+    more.emplace("WAYLAND_DISPLAY", "");
+    return more;
+  }
+
+  /// runqx on the job, one batch, the last answer given; waits for its end.
+  void RunOneBatch(const std::map<std::string, std::string>& env,
+                   std::vector<std::string> args = {"SHIP.JOB"}) {
+    Start(std::move(args), job_, env);
+    Answer("Name: ACME TOOLS LTD", "ACME & SONS");
+    Answer("Part: PART-1", "");
+    Answer("Number of a field to change, or Enter to go on:", "");
+    Answer("Number of labels (Enter for 1):", "3");
+    AtPrompt("Another batch (Y/N)?");
+    s_->Type("n");
+    ASSERT_EQ(s_->WaitForExit(std::chrono::milliseconds(60000)), 0) << s_->ScreenText();
+  }
+
+  /// qx-dosbox by hand on the job's QX.EXE, with the suite's exact tail.
+  harness::StreamResult RunRunner(const std::string& cwd, const std::string& tail,
+                                  std::map<std::string, std::string> more = {}) {
+    more.emplace("QX_DOS_TAIL", tail);
+    return harness::RunStream(harness::BinPath("qx-dosbox"), {"QX.EXE"}, "", dir_.File(cwd),
+                              Env(std::move(more)));
+  }
+
+  std::string Log() const { return dir_.Read("dosbox.log"); }
+
+  std::string job_;
+};
+
+TEST_F(DosRoad, TheDosProgramGetsRunqxsTailAndReadsTheDataFileThroughDriveC) {
+  SetUpJob("JOBS/SHIP", "/X  /Y");
+  // QX_DOS_RUNNER unset: DOSBox is installed, so runqx takes qx-dosbox unasked.
+  RunOneBatch(Env(), {"SHIP.JOB", "/K", "/s", "/6"});
+  EXPECT_EQ(s_->Output().find("DOSError"), std::string::npos);
+  // The tail exactly as runqx built it, blanks kept.
+  EXPECT_EQ(dir_.Read(job_ + "/TAIL.OUT"), " /X  /Y SHIP.LBL /K /6");
+  // The data file, named C:\DATA\RUN.DAT in the label, read through DOSBox's C:.
+  const std::string data = dir_.Read("c/DATA/RUN.DAT");
+  EXPECT_NE(data.find("\"ACME & SONS\"\r\n"), std::string::npos) << data;
+  EXPECT_EQ(dir_.Read(job_ + "/COPY.OUT"), data);
+  EXPECT_NE(Log().find("Current: C: C:\\JOBS\\SHIP\n"), std::string::npos) << Log();
+  EXPECT_NE(Log().find("---- Ended with exit code 0\n"), std::string::npos) << Log();
+  // DOSBox's own messages went to the log, not to the operator's screen.
+  EXPECT_NE(Log().find("DOSBox version"), std::string::npos);
+  EXPECT_EQ(s_->Output().find("DOSBox version"), std::string::npos);
+}
+
+TEST_F(DosRoad, LongHostNamesAreReachedByTheNamesDosboxGivesThem) {
+  // Twelve names that DOSBox shortens alike, made in a scrambled order: the numbers follow the
+  // order the host lists the directory in, which is neither.
+  const std::vector<std::string> names = {
+      "Shipping 07", "Shipping 02", "Shipping 11", "Shipping 04", "Shipping 12", "Shipping 01",
+      "Shipping 09", "Shipping 05", "Shipping 10", "Shipping 03", "Shipping 08", "Shipping 06"};
+  for (const std::string& n : names) fs::create_directories(dir_.File("c/Label Jobs/" + n));
+  for (const std::string target : {"Label Jobs/Shipping 02", "Label Jobs/Shipping 11",
+                                   "Label Jobs/Shipping 10/Pallets and boxes"}) {
+    SCOPED_TRACE(target);
+    SetUpJob(target);
+    harness::StreamResult r = RunRunner(job_, " SHIP.LBL /K");
+    EXPECT_EQ(r.exit_code, 0) << r.output << Log();
+    EXPECT_EQ(dir_.Read(job_ + "/TAIL.OUT"), " SHIP.LBL /K");
+    fs::remove(dir_.File(job_ + "/TAIL.OUT"));
+  }
+  for (const std::string& n : names) {
+    EXPECT_FALSE(dir_.Exists("c/Label Jobs/" + n + "/TAIL.OUT")) << n;
+  }
+}
+
+TEST_F(DosRoad, OurShortNamesAreDosboxsOwn) {
+  // Files that each hold their own host name; DOSBox types each by the short name we worked out.
+  std::vector<std::string> names = {"Long Name Dir.txt",
+                                    "readme.html",
+                                    "a b",
+                                    ".bashrc",
+                                    "DATA",
+                                    "data",
+                                    "Data",
+                                    "Ab~1",
+                                    "x.y",
+                                    "UPPER.TXT",
+                                    "lower.txt",
+                                    "LONGFILENAME.TXT",
+                                    "longfilename.txt",
+                                    "archive.tar.gz",
+                                    "Invoice 2024-03.pdf",
+                                    "a.b.c",
+                                    "semi;colon"};
+  for (int i = 12; i >= 1; --i)
+    names.push_back("jobfolder" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+  for (const std::string& n : names) dir_.Write("names/" + n, n + "\r\n");
+  fs::create_directories(dir_.File("out"));
+  std::vector<std::string> listing;
+  ASSERT_TRUE(host::ListDirectory(dir_.File("names"), listing));
+  const std::vector<std::string> shown = dosbox::ShortNames(listing);
+  std::string autoexec, expected;
+  int unreachable = 0;
+  for (size_t i = 0; i < listing.size(); ++i) {
+    if (listing[i] == "." || listing[i] == "..") continue;
+    if (!dosbox::ReachableInDos(shown[i])) {
+      ++unreachable;
+      continue;
+    }
+    autoexec += "type C:\\" + shown[i] + " >> D:\\OUT.TXT\n";
+    expected += listing[i] + "\r\n";
+  }
+  EXPECT_EQ(unreachable, 2);  // a.b.c and semi;colon
+  dir_.Write("run.conf", "[autoexec]\n@echo off\nmount c " + dir_.File("names") + "\nmount d " +
+                             dir_.File("out") + "\n" + autoexec + "exit\n");
+  harness::StreamResult r = harness::RunStream(
+      host::FindOnPath("dosbox"), {"-conf", dir_.File("run.conf")}, "", dir_.path,
+      {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}, {"HOME", dir_.path}});
+  ASSERT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(dir_.Read("out/OUT.TXT"), expected) << autoexec;
+}
+
+TEST_F(DosRoad, ADriveMappedToAMissingDirectoryIsLeftOut) {
+  SetUpJob("JOBS");
+  harness::StreamResult r =
+      RunRunner(job_, " SHIP.LBL", {{"QX_DRIVE_D", dir_.File("gone")}, {"QX_DIR_D", "\\X"}});
+  EXPECT_EQ(r.exit_code, 0) << r.output << Log();
+  EXPECT_EQ(dir_.Read(job_ + "/COPY.OUT"), dir_.Read("c/DATA/RUN.DAT"));
+  EXPECT_NE(Log().find("Note: D: (" + dir_.File("gone") + ") is no directory: not mounted\n"),
+            std::string::npos)
+      << Log();
+  EXPECT_EQ(Log().find("mount D"), std::string::npos);
+}
+
+TEST_F(DosRoad, ADataFileLockedByRunqxIsStillRead) {
+  SetUpJob("JOBS");
+  // runqx may hold its data file open and locked while the label program runs.
+  int fd = open(dir_.File("c/DATA/RUN.DAT").c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &lock), 0);
+  harness::StreamResult r = RunRunner(job_, " SHIP.LBL");
+  close(fd);
+  EXPECT_EQ(r.exit_code, 0) << r.output << Log();
+  EXPECT_EQ(dir_.Read(job_ + "/COPY.OUT"), dir_.Read("c/DATA/RUN.DAT"));
+}
+
+TEST_F(DosRoad, WithoutDosboxTheStartFailsAsRunqxReportsIt) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> env;
+    const char* why;  // qx-dosbox's line on runqx's screen
+    const char* error;
+  };
+  const Case cases[] = {
+      // Unasked, runqx starts no runner when no DOSBox is there: as before, error 11.
+      {"no runner, no DOSBox", {{"PATH", "/nonexistent"}}, nullptr, "DOSError: 11"},
+      // Asked for, qx-dosbox reports the missing emulator as a program not found.
+      {"qx-dosbox, no DOSBox",
+       {{"PATH", "/nonexistent"}, {"QX_DOS_RUNNER", "qx-dosbox"}},
+       "qx-dosbox: the emulator dosbox is not there: install Debian's dosbox package",
+       "DOSError: 2"},
+      {"QX_DOSBOX missing",
+       {{"QX_DOSBOX", "/nonexistent/dosbox"}, {"QX_DOS_RUNNER", "qx-dosbox"}},
+       "qx-dosbox: the emulator /nonexistent/dosbox is not there",
+       "DOSError: 2"},
+      // An emulator that ends without running the program.
+      {"emulator fails",
+       {{"QX_DOSBOX", "/bin/false"}},
+       "qx-dosbox: DOSBox ended (exit status 1) before it started QX.EXE",
+       "DOSError: 31"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUpJob("CASE" + std::to_string(++n));
+    RunOneBatch(Env(c.env));
+    if (c.why != nullptr) Shows(c.why);
+    Shows(c.error);
+    Shows("Could not start the label program: \"QX.EXE SHIP.LBL\".");
+    EXPECT_FALSE(dir_.Exists(job_ + "/TAIL.OUT"));
+  }
+}
+
+TEST_F(DosRoad, ADosProgramThatFailsIsNoStartFailure) {
+  // /E7 makes qxprobe end with exit code 7 once it has written TAIL.OUT.
+  SetUpJob("JOBS", "/E7");
+  RunOneBatch(Env());
+  EXPECT_EQ(s_->Output().find("DOSError"), std::string::npos);
+  EXPECT_EQ(dir_.Read(job_ + "/TAIL.OUT"), " /E7 SHIP.LBL");
+  EXPECT_FALSE(dir_.Exists(job_ + "/COPY.OUT"));
+  EXPECT_NE(Log().find("---- Ended with exit code 7\n"), std::string::npos) << Log();
+  // By hand, qx-dosbox ends with the program's exit code.
+  harness::StreamResult r = RunRunner(job_, " /E7 SHIP.LBL");
+  EXPECT_EQ(r.exit_code, 7) << r.output;
+}
+
+TEST_F(DosRoad, AProgramDosCannotLoadIsAStartFailure) {
+  SetUpJob("JOBS");
+  // An MZ header asking for more memory than DOS has: DOSBox's own loader refuses it.
+  std::string big = "MZ";
+  for (int word : {64, 1, 0, 2, 0xffff, 0xffff, 0, 0x100, 0, 0, 0, 0x1c, 0}) {
+    big += static_cast<char>(word & 0xff);
+    big += static_cast<char>(word >> 8);
+  }
+  big.resize(64, '\0');
+  dir_.Write(job_ + "/QX.EXE", big);
+  RunOneBatch(Env());
+  Shows("qx-dosbox: DOSBox cannot start C:\\JOBS\\QX.EXE (DOS error 8)");
+  Shows("DOSError: 8");
+  Shows("Could not start the label program: \"QX.EXE SHIP.LBL\".");
+  EXPECT_NE(Log().find("DOSBox cannot start C:\\JOBS\\QX.EXE (DOS error 8)"), std::string::npos)
+      << Log();
+}
+
+TEST_F(DosRoad, NoTailOrNameBecomesADosboxCommand) {
+  // The DOSBox shell would expand %PATH%, redirect at < > |, and drop trailing blanks.
+  SetUpJob("JOBS/%PATH%");
+  const std::string tail = " %PATH% <IN >OUT |MORE & exit \"q\" SHIP.LBL \t  ";
+  harness::StreamResult r = RunRunner(job_, tail);
+  EXPECT_EQ(r.exit_code, 0) << r.output << Log();
+  EXPECT_EQ(dir_.Read(job_ + "/TAIL.OUT"), tail);
+  for (const char* made : {"OUT", "MORE"}) {
+    EXPECT_FALSE(dir_.Exists(job_ + "/" + made)) << made;
+  }
+  // A name DOS cannot hold is refused, clearly, before DOSBox starts.
+  SetUpJob("JOBS/x;mount d");
+  r = RunRunner(job_, " SHIP.LBL");
+  EXPECT_EQ(r.exit_code, 127);
+  EXPECT_NE(r.output.find("qx-dosbox: the current directory " + dir_.File(job_) +
+                          " cannot be reached in DOSBox: DOSBox shows \"x;mount d\" as "
+                          "\"X;MOUN~1\", which DOS cannot name (DOS error 3)"),
+            std::string::npos)
+      << r.output;
+}
+
+TEST_F(DosRoad, TheUsersAdditionsComeFromQxDosboxConf) {
+  SetUpJob("JOBS");
+  dir_.Write("my.conf", "[cpu]\r\ncycles=fixed 20000\r\n[autoexec]\r\nmd C:\\FROMCONF\r\n");
+  harness::StreamResult r =
+      RunRunner(job_, " SHIP.LBL", {{"QX_DOSBOX_CONF", dir_.File("my.conf")}});
+  EXPECT_EQ(r.exit_code, 0) << r.output << Log();
+  EXPECT_TRUE(fs::is_directory(dir_.File("c/FROMCONF")));
+  EXPECT_NE(Log().find("cycles=fixed 20000\n"), std::string::npos);
+  EXPECT_TRUE(dir_.Exists(job_ + "/TAIL.OUT"));
+  // A file that is not there stops the run before DOSBox starts.
+  r = RunRunner(job_, " SHIP.LBL", {{"QX_DOSBOX_CONF", dir_.File("none.conf")}});
+  EXPECT_EQ(r.exit_code, 127);
+  EXPECT_NE(r.output.find("QX_DOSBOX_CONF names " + dir_.File("none.conf") +
+                          ", which cannot be read: No such file or directory (DOS error 2)"),
+            std::string::npos)
+      << r.output;
+}
+
+TEST_F(DosRoad, AWindowWhenThereIsADisplayHeadlessOtherwise) {
+  SetUpJob("JOBS");
+  // A stand-in for the emulator that notes how it was started and runs nothing.
+  dir_.Write("emulator", "#!/bin/sh\nprintf '%s|%s|%s\\n' \"$SDL_VIDEODRIVER\" \"$1\" \"$3\" >> " +
+                             dir_.File("emulator.out") + "\n");
+  fs::permissions(dir_.File("emulator"), fs::perms::owner_all);
+  for (const char* display : {"", ":99"}) {
+    harness::StreamResult r =
+        RunRunner(job_, " SHIP.LBL", {{"QX_DOSBOX", dir_.File("emulator")}, {"DISPLAY", display}});
+    EXPECT_EQ(r.exit_code, 127);
+    EXPECT_NE(r.output.find(*display ? "in DOSBox's window" : "in DOSBox without a window"),
+              std::string::npos)
+        << r.output;
+  }
+  EXPECT_EQ(dir_.Read("emulator.out"), "dummy|-conf|\n|-conf|\n");
+}
+
+TEST_F(DosRoad, InDosboxsWindowTheProgramTakesKeysThere) {
+  // A display of our own (Xvfb), and keys typed into DOSBox's window as a user would (xdotool).
+  for (const char* tool : {"Xvfb", "xdotool"}) {
+    ASSERT_FALSE(host::FindOnPath(tool).empty()) << tool << " is not installed (make deps)";
+  }
+  // Xvfb takes a free display and says which on its output; SIGTERM lets it clean up after.
+  TerminalSession x(host::FindOnPath("Xvfb"),
+                    {{"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"}});
+  struct Stop {
+    TerminalSession& x;
+    ~Stop() {
+      x.Signal(SIGTERM);
+      x.WaitForExit();
+    }
+  } stop{x};
+  // The display's number, once its line is complete.
+  auto number = [&] {
+    const std::string row = x.RowText(1);
+    const bool whole = !row.empty() && row.find_first_not_of("0123456789") == std::string::npos;
+    return whole && x.CursorRow() > 1 ? row : std::string();
+  };
+  ASSERT_TRUE(x.WaitUntil([&] { return !number().empty(); })) << x.ScreenText();
+  const std::string display = ":" + number();
+  SetUpJob("JOBS");
+  // /W: qxprobe waits for a key once it has shown what it received.
+  harness::SessionOptions o;
+  o.args = {"QX.EXE"};
+  o.cwd = dir_.File(job_);
+  o.env = Env({{"DISPLAY", display}, {"QX_DOS_TAIL", " SHIP.LBL /W"}});
+  TerminalSession runner(harness::BinPath("qx-dosbox"), o);
+  ASSERT_TRUE(runner.WaitForText("qx-dosbox: QX.EXE runs in DOSBox's window;"))
+      << runner.ScreenText();
+  ASSERT_TRUE(runner.WaitUntil([&] { return dir_.Exists(job_ + "/COPY.OUT"); }));
+  const std::map<std::string, std::string> on_display = {{"DISPLAY", display}};
+  harness::StreamResult window;
+  ASSERT_TRUE(runner.WaitUntil([&] {
+    window = harness::RunStream(host::FindOnPath("xdotool"), {"search", "--name", "^DOSBox"}, "",
+                                "", on_display);
+    return window.exit_code == 0;
+  }));
+  EXPECT_TRUE(runner.Running());  // waiting for its key
+  const std::string id = window.output.substr(0, window.output.find('\n'));
+  harness::RunStream(host::FindOnPath("xdotool"), {"key", "--window", id, "Return"}, "", "",
+                     on_display);
+  EXPECT_EQ(runner.WaitForExit(), 0) << runner.ScreenText();
+  EXPECT_EQ(dir_.Read(job_ + "/TAIL.OUT"), " SHIP.LBL /W");
+  EXPECT_NE(Log().find("(in a window)"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace dosbox_e2e

@@ -1,0 +1,125 @@
+// --help and --version of every program, alone on the command line: the answer on standard
+// output and exit 0, and nothing else done (no catalogue loaded, no file written, the terminal
+// left alone). Any other command line keeps its meaning.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/harness/terminal_session.h"
+
+namespace harness {
+namespace {
+
+struct Program {
+  const char* binary;        // in build/bin
+  const char* name;          // as installed
+  const char* command_line;  // how its usage begins
+  bool host_settings;        // reads DOS names through the host's drives
+  const char* man_page;
+};
+const Program kPrograms[] = {
+    {"runqx", "runqx", "Usage: runqx [JOB] [SWITCH...]\n", true, "runqx"},
+    {"prompts", "prompts", "Usage: prompts [LABEL [JOB]]\n       prompts /e [JOB]\n", true,
+     "prompts"},
+    {"qxinst", "qxinst", "Usage: qxinst\n", true, "qxinst"},
+    {"install", "qx-install", "Usage: qx-install [SOURCE TARGET]\n", true, "qx-install"},
+    {"serialed", "serialed", "Usage: serialed\n", true, "serialed"},
+    {"qxtool", "qxtool", "Usage: qxtool label list FILE [--json]\n", false, "qxtool"},
+    {"qxunzip", "qxunzip", "Usage: qxunzip ARCHIVE [*.*] [-o]\n", true, "qx-install"},
+    {"qx-dosbox", "qx-dosbox", "Usage: qx-dosbox PROGRAM [WORD...]\n", true, "qx-dosbox"},
+};
+
+// Runs a program with its standard error thrown away: what is left is its standard output.
+StreamResult StandardOutput(const std::string& program, std::vector<std::string> args,
+                            const std::string& cwd) {
+  args.insert(args.begin(), {"-c", "exec 2>/dev/null; exec \"$0\" \"$@\"", program});
+  return RunStream("/bin/sh", args, "", cwd);
+}
+
+std::vector<std::string> Names(const TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class Usage : public ::testing::Test {
+ protected:
+  // Catalogues one line too long: a program that loaded one would say so and stop.
+  Usage() {
+    for (const auto& [name, limit] : {std::pair{"RUNQX.MSG", 100}, std::pair{"PROMPTS.MSG", 100},
+                                      std::pair{"QXINST.MSG", 20}}) {
+      std::string lines;
+      for (int i = 0; i <= limit; ++i) lines += "YN\r\n";
+      dir_.Write(name, lines);
+    }
+    before_ = Names(dir_);
+  }
+  TempDir dir_;
+  std::vector<std::string> before_;
+};
+
+TEST_F(Usage, HelpAndVersionAloneAnswerOnStandardOutput) {
+  for (const Program& p : kPrograms) {
+    SCOPED_TRACE(p.binary);
+    StreamResult help = StandardOutput(BinPath(p.binary), {"--help"}, dir_.path);
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_EQ(help.output.rfind(p.command_line, 0), 0u) << help.output;
+    EXPECT_EQ(help.output.find("QX_DRIVE_x=DIR") != std::string::npos, p.host_settings);
+    EXPECT_TRUE(help.output.ends_with("Manual page: man " + std::string(p.man_page) + "\n"))
+        << help.output;
+    for (size_t at = 0, end; (end = help.output.find('\n', at)) != std::string::npos; at = end + 1)
+      EXPECT_LE(end - at, 79u) << help.output.substr(at, end - at);
+
+    StreamResult version = StandardOutput(BinPath(p.binary), {"--version"}, dir_.path);
+    EXPECT_EQ(version.exit_code, 0);
+    EXPECT_EQ(version.output, std::string(p.name) + " (qxsuite) " QX_PROJECT_VERSION "\n");
+    EXPECT_EQ(Names(dir_), before_);
+  }
+}
+
+TEST_F(Usage, NoTerminalIsTaken) {
+  for (const Program& p : kPrograms) {
+    SCOPED_TRACE(p.binary);
+    TerminalSession s(BinPath(p.binary), {.args = {"--help"}, .cwd = dir_.path});
+    EXPECT_EQ(s.WaitForExit(), 0);
+    EXPECT_EQ(s.Output().find('\x1b'), std::string::npos) << "a control sequence was sent";
+    EXPECT_EQ(s.RowText(1), std::string(p.command_line).substr(0, s.RowText(1).size()));
+    EXPECT_EQ(s.TerminalModes(), s.InitialTerminalModes());
+  }
+}
+
+TEST_F(Usage, AnyOtherCommandLineKeepsItsMeaning) {
+  const struct {
+    const char* binary;
+    std::vector<std::string> args;
+    int exit_code;
+    const char* shown;
+  } cases[] = {
+      {"runqx", {"--helpx"}, 0, "Cannot open the job file \"--helpx\"."},
+      {"runqx", {"--help", "/K"}, 0, "Cannot open the job file \"--help\"."},
+      {"runqx", {"--version", "/S"}, 0, "Cannot open the job file \"--version\"."},
+      {"runqx", {"-h"}, 0, "Cannot open the job file \"-h\"."},
+      {"runqx", {"--HELP"}, 0, "Cannot open the job file \"--HELP\"."},
+      {"prompts", {"--help", "JOB"}, 0, "Cannot open the label file \"--help\"."},
+      {"install", {"--help", "C:"}, 255, "Enter 1,2,3 or 4:"},  // the drive screen comes later
+      {"qxunzip", {"--help", "-o"}, 2, "Usage: qxunzip"},       // a name cannot begin with "-"
+      {"qxunzip", {"*.*", "--version"}, 2, "Usage: qxunzip"},
+      {"qxtool", {"--version", "label"}, 2, "Usage: qxtool"},
+      {"qx-dosbox", {"--help", "/K"}, 127, "qx-dosbox: --help is not there"},
+  };
+  TempDir empty;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.binary) + " " + c.args[0]);
+    StreamResult r = RunStream(BinPath(c.binary), c.args, "", empty.path);
+    EXPECT_EQ(r.exit_code, c.exit_code);
+    EXPECT_NE(r.output.find(c.shown), std::string::npos) << r.output;
+  }
+}
+
+}  // namespace
+}  // namespace harness

@@ -1,0 +1,60 @@
+// What the stations tests share: labels made with qxtool, job files, the stand-in label program.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/harness/terminal_session.h"
+
+namespace stations {
+
+/// Lines of a DOS text file.
+inline std::string DosLines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\r\n";
+  return out;
+}
+
+/// A job file as prompts writes it; prompts[0] is the launch options.
+inline std::string Job(const std::string& label, const std::vector<std::string>& prompts) {
+  std::vector<std::string> lines = {label, std::to_string(prompts.size() - 1), "N", "N"};
+  for (int i = 0; i < 8; ++i) lines.push_back(" ");
+  lines.insert(lines.end(), prompts.begin(), prompts.end());
+  return DosLines(lines);
+}
+
+/// A label file at path, from a qxtool description.
+inline void MakeLabel(const std::string& path, const std::string& description) {
+  const std::string text = path + ".txt";
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  {
+    std::ofstream out(text, std::ios::binary);
+    out << description;
+  }
+  harness::StreamResult r =
+      harness::RunStream(harness::BinPath("qxtool"), {"label", "make", text, path}, "");
+  ASSERT_EQ(r.exit_code, 0) << r.output;
+  std::filesystem::remove(text);
+}
+
+/// The stand-in label program as QX.EXE in dir.
+inline void InstallStandIn(const std::string& dir) {
+  std::filesystem::copy_file(harness::BinPath("qxstandin"), dir + "/QX.EXE");
+}
+
+/// The names in a directory, sorted.
+inline std::vector<std::string> Entries(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace stations
