@@ -38,8 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static std::FILE* sink = std::fopen("/dev/null", "w");
   mkdir(out_dir.c_str(), 0700);
   std::string archive = fuzz::WriteInput(data, size, "ARCHIVE.ZIP");
-  bool overwrite = size > 0 && (data[size - 1] & 1);
-  int status = unzip::ExtractArchive(archive, out_dir, overwrite, sink);
+  unzip::Unpacking unpacking;
+  unpacking.archive = archive;
+  unpacking.dir = out_dir;
+  unpacking.overwrite = size > 0 && (data[size - 1] & 1);
+  int status = unzip::ExtractArchive(unpacking, sink);
   if (status != unzip::kAllWritten && status != unzip::kSomeNotWritten &&
       status != unzip::kBadArchive) {
     abort();

@@ -1,17 +1,18 @@
 #include "install/unzip/extract.h"
 
-#include <stdlib.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <zip.h>
 
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 #include <memory>
+
+#include "host/cp437.h"
+#include "host/unpack_dir.h"
 
 namespace unzip {
 namespace {
+
+constexpr size_t kBufferSize = 256 * 1024;
 
 struct ZipCloser {
   void operator()(zip_t* za) const { zip_discard(za); }
@@ -27,6 +28,29 @@ bool SameText(std::string_view a, std::string_view b) {
   return true;
 }
 
+// The next code point of a UTF-8 text, advancing at; U+FFFD for a byte that starts none.
+char32_t NextCodePoint(std::string_view s, size_t& at) {
+  unsigned char c = static_cast<unsigned char>(s[at++]);
+  if (c < 0x80) return c;
+  int more = c >= 0xF0 && c < 0xF5 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : -1;
+  if (more < 0 || at + static_cast<size_t>(more) > s.size()) return 0xFFFD;
+  char32_t cp = c & (0x3F >> more);
+  for (int i = 0; i < more; ++i) {
+    unsigned char k = static_cast<unsigned char>(s[at + static_cast<size_t>(i)]);
+    if ((k & 0xC0) != 0x80) return 0xFFFD;
+    cp = (cp << 6) | (k & 0x3F);
+  }
+  at += static_cast<size_t>(more);
+  return cp;
+}
+
+// Codes that steer a terminal or reorder the text around them: C0 and C1 controls, DEL, and
+// the bidirectional marks, embeddings, overrides and isolates.
+bool IsControl(char32_t cp) {
+  return cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || cp == 0x061C || cp == 0x200E || cp == 0x200F ||
+         (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+}
+
 bool HasControlCode(std::string_view name) {
   for (unsigned char c : name)
     if (c < 32 || c == 127) return true;
@@ -39,13 +63,6 @@ bool IsAscii(std::string_view name) {
   return true;
 }
 
-// A refused name as it may be shown on a terminal: control codes as "?".
-std::string Printable(std::string name) {
-  for (char& c : name)
-    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-  return name;
-}
-
 // The file type an entry's Unix mode gives (0 when the archive records none).
 unsigned EntryFileType(zip_t* za, zip_uint64_t index) {
   zip_uint8_t opsys = 0;
@@ -55,14 +72,12 @@ unsigned EntryFileType(zip_t* za, zip_uint64_t index) {
   return (attributes >> 16) & S_IFMT;
 }
 
-// Copies the entry's data into the open file fd, stopping at its declared size and the
-// archive's remaining allowance. Returns "" on success, else what went wrong.
-std::string CopyEntry(zip_t* za, zip_uint64_t index, uint64_t declared, uint64_t& allowance,
-                      int fd) {
-  if (declared > allowance) return "it would unpack to more than the archive may hold";
+// Copies the entry's data into the file, stopping at its declared size. Returns "" on
+// success, else what went wrong.
+std::string CopyEntry(zip_t* za, zip_uint64_t index, uint64_t declared, host::UnpackFile& file,
+                      std::vector<char>& buffer) {
   zip_file_t* zf = zip_fopen_index(za, index, 0);
   if (!zf) return zip_error_strerror(zip_get_error(za));
-  std::vector<char> buffer(64 * 1024);
   uint64_t total = 0;
   std::string problem;
   for (;;) {
@@ -77,38 +92,36 @@ std::string CopyEntry(zip_t* za, zip_uint64_t index, uint64_t declared, uint64_t
       problem = "its data exceeds its declared size";
       break;
     }
-    for (zip_int64_t done = 0; done < n;) {
-      ssize_t w = write(fd, buffer.data() + done, static_cast<size_t>(n - done));
-      if (w < 0) {
-        if (errno == EINTR) continue;
-        problem = std::strerror(errno);
-        break;
-      }
-      done += w;
-    }
-    if (!problem.empty()) break;
+    if (!host::WriteToFile(file, buffer.data(), static_cast<size_t>(n), problem)) break;
   }
   if (zip_fclose(zf) != 0 && problem.empty()) problem = "its data is damaged";
   if (problem.empty() && total != declared) problem = "its data is shorter than declared";
-  if (problem.empty()) allowance -= total;
   return problem;
 }
 
-// Writes one entry to dir/name through a temporary file renamed into place when complete.
+// Writes one entry to dir under name, in place only once it is complete.
 std::string WriteEntry(zip_t* za, zip_uint64_t index, uint64_t declared, uint64_t& allowance,
-                       const std::string& dir, const std::string& name) {
-  std::string temp = dir + "/.qxunzip-XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) return std::strerror(errno);
-  mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  std::string problem = CopyEntry(za, index, declared, allowance, fd);
-  if (close(fd) != 0 && problem.empty()) problem = std::strerror(errno);
-  if (problem.empty() && rename(temp.c_str(), (dir + "/" + name).c_str()) != 0)
-    problem = std::strerror(errno);
-  if (!problem.empty()) unlink(temp.c_str());
-  return problem;
+                       host::UnpackDir& dir, const std::string& name, std::vector<char>& buffer) {
+  if (declared > allowance) return "it would unpack to more than the archive may hold";
+  host::UnpackFile file;
+  std::string problem;
+  if (!host::BeginFile(dir, file, problem)) return problem;
+  problem = CopyEntry(za, index, declared, file, buffer);
+  if (!problem.empty()) {
+    host::AbandonFile(dir, file);
+    return problem;
+  }
+  if (!host::CommitFile(dir, file, name, problem)) return problem;
+  allowance -= declared;
+  return "";
+}
+
+// The archive, its central directory checked against the local headers. A name stored twice
+// is no damage (the later entry replaces the earlier), but those checks refuse it.
+Archive OpenArchive(const std::string& path, int& error) {
+  Archive za(zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
+  if (!za && error == ZIP_ER_EXISTS) za.reset(zip_open(path.c_str(), ZIP_RDONLY, &error));
+  return za;
 }
 
 }  // namespace
@@ -130,8 +143,8 @@ bool ParseArgs(const std::vector<std::string>& args, Options& options) {
 }
 
 std::string SafeBaseName(std::string_view stored, std::string& why) {
-  for (unsigned char c : stored) {
-    if (c < 32 || c == 127) {
+  for (size_t at = 0; at < stored.size();) {
+    if (IsControl(NextCodePoint(stored, at))) {
       why = "its name holds control characters";
       return "";
     }
@@ -145,21 +158,42 @@ std::string SafeBaseName(std::string_view stored, std::string& why) {
   return std::string(base);
 }
 
-int ExtractArchive(const std::string& archive, const std::string& dir, bool overwrite,
-                   std::FILE* out, uint64_t limit, const std::string& shown) {
-  const char* name = shown.empty() ? archive.c_str() : shown.c_str();
+std::string ShownName(std::string_view utf8, bool utf8_output) {
+  std::string out;
+  for (size_t at = 0; at < utf8.size();) {
+    size_t start = at;
+    char32_t cp = NextCodePoint(utf8, at);
+    int pc = IsControl(cp) ? -1 : cp < 0x80 ? static_cast<int>(cp) : host::UnicodeToCp437(cp);
+    if (utf8_output && cp != 0xFFFD && !IsControl(cp)) {
+      out.append(utf8.substr(start, at - start));
+    } else {
+      out += pc < 0 ? '?' : static_cast<char>(pc);
+    }
+  }
+  return out;
+}
+
+int ExtractArchive(const Unpacking& u, std::FILE* out) {
+  const char* archive_name = u.shown.empty() ? u.archive.c_str() : u.shown.c_str();
   int error = 0;
-  Archive za(zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
+  Archive za = OpenArchive(u.archive, error);
   if (!za) {
     zip_error_t ze;
     zip_error_init_with_code(&ze, error);
-    std::fprintf(out, "qxunzip: %s is not a readable zip archive: %s\n", name,
+    std::fprintf(out, "qxunzip: %s is not a readable zip archive: %s\n", archive_name,
                  zip_error_strerror(&ze));
     zip_error_fini(&ze);
     return kBadArchive;
   }
-  std::fprintf(out, "Archive: %s\n", name);
-  uint64_t allowance = limit;
+  std::fprintf(out, "Archive: %s\n", archive_name);
+  host::UnpackDir dir;
+  std::string why;
+  if (!host::OpenUnpackDir(u.dir, dir, why)) {
+    std::fprintf(out, "qxunzip: cannot unpack into %s: %s\n", u.dir.c_str(), why.c_str());
+    return kSomeNotWritten;
+  }
+  std::vector<char> buffer(kBufferSize);
+  uint64_t allowance = u.limit;
   int status = kAllWritten;
   zip_int64_t count = zip_get_num_entries(za.get(), 0);
   for (zip_int64_t i = 0; i < count; ++i) {
@@ -175,7 +209,7 @@ int ExtractArchive(const std::string& archive, const std::string& dir, bool over
     unsigned type = EntryFileType(za.get(), index);
     if (type == S_IFDIR || (!stored.empty() && (stored.back() == '/' || stored.back() == '\\')))
       continue;  // directories are not made: everything lands in dir
-    std::string why;
+    why.clear();
     std::string name = SafeBaseName(stored, why);
     // libzip shows control codes of a CP437 name as glyphs (and a NUL as a blank): the
     // stored bytes decide.
@@ -187,22 +221,27 @@ int ExtractArchive(const std::string& archive, const std::string& dir, bool over
     else if (type != 0 && type != S_IFREG)
       why = "it is not a regular file";
     if (!why.empty()) {
-      std::fprintf(out, "  Refused: %s (%s)\n", Printable(stored).c_str(), why.c_str());
+      std::fprintf(out, "  Refused: %s (%s)\n", ShownName(stored, u.utf8_output).c_str(),
+                   why.c_str());
       status = kSomeNotWritten;
       continue;
     }
-    if (!overwrite && access((dir + "/" + name).c_str(), F_OK) == 0) {
-      std::fprintf(out, "  Kept existing: %s (-o replaces it)\n", name.c_str());
+    const host::NameGroup* like = host::FilesNamedLike(dir, name);
+    if (!u.overwrite && like != nullptr && !like->ours) {
+      std::fprintf(out, "  Kept existing: %s (-o replaces it)\n",
+                   ShownName(like->names.front(), u.utf8_output).c_str());
       continue;
     }
-    std::fprintf(out, "  Extracting: %s\n", name.c_str());
+    const std::string shown = ShownName(name, u.utf8_output);
+    std::fprintf(out, "  Extracting: %s\n", shown.c_str());
     std::fflush(out);
-    std::string problem = WriteEntry(za.get(), index, st.size, allowance, dir, name);
+    std::string problem = WriteEntry(za.get(), index, st.size, allowance, dir, name, buffer);
     if (!problem.empty()) {
-      std::fprintf(out, "  Failed: %s (%s)\n", name.c_str(), problem.c_str());
+      std::fprintf(out, "  Failed: %s (%s)\n", shown.c_str(), problem.c_str());
       status = kSomeNotWritten;
     }
   }
+  host::CloseUnpackDir(dir);
   return status;
 }
 

@@ -28,10 +28,23 @@ bool ParseArgs(const std::vector<std::string>& args, Options& options);
 /// The name an entry is written under: its stored name after the last "/", "\" or ":".
 /// Returns "" and sets why when the entry must be refused.
 std::string SafeBaseName(std::string_view stored, std::string& why);
-/// Unpacks every file of the archive at host path archive into directory dir, writing one line
-/// per entry to out (the archive is called `shown` there, the path when empty); refuses entries
-/// once `limit` bytes have been written in all. Returns one of the exit statuses.
-int ExtractArchive(const std::string& archive, const std::string& dir, bool overwrite,
-                   std::FILE* out, uint64_t limit = kMaxTotalBytes, const std::string& shown = "");
+/// A name as the progress lines show it: the PC characters DOS would show (what install's
+/// console draws), or UTF-8 for a terminal that shows it; control codes and characters the PC
+/// lacks as "?".
+std::string ShownName(std::string_view utf8, bool utf8_output);
+
+struct Unpacking {
+  std::string archive;              // host path
+  std::string dir;                  // where every file goes
+  bool overwrite = false;           // replace existing files
+  std::string shown;                // what the archive is called in the output ("": its path)
+  bool utf8_output = false;         // see ShownName
+  uint64_t limit = kMaxTotalBytes;  // entries are refused once this many bytes are written
+};
+
+/// Unpacks every file of the archive into the directory, writing one line per entry to out. A
+/// file replaces whole the one of its name in any letter case, and a later entry the earlier of
+/// the same name. Returns one of the exit statuses.
+int ExtractArchive(const Unpacking& unpacking, std::FILE* out);
 
 }  // namespace unzip

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 
 #include "host/dos_test_util.h"
 #include "install/unzip/zip_writer_test_util.h"
@@ -27,7 +28,12 @@ class ExtractTest : public ::testing::Test {
     char* buf = nullptr;
     size_t size = 0;
     std::FILE* out = open_memstream(&buf, &size);
-    int status = ExtractArchive(archive_, out_dir_, overwrite, out, limit);
+    Unpacking u;
+    u.archive = archive_;
+    u.dir = out_dir_;
+    u.overwrite = overwrite;
+    u.limit = limit;
+    int status = ExtractArchive(u, out);
     std::fclose(out);
     lines_.assign(buf, size);
     free(buf);
@@ -73,10 +79,32 @@ TEST(SafeBaseNameTest, OnlyTheLastComponentIsKept) {
                         Case{"../../etc/passwd", "passwd"}, Case{"/etc/passwd", "passwd"},
                         Case{"C:\\AUTOEXEC.BAT", "AUTOEXEC.BAT"}, Case{"C:evil", "evil"},
                         Case{"..\\..\\x.exe", "x.exe"}, Case{"..", ""}, Case{"a/..", ""},
-                        Case{"a/.", ""}, Case{"dir/", ""}, Case{"bad\nname", ""}, Case{"", ""}}) {
+                        Case{"a/.", ""}, Case{"dir/", ""}, Case{"bad\nname", ""}, Case{"", ""},
+                        // C1 controls (NEL, CSI) and bidirectional overrides and isolates
+                        Case{"a\xc2\x85_b.txt", ""}, Case{"a\xc2\x9b[31m", ""},
+                        Case{"invoice\xe2\x80\xaetxt.exe", ""}, Case{"\xe2\x81\xa6x", ""},
+                        Case{"r\xc3\xa9sum\xc3\xa9.txt", "r\xc3\xa9sum\xc3\xa9.txt"}}) {
     std::string why;
     EXPECT_EQ(SafeBaseName(c.stored, why), c.base) << c.stored;
     EXPECT_EQ(why.empty(), *c.base != '\0') << c.stored;
+  }
+}
+
+TEST(ShownNameTest, PcCharactersForThePipeUtf8ForATerminalControlsNever) {
+  struct Case {
+    const char* name;
+    bool utf8;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"caf\xc3\xa9.txt", false, "caf\x82.txt"},
+                        Case{"\xce\xa9MEGA.FNT", false,
+                             "\xea"
+                             "MEGA.FNT"},
+                        Case{"\xe6\x97\xa5.txt", false, "?.txt"},  // no PC character
+                        Case{"a\x1b[31m", false, "a?[31m"}, Case{"bad\xff", false, "bad?"},
+                        Case{"caf\xc3\xa9.txt", true, "caf\xc3\xa9.txt"},
+                        Case{"x\xc2\x9by\xe2\x80\xae", true, "x?y?"}}) {
+    EXPECT_EQ(ShownName(c.name, c.utf8), c.shown) << c.name;
   }
 }
 
@@ -112,6 +140,79 @@ TEST_F(ExtractTest, ExistingFilesAreReplacedOnlyWithOverwrite) {
   EXPECT_TRUE(Says("Kept existing: a.txt"));
   EXPECT_EQ(Extract(/*overwrite=*/true), kAllWritten);
   EXPECT_EQ(ReadFile(out_dir_ + "/a.txt"), "new");
+}
+
+TEST_F(ExtractTest, NamesThatDifferOnlyInCaseAreOneFileAsOnDos) {
+  using Contents = std::map<std::string, std::string>;
+  struct Case {
+    const char* what;
+    Contents before;
+    std::vector<Entry> entries;
+    bool overwrite;
+    Contents after;
+    const char* said = "";
+  };
+  const Case cases[] = {
+      {"-o replaces a file named in another case",
+       {{"README.TXT", "old"}},
+       {{"readme.txt", "new"}},
+       true,
+       {{"readme.txt", "new"}},
+       "Extracting: readme.txt"},
+      {"every file named like it goes",
+       {{"a.txt", "1"}, {"A.TXT", "2"}, {"b.txt", "kept"}},
+       {{"A.txt", "new"}},
+       true,
+       {{"A.txt", "new"}, {"b.txt", "kept"}}},
+      {"the later of two entries named in another case",
+       {},
+       {{"LABEL.QX", "first"}, {"sub/label.qx", "second"}},
+       true,
+       {{"label.qx", "second"}}},
+      {"the later of a name stored twice",
+       {},
+       {{"a.txt", "one"}, {"b.txt", "two"}},
+       true,
+       {{"a.txt", "two"}}},
+      {"without -o a file named in another case is kept",
+       {{"README.TXT", "old"}},
+       {{"readme.txt", "new"}},
+       false,
+       {{"README.TXT", "old"}},
+       "Kept existing: README.TXT (-o replaces it)"},
+      {"without -o the later entry still replaces the earlier",
+       {},
+       {{"A.TXT", "1"}, {"a.txt", "2"}},
+       false,
+       {{"a.txt", "2"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(out_dir_);
+    fs::create_directories(out_dir_);
+    for (const auto& [name, data] : c.before) WriteFile(out_dir_ + "/" + name, data);
+    MakeArchive(archive_, c.entries);
+    if (std::string(c.what).find("twice") != std::string::npos) {
+      // libzip will not write a name twice: the second entry is renamed in both headers.
+      std::string bytes = ReadFile(archive_);
+      for (size_t at; (at = bytes.find("b.txt")) != std::string::npos;) bytes[at] = 'a';
+      WriteFile(archive_, bytes);
+    }
+    EXPECT_EQ(Extract(c.overwrite), kAllWritten) << lines_;
+    Contents after;
+    for (const std::string& name : Files()) after[name] = ReadFile(out_dir_ + "/" + name);
+    EXPECT_EQ(after, c.after) << lines_;
+    EXPECT_TRUE(Says(c.said)) << lines_;
+  }
+}
+
+TEST_F(ExtractTest, ProgressLinesShowNamesAsThePcShowsThem) {
+  MakeArchive(archive_, {{"R\xc3\xa9sum\xc3\xa9.txt", "utf-8"},
+                         {"caf\x82.txt", "dos", 0, false, ZIP_FL_ENC_CP437}});
+  EXPECT_EQ(Extract(), kAllWritten) << lines_;
+  EXPECT_TRUE(Says("Extracting: R\x82sum\x82.txt\n")) << lines_;
+  EXPECT_TRUE(Says("Extracting: caf\x82.txt\n")) << lines_;
+  EXPECT_EQ(Files(), (std::vector<std::string>{"R\xc3\xa9sum\xc3\xa9.txt", "caf\xc3\xa9.txt"}));
 }
 
 TEST_F(ExtractTest, ASymlinkInTheDirectoryIsReplacedNotFollowed) {

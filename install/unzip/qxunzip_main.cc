@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "host/dos.h"
+#include "host/unpack_dir.h"
 #include "host/usage.h"
 #include "install/unzip/extract.h"
 
@@ -55,6 +57,9 @@ int main(int argc, char** argv) {
     std::fwrite(kUsage.command_line.data(), 1, kUsage.command_line.size(), stderr);
     return unzip::kBadArchive;
   }
+  // libzip turns every entry's DOS time into local time; with TZ unset glibc would look at
+  // /etc/localtime again for each (twice per entry), with it set only once.
+  if (std::getenv("TZ") == nullptr) setenv("TZ", ":/etc/localtime", 1);
   host::Dos dos;
   std::string shown;
   std::string path = FindArchive(dos, options.archive, &shown);
@@ -62,8 +67,12 @@ int main(int argc, char** argv) {
     std::printf("qxunzip: archive %s not found\n", options.archive.c_str());
     return unzip::kBadArchive;
   }
-  int status =
-      unzip::ExtractArchive(path, ".", options.overwrite, stdout, unzip::kMaxTotalBytes, shown);
+  const unzip::Unpacking unpacking{.archive = path,
+                                   .dir = ".",
+                                   .overwrite = options.overwrite,
+                                   .shown = shown,
+                                   .utf8_output = host::OutputIsUtf8Terminal()};
+  int status = unzip::ExtractArchive(unpacking, stdout);
   std::fflush(stdout);
   return status;
 }

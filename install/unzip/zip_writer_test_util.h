@@ -15,6 +15,7 @@ struct Entry {
   std::string data;
   mode_t unix_mode = 0;  // 0: no Unix attributes recorded
   bool stored = false;   // no compression, so that a test can find and spoil the data
+  zip_flags_t encoding = ZIP_FL_ENC_UTF_8;  // ZIP_FL_ENC_CP437: a name as DOS stores it
 };
 
 /// Writes a zip archive holding the entries, in order.
@@ -25,7 +26,7 @@ inline void MakeArchive(const std::string& path, const std::vector<Entry>& entri
   for (const Entry& e : entries) {
     zip_source_t* src = zip_source_buffer(za, e.data.data(), e.data.size(), 0);
     ASSERT_NE(src, nullptr);
-    zip_int64_t index = zip_file_add(za, e.name.c_str(), src, ZIP_FL_ENC_UTF_8);
+    zip_int64_t index = zip_file_add(za, e.name.c_str(), src, e.encoding);
     ASSERT_GE(index, 0) << e.name << ": " << zip_strerror(za);
     zip_uint64_t i = static_cast<zip_uint64_t>(index);
     if (e.unix_mode != 0) {

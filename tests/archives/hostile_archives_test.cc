@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/archives/zero_source.h"
 #include "tests/harness/terminal_session.h"
 
 namespace {
@@ -24,34 +25,6 @@ struct Entry {
   bool store = false;
 };
 
-// Zero bytes produced on demand, so that a large entry costs no memory.
-zip_int64_t Zeros(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
-  uint64_t* left = static_cast<uint64_t*>(state);
-  switch (cmd) {
-    case ZIP_SOURCE_OPEN:
-      return 0;
-    case ZIP_SOURCE_READ: {
-      zip_uint64_t n = std::min<zip_uint64_t>(len, *left);
-      std::memset(data, 0, n);
-      *left -= n;
-      return static_cast<zip_int64_t>(n);
-    }
-    case ZIP_SOURCE_CLOSE:
-      return 0;
-    case ZIP_SOURCE_STAT: {
-      zip_stat_t* st = static_cast<zip_stat_t*>(data);
-      zip_stat_init(st);
-      return sizeof(*st);
-    }
-    case ZIP_SOURCE_ERROR:
-      return 0;
-    case ZIP_SOURCE_FREE:
-      return 0;
-    default:
-      return -1;
-  }
-}
-
 std::string MakeZip(const std::string& path, const std::vector<Entry>& entries,
                     uint64_t zeros = 0) {
   int error = 0;
@@ -62,7 +35,7 @@ std::string MakeZip(const std::string& path, const std::vector<Entry>& entries,
     zip_source_t* src;
     if (zeros > 0) {
       left = zeros;
-      src = zip_source_function(za, Zeros, &left);
+      src = zip_source_function(za, archives::Zeros, &left);
     } else {
       src = zip_source_buffer(za, e.data.data(), e.data.size(), 0);
     }
@@ -199,6 +172,20 @@ TEST(HostileArchives, NothingEscapesTheDirectoryAndEveryRefusalIsTold) {
        {},
        1,
        "control characters"},
+      {"C1 control sequence introducer in the name",
+       {{"a\xc2\x9b[2J.txt", kText}},
+       Patch::kNone,
+       0,
+       {},
+       1,
+       "control characters"},
+      {"right-to-left override in the name",
+       {{"invoice\xe2\x80\xaetxt.exe", kText}},
+       Patch::kNone,
+       0,
+       {},
+       1,
+       "control characters"},
       // libzip reads a NUL inside a stored name as a blank: the name cannot be cut short.
       {"NUL in the name", {{"a#b.txt", kText}}, Patch::kNulInName, 0, {"a b.txt"}, 0},
       {"size that claims less",
@@ -254,8 +241,9 @@ TEST(HostileArchives, NothingEscapesTheDirectoryAndEveryRefusalIsTold) {
     if (c.told) {
       EXPECT_NE(r.output.find(c.told), std::string::npos) << r.output;
     }
-    // No raw control character of a name reaches the terminal.
-    EXPECT_EQ(r.output.find('\x1b'), std::string::npos) << r.output;
+    // No raw control character of a name reaches the terminal, nor a C1 control or override.
+    for (const char* raw : {"\x1b", "\xc2\x9b", "\xe2\x80\xae"})
+      EXPECT_EQ(r.output.find(raw), std::string::npos) << r.output;
     // The directory holds exactly the expected plain files; beside it nothing new or changed.
     std::set<std::string> found;
     uint64_t written = 0;

@@ -1,0 +1,249 @@
+// qxunzip against Info-ZIP's `unzip -o -j` on the same archives: one big file, many small files
+// into an empty directory, and the same small files over the ones already there. The two run
+// in pairs, in turn (which goes first alternates), output to /dev/null, each from a synced disk;
+// the measure is the median of the pairs' ratios. Target: qxunzip at most 1.2 x unzip in every
+// case. Prints each measure with its target; exits 1 when one is missed or a run fails.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/harness/terminal_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kUnzip = "/usr/bin/unzip";
+constexpr int kSmallFiles = 5000;
+constexpr uint64_t kBigBytes = uint64_t{200} << 20;
+
+// Text-like bytes that deflate about as well as programs and fonts do (roughly 3:1).
+std::string Filler(uint64_t size, uint32_t seed) {
+  static const char* const kWords[] = {"label ", "serial ", "QX ",  "font ",  "\r\n", "0042 ",
+                                       "data ",  "field ",  "job ", "print ", "x",    "\x01\xff"};
+  std::string out;
+  out.reserve(size);
+  uint32_t state = seed * 2654435761u + 1;
+  while (out.size() < size) {
+    state = state * 1664525u + 1013904223u;
+    out += kWords[(state >> 24) % 12];
+    if ((state & 0xff) < 40) out += static_cast<char>(state >> 8);
+  }
+  out.resize(size);
+  return out;
+}
+
+// The big entry's bytes, made as libzip reads them so that the archive costs no memory.
+struct Stream {
+  uint64_t size;
+  uint64_t at = 0;
+  std::string block = Filler(1 << 20, 7);
+};
+
+zip_int64_t StreamSource(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+  Stream* s = static_cast<Stream*>(state);
+  switch (cmd) {
+    case ZIP_SOURCE_OPEN:
+      s->at = 0;
+      return 0;
+    case ZIP_SOURCE_READ: {
+      zip_uint64_t n = std::min<zip_uint64_t>(len, s->size - s->at);
+      char* out = static_cast<char*>(data);
+      for (zip_uint64_t done = 0; done < n;) {
+        size_t off = (s->at + done) % s->block.size();
+        size_t k = std::min<size_t>(n - done, s->block.size() - off);
+        std::copy_n(s->block.data() + off, k, out + done);
+        // Each megabyte a little different, so that deflate cannot see a repeat.
+        out[done] = static_cast<char>((s->at + done) >> 20);
+        done += k;
+      }
+      s->at += n;
+      return static_cast<zip_int64_t>(n);
+    }
+    case ZIP_SOURCE_STAT: {
+      zip_stat_t* st = static_cast<zip_stat_t*>(data);
+      zip_stat_init(st);
+      st->size = s->size;
+      st->valid |= ZIP_STAT_SIZE;
+      return sizeof(*st);
+    }
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_ERROR:
+    case ZIP_SOURCE_FREE:
+      return 0;
+    case ZIP_SOURCE_SUPPORTS:
+      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                            ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+      return -1;
+  }
+}
+
+// Adds an entry, deflated at the fastest level: how an archive was made does not change what
+// unpacking it costs. Discards the archive on failure.
+bool Add(zip_t* za, const char* name, zip_source_t* src) {
+  zip_int64_t index = src ? zip_file_add(za, name, src, 0) : -1;
+  if (index < 0 ||
+      zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1) != 0) {
+    if (index < 0) zip_source_free(src);
+    zip_discard(za);
+    return false;
+  }
+  return true;
+}
+
+bool MakeBigArchive(const std::string& path) {
+  int error = 0;
+  zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  if (!za) return false;
+  Stream stream{kBigBytes};
+  zip_source_t* src = zip_source_function(za, StreamSource, &stream);
+  return Add(za, "QXFONTS/FONTS.DAT", src) && zip_close(za) == 0;
+}
+
+// Small files of 200 bytes to 8 KiB, in a few directories as a distribution archive has them.
+bool MakeSmallArchive(const std::string& path) {
+  int error = 0;
+  zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  if (!za) return false;
+  std::vector<std::string> data(kSmallFiles);
+  for (int i = 0; i < kSmallFiles; ++i) {
+    data[i] = Filler(200 + (static_cast<uint64_t>(i) * 7919) % 8000, i);
+    char name[64];
+    std::snprintf(name, sizeof name, "TEMPLATE/SET%d/LBL%05d.QX", i % 10, i);
+    if (!Add(za, name, zip_source_buffer(za, data[i].data(), data[i].size(), 0))) return false;
+  }
+  return zip_close(za) == 0;
+}
+
+// Seconds for one run of argv in dir, output thrown away; < 0 when it fails.
+double Run(const std::vector<std::string>& argv, const std::string& dir) {
+  std::vector<char*> cargv;
+  for (const std::string& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
+  cargv.push_back(nullptr);
+  sync();  // what an earlier run left dirty is not this run's to write
+  auto t0 = std::chrono::steady_clock::now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null = open("/dev/null", O_RDWR);
+    if (null < 0 || chdir(dir.c_str()) != 0) _exit(127);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    execv(cargv[0], cargv.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) < 0) return -1;
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct Case {
+  const char* what;
+  std::string archive;
+  bool fresh;  // an empty directory for every run; otherwise the files of the last run stay
+  int pairs;
+};
+
+struct Measure {
+  double unzip_s = 0, qxunzip_s = 0, ratio = 0;
+  bool ok = false;
+};
+
+Measure Compare(const Case& c, const std::string& root) {
+  const std::string ours = root + "/qxunzip", theirs = root + "/unzip";
+  const std::vector<std::string> qx = {harness::BinPath("qxunzip"), c.archive, "*.*", "-o"};
+  const std::vector<std::string> info = {kUnzip, "-o", "-j", c.archive};
+  auto prepare = [&](const std::string& dir) {
+    if (c.fresh) fs::remove_all(dir);
+    fs::create_directories(dir);
+  };
+  Measure m;
+  if (!c.fresh) {  // the files to be replaced
+    prepare(ours);
+    prepare(theirs);
+    if (Run(qx, ours) < 0 || Run(info, theirs) < 0) return m;
+  }
+  std::vector<double> a, b, ratios;
+  for (int i = 0; i < c.pairs; ++i) {
+    prepare(ours);
+    prepare(theirs);
+    double q, u;
+    if (i % 2 == 0) {
+      q = Run(qx, ours);
+      u = Run(info, theirs);
+    } else {
+      u = Run(info, theirs);
+      q = Run(qx, ours);
+    }
+    if (q < 0 || u < 0) return m;
+    a.push_back(u);
+    b.push_back(q);
+    ratios.push_back(q / u);
+  }
+  fs::remove_all(ours);
+  fs::remove_all(theirs);
+  m.unzip_s = Median(a);
+  m.qxunzip_s = Median(b);
+  m.ratio = Median(ratios);
+  m.ok = true;
+  return m;
+}
+
+}  // namespace
+
+int main() {
+  if (access(kUnzip, X_OK) != 0) {
+    std::printf("%s is missing (Debian package unzip): nothing to compare with\n", kUnzip);
+    return 1;
+  }
+  char tmpl[] = "/tmp/qxunzip-bench-XXXXXX";
+  if (mkdtemp(tmpl) == nullptr) return 2;
+  const std::string root = tmpl;
+  const std::string big = root + "/BIG.ZIP", small = root + "/SMALL.ZIP";
+  if (!MakeBigArchive(big) || !MakeSmallArchive(small)) {
+    std::printf("could not make the archives in %s\n", root.c_str());
+    fs::remove_all(root);
+    return 2;
+  }
+  const Case cases[] = {
+      {"one file of 200 MiB", big, true, 7},
+      {"5000 small files into an empty directory", small, true, 11},
+      {"5000 small files over the existing ones", small, false, 11},
+  };
+  constexpr double kLimit = 1.2;
+  bool all_ok = true;
+  std::printf("%-44s %10s %10s %8s %8s\n", "qxunzip against unzip -o -j (medians)", "unzip",
+              "qxunzip", "ratio", "target");
+  for (const Case& c : cases) {
+    Measure m = Compare(c, root);
+
+    if (!m.ok) {
+      std::printf("%-44s a run failed\n", c.what);
+      all_ok = false;
+      continue;
+    }
+    bool ok = m.ratio <= kLimit;
+    std::printf("%-44s %8.1f ms %8.1f ms %7.2fx  <= %.1f %s\n", c.what, m.unzip_s * 1000,
+                m.qxunzip_s * 1000, m.ratio, kLimit, ok ? "ok" : "MISSED");
+    all_ok = all_ok && ok;
+  }
+  fs::remove_all(root);
+  return all_ok ? 0 : 1;
+}
