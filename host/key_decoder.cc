@@ -193,6 +193,17 @@ bool IsCursorReport(std::string_view p) {
   return digits > 0 && i + 1 == p.size();
 }
 
+// The start of such an answer: ESC [ digits, then ; and digits.
+bool MayBecomeCursorReport(std::string_view p) {
+  size_t i = 2, semicolons = 0;
+  if (p.size() < 2 || p[1] != '[') return p.size() == 1;
+  for (; i < p.size(); ++i) {
+    if (p[i] == ';' && i > 2 && p[i - 1] != ';' && ++semicolons == 1) continue;
+    if (p[i] < '0' || p[i] > '9') return false;
+  }
+  return true;
+}
+
 bool IsPrefixOfKnown(const KeyDecoder& d, std::string_view p) {
   auto it = d.sequences.lower_bound(p);
   return it != d.sequences.end() && it->first.size() > p.size() &&
@@ -238,6 +249,25 @@ void EmitByte(KeyDecoder& d, unsigned char b, std::vector<int>& out) {
   }
 }
 
+// The terminal's own string wins over a common form; its other cursor-mode form does not.
+void AddTerminalKey(KeyDecoder& d, std::string seq, int scan_code) {
+  d.sequences[seq] = scan_code;
+  // Keypad-transmit and normal cursor mode differ only in ESC O x against ESC [ x.
+  if (seq.size() == 3 && (seq[1] == 'O' || seq[1] == '[')) {
+    seq[1] = seq[1] == 'O' ? '[' : 'O';
+    d.sequences.emplace(seq, scan_code);
+  }
+}
+
+// Some 500 sequences: a tenth of a millisecond at start, so only once a key comes.
+void FillSequences(KeyDecoder& d) {
+  if (d.filled) return;
+  d.filled = true;
+  AddCommonSequences(d);
+  for (auto& [seq, scan] : d.terminal_keys) AddTerminalKey(d, std::move(seq), scan);
+  d.terminal_keys.clear();
+}
+
 // Decides what the pending bytes are, if that can be told yet.
 void Resolve(KeyDecoder& d, std::vector<int>& out) {
   std::string& p = d.pending;
@@ -254,6 +284,9 @@ void Resolve(KeyDecoder& d, std::vector<int>& out) {
     p.clear();
     return;
   }
+  // No key is such a start, and an answer alone needs no table.
+  if (d.cursor_report_due && MayBecomeCursorReport(p)) return;
+  FillSequences(d);
   if (auto it = d.sequences.find(p); it != d.sequences.end()) {
     out.push_back(kExtendedKey);
     out.push_back(it->second);
@@ -290,18 +323,15 @@ KeyDecoder MakeKeyDecoder(bool stream, bool utf8) {
   KeyDecoder d;
   d.stream = stream;
   d.utf8 = utf8;
-  AddCommonSequences(d);
   return d;
 }
 
 void AddKeySequence(KeyDecoder& d, std::string_view sequence, int scan_code) {
   if (sequence.size() < 2 || sequence[0] != kEsc || scan_code == 0) return;
-  std::string seq(sequence);
-  d.sequences[seq] = scan_code;
-  // Keypad-transmit and normal cursor mode differ only in ESC O x against ESC [ x.
-  if (seq.size() == 3 && (seq[1] == 'O' || seq[1] == '[')) {
-    seq[1] = seq[1] == 'O' ? '[' : 'O';
-    d.sequences.emplace(seq, scan_code);
+  if (d.filled) {
+    AddTerminalKey(d, std::string(sequence), scan_code);
+  } else {
+    d.terminal_keys.emplace_back(sequence, scan_code);
   }
 }
 

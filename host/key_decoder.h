@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -21,7 +22,11 @@ constexpr int kEscWaitMs = 25;
 constexpr int kBreakCode = -1;
 
 struct KeyDecoder {
-  std::map<std::string, int, std::less<>> sequences;  // sequence -> scan code
+  /// Sequence -> scan code: the common forms, then the terminal's own key strings. Filled at
+  /// the first bytes fed, not when a program starts.
+  std::map<std::string, int, std::less<>> sequences;
+  bool filled = false;
+  std::vector<std::pair<std::string, int>> terminal_keys;  // added before `sequences` was filled
   bool stream = false;  // byte 3 is Ctrl-Break (at a terminal Ctrl-C raises SIGINT instead)
   bool utf8 = true;     // bytes 128-255 are UTF-8 (else PC characters as they are)
   std::string pending;  // an escape sequence or UTF-8 character not yet complete

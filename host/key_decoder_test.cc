@@ -66,6 +66,12 @@ TEST(KeyDecoder, TerminfoStringsAcceptedInBothCursorModes) {
   EXPECT_EQ(Decode(d, "\x1bOw"), Ext(kScanHome));
   EXPECT_EQ(Decode(d, "\x1b[w"), Ext(kScanHome));
   EXPECT_EQ(Decode(d, "\x1b[200z"), Ext(kScanCtrlLeft));
+  // An entry's string wins over the common form, also when added after keys came.
+  AddKeySequence(d, "\x1b[1;5D", kScanHome);
+  EXPECT_EQ(Decode(d, "\x1b[1;5D"), Ext(kScanHome));
+  KeyDecoder first = MakeKeyDecoder(false, true);
+  AddKeySequence(first, "\x1b[1;5D", kScanHome);
+  EXPECT_EQ(Decode(first, "\x1b[1;5D"), Ext(kScanHome));
   EXPECT_EQ(ScanCodeOfCapability("kLFT5"), kScanCtrlLeft);
   EXPECT_EQ(ScanCodeOfCapability("kf10"), kScanF10);
   EXPECT_EQ(ScanCodeOfCapability("bogus"), 0);
@@ -156,6 +162,9 @@ TEST(KeyDecoder, ByteThatBreaksASequenceIsKeptAsAKey) {
 TEST(KeyDecoder, LateCursorReportIsDroppedOnce) {
   KeyDecoder d = MakeKeyDecoder(false, true);
   d.cursor_report_due = true;
+  // Keys that start as an answer would are keys all the same.
+  EXPECT_EQ(Decode(d, "\x1b[A\x1b[1;5D\x1b[24~"),
+            (std::vector<int>{0, kScanUp, 0, kScanCtrlLeft, 0, kScanF12}));
   EXPECT_EQ(Decode(d, "a\x1b[1;2Rb"), (std::vector<int>{'a', 'b'}));
   // Split over reads.
   d.cursor_report_due = true;
