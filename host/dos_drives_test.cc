@@ -66,6 +66,50 @@ TEST(DosNames, DosAndHostFormsTakenApart) {
   }
 }
 
+// Each part looked up case-blind below the base: what is found, what stays as typed, and
+// whether the name or its directory is missing.
+TEST(DosNames, WalkLooksUpEveryPartCaseBlind) {
+  ScratchDir dir;
+  WriteFile(dir / "Labels/Ship/ONE.LBL", "1");
+  WriteFile(dir / "FILE.TXT", "f");
+  struct Case {
+    std::vector<std::string> parts;
+    bool clamp;
+    std::string path;  // below the base
+    bool exists, dir_missing;
+  };
+  const Case cases[] = {
+      {{"Labels", "Ship", "ONE.LBL"}, true, "Labels/Ship/ONE.LBL", true, false},
+      {{"LABELS", "ship", "one.lbl"}, true, "Labels/Ship/ONE.LBL", true, false},
+      {{"Labels", "Ship", "one.lbl"}, true, "Labels/Ship/ONE.LBL", true, false},
+      {{"labels", "Ship", "ONE.LBL"}, true, "Labels/Ship/ONE.LBL", true, false},
+      {{"Labels", "Ship", "TWO.LBL"}, true, "Labels/Ship/TWO.LBL", false, false},
+      {{"labels", "ship", "two.lbl"}, true, "Labels/Ship/two.lbl", false, false},
+      {{"Labels", "Boat", "ONE.LBL"}, true, "Labels/Boat/ONE.LBL", false, true},
+      {{"labels", "boat", "one.lbl"}, true, "Labels/boat/one.lbl", false, true},
+      {{"FILE.TXT", "X"}, true, "FILE.TXT/X", false, true},
+      {{"file.txt", "x"}, true, "FILE.TXT/x", false, true},
+      {{"Labels", "..", "file.txt"}, true, "FILE.TXT", true, false},
+      {{"..", "..", "labels"}, true, "Labels", true, false},
+      {{"Labels", "Ship"}, true, "Labels/Ship", true, false},
+      {{}, true, "", true, false},
+  };
+  for (const Case& c : cases) {
+    std::string name;
+    for (const std::string& part : c.parts) name += part + "/";
+    SCOPED_TRACE(name);
+    const names::Walked w = names::Walk(dir.path(), c.parts, c.clamp);
+    EXPECT_EQ(w.path, c.path.empty() ? dir.path() : dir / c.path);
+    EXPECT_EQ(w.exists, c.exists);
+    EXPECT_EQ(w.dir_missing, c.dir_missing);
+  }
+  // Relative to the working directory, and climbing above it without the clamp.
+  const std::string up = dir.path().substr(dir.path().rfind('/') + 1);
+  EXPECT_EQ(names::Walk("", {"labels"}, true).path, "Labels");
+  EXPECT_EQ(names::Walk(".", {"..", up, "file.txt"}, false).path, "../" + up + "/FILE.TXT");
+  EXPECT_TRUE(names::Walk(".", {"..", up, "file.txt"}, false).exists);
+}
+
 // Nothing mapped, the usual workstation: C: is the host's root and current, so host paths and
 // DOS paths both simply work.
 TEST(DosDrives, WithNothingMappedCIsTheHostRoot) {

@@ -62,15 +62,13 @@ std::string JoinPath(const std::string& dir, const std::string& part) {
   return dir + "/" + part;
 }
 
-EntryLookup FindEntry(const std::string& dir, const std::string& part, std::string& found) {
-  struct stat st;
-  std::string exact = JoinPath(dir, part);
-  if (lstat(exact.c_str(), &st) == 0) {
-    found = part;
-    return EntryLookup::kFound;
-  }
-  if (errno == ENOTDIR) return EntryLookup::kNoDirectory;
-  if (errno != ENOENT) {
+namespace {
+
+// FindEntry once the name as it stands was looked for and not found (errno from that look).
+EntryLookup FindEntryAfterMiss(const std::string& dir, const std::string& part, int err,
+                               std::string& found) {
+  if (err == ENOTDIR) return EntryLookup::kNoDirectory;
+  if (err != ENOENT) {
     // Not searchable: keep the name as typed so that opening it reports the real failure.
     found = part;
     return EntryLookup::kFound;
@@ -89,6 +87,17 @@ EntryLookup FindEntry(const std::string& dir, const std::string& part, std::stri
   return EntryLookup::kFound;
 }
 
+}  // namespace
+
+EntryLookup FindEntry(const std::string& dir, const std::string& part, std::string& found) {
+  struct stat st;
+  if (lstat(JoinPath(dir, part).c_str(), &st) == 0) {
+    found = part;
+    return EntryLookup::kFound;
+  }
+  return FindEntryAfterMiss(dir, part, errno, found);
+}
+
 Walked Walk(const std::string& base, const std::vector<std::string>& parts, bool clamp) {
   std::vector<std::string> norm;
   for (const std::string& part : parts) {
@@ -104,10 +113,37 @@ Walked Walk(const std::string& base, const std::vector<std::string>& parts, bool
   }
   Walked w;
   w.path = base.empty() ? "." : base;
-  for (size_t i = 0; i < norm.size(); ++i) {
+  auto joined = [&w, &norm](size_t count) {
+    std::string path = w.path;
+    for (size_t i = 0; i < count; ++i) path = path == "." ? norm[i] : JoinPath(path, norm[i]);
+    return path;
+  };
+  // Where the name is there as it stands (or its directory is), every part up to there is found
+  // as it stands, so one look at the whole spares looking part by part.
+  struct stat st;
+  if (std::string exact = joined(norm.size()); lstat(exact.c_str(), &st) == 0) {
+    w.path = std::move(exact);
+    w.exists = true;
+    return w;
+  }
+  const int last_miss = errno;  // of the last part, when the directory is there
+  size_t start = 0;
+  if (norm.size() > 1) {
+    if (std::string dir = joined(norm.size() - 1); lstat(dir.c_str(), &st) == 0) {
+      w.path = std::move(dir);
+      start = norm.size() - 1;
+    }
+  }
+  for (size_t i = start; i < norm.size(); ++i) {
     std::string found;
-    EntryLookup r = norm[i] == ".." ? EntryLookup::kFound : FindEntry(w.path, norm[i], found);
-    if (norm[i] == "..") found = "..";
+    EntryLookup r = EntryLookup::kFound;
+    if (norm[i] == "..") {
+      found = "..";
+    } else if (i == start && start + 1 == norm.size()) {
+      r = FindEntryAfterMiss(w.path, norm[i], last_miss, found);
+    } else {
+      r = FindEntry(w.path, norm[i], found);
+    }
     if (r == EntryLookup::kFound) {
       w.path = w.path == "." ? found : JoinPath(w.path, found);
       continue;
@@ -118,7 +154,6 @@ Walked Walk(const std::string& base, const std::vector<std::string>& parts, bool
     if (r == EntryLookup::kNoDirectory || i + 1 < norm.size()) w.dir_missing = true;
     return w;
   }
-  struct stat st;
   w.exists = lstat(w.path.c_str(), &st) == 0;
   if (!w.exists && errno == ENOTDIR) w.dir_missing = true;
   return w;
