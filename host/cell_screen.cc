@@ -71,10 +71,11 @@ void ClearToEndOfLine(CellScreen& s) {
   }
 }
 
-void GotoXY(CellScreen& s, int col, int row) {
-  if (col < 1 || col > kScreenCols || row < 1 || row > kScreenRows) return;
+bool GotoXY(CellScreen& s, int col, int row) {
+  if (col < 1 || col > kScreenCols || row < 1 || row > kScreenRows) return false;
   s.cursor_col = col;
   s.cursor_row = row;
+  return true;
 }
 
 void ScrollUp(CellScreen& s) {

@@ -46,7 +46,8 @@ const Cell& CellAt(const CellScreen& s, int col, int row);
 void ConsoleWrite(CellScreen& s, std::string_view pc_chars);
 void ClearScreen(CellScreen& s);  // blanks in the text attribute, cursor 1,1
 void ClearToEndOfLine(CellScreen& s);
-void GotoXY(CellScreen& s, int col, int row);  // out-of-range positions are ignored
+/// Out-of-range positions are ignored (false).
+bool GotoXY(CellScreen& s, int col, int row);
 void ScrollUp(CellScreen& s);
 /// Direct write into video memory: offset in bytes from the start of the screen, bytes as
 /// character/attribute pairs (an odd offset starts on an attribute byte). Bytes beyond the

@@ -19,6 +19,7 @@ bool OnTerminal(const Console::Impl& c) {
 // Appends the frame that brings the terminal up to date.
 void Render(Console::Impl& c) {
   if (c.kind != ConsoleKind::kTerminal || !c.taken || c.left) return;
+  NeedView(c);
   c.out += RenderFrame(c.shown, c.screen, c.caps, c.view, c.use);
   c.shown = c.screen;
   UpdateResetSequence(c);
@@ -54,6 +55,7 @@ bool Usable(const Console::Impl& c) {
 }
 
 void TakeWindowSize(Console::Impl& c) {
+  NeedView(c);  // where the cursor was, at the size it was
   tty::WindowSize(c.out_fd, c.view.term_cols, c.view.term_rows);
   c.view.repaint = true;
   c.view.cursor_col = 0;  // a terminal may move its cursor as it resizes
@@ -64,6 +66,7 @@ void CheckBreak(Console::Impl& c) {
   const bool signalled = c.kind != ConsoleKind::kScripted && tty::TakeBreakSignal();
   if (!signalled && !c.break_raised) return;
   c.break_raised = false;
+  TakeLateAnswer(c);  // not thrown away with the keys, nor waited for in vain then
   c.keys.clear();
   ResetKeys(c.decoder);
   c.typeahead.clear();
@@ -82,6 +85,7 @@ void CheckBreak(Console::Impl& c) {
 }
 
 void WriteRaw(Console::Impl& c, std::string_view pc_chars) {
+  NeedScreenCursor(c);
   if (c.kind == ConsoleKind::kScripted) c.transcript += pc_chars;
   if (c.kind == ConsoleKind::kPlain) {
     PlainWrite(c.plain, c.screen, pc_chars, c.out);
@@ -122,6 +126,7 @@ void FlushOutput(Console::Impl& c) {
 
 void PumpInput(Console::Impl& c, int timeout_ms) {
   if (c.kind == ConsoleKind::kScripted || c.input_ended) return;
+  NeedView(c);  // the answer to the cursor query is not a key
   std::vector<int> got;
   if (!c.typeahead.empty()) {
     FeedKeys(c.decoder, c.typeahead, tty::NowMs(), got);
@@ -230,18 +235,27 @@ void Console::WriteLine(std::string_view pc_chars) {
 void Console::ClearScreen() {
   CheckBreak(*impl_);
   host::ClearScreen(impl_->screen);
+  CursorPlaced(*impl_);
 }
 
 void Console::GotoXY(int col, int row) {
   CheckBreak(*impl_);
-  host::GotoXY(impl_->screen, col, row);
+  if (host::GotoXY(impl_->screen, col, row)) CursorPlaced(*impl_);
 }
 
-int Console::WhereX() const { return impl_->screen.cursor_col; }
-int Console::WhereY() const { return impl_->screen.cursor_row; }
+int Console::WhereX() const {
+  NeedScreenCursor(*impl_);
+  return impl_->screen.cursor_col;
+}
+
+int Console::WhereY() const {
+  NeedScreenCursor(*impl_);
+  return impl_->screen.cursor_row;
+}
 
 void Console::ClrEol() {
   CheckBreak(*impl_);
+  NeedScreenCursor(*impl_);
   ClearToEndOfLine(impl_->screen);
 }
 

@@ -2,6 +2,7 @@
 // scripted).
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -46,7 +47,12 @@ struct Console::Impl {
   std::string keypad_on;
   std::string keypad_off;
   bool taken = false;  // the terminal is in our modes
-  bool left = false;   // LeaveTerminal has been sent
+  // The cursor position query is sent as the terminal is taken and its answer taken only when
+  // something needs it, so that the program loads meanwhile.
+  bool cursor_unknown = false;  // the screen's cursor waits for the answer
+  bool origin_unknown = false;  // and so do the view's origin and the terminal's cursor
+  int64_t answer_due_ms = 0;    // how long the answer is waited for
+  bool left = false;            // LeaveTerminal has been sent
   bool restored = false;
 };
 
@@ -75,6 +81,16 @@ void UpdateResetSequence(const Console::Impl& c);
 bool Usable(const Console::Impl& c);
 /// The window size once more; the next frame repaints the whole view.
 void TakeWindowSize(Console::Impl& c);
+
+/// The cursor query's answer for what still waits for it (see above): the screen's cursor
+/// (Write, ClrEol, WhereX), the view (a frame, a resize, giving the terminal back, reading keys).
+void NeedScreenCursor(Console::Impl& c);
+void NeedView(Console::Impl& c);
+/// The program placed the cursor (GotoXY, ClearScreen): on a terminal of at most 25 rows the
+/// view's origin is its first row wherever the terminal's cursor is, so no answer is needed.
+void CursorPlaced(Console::Impl& c);
+/// Before the terminal goes to others: an answer still on its way is taken, not left to them.
+void TakeLateAnswer(Console::Impl& c);
 
 /// QX_DELAY_SCALE: a percentage for every wait (100 when unset or not a number).
 int ParseDelayScale(const char* text);

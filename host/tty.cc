@@ -337,11 +337,6 @@ bool TakeCursorReport(std::string& got, int& col, int& row) {
   return false;
 }
 
-bool QueryCursor(int in_fd, int out_fd, int timeout_ms, int& col, int& row,
-                 std::string& typeahead) {
-  return WriteAll(out_fd, "\x1b[6n") && AwaitCursorReport(in_fd, timeout_ms, col, row, typeahead);
-}
-
 bool AwaitCursorReport(int in_fd, int timeout_ms, int& col, int& row, std::string& typeahead) {
   const int64_t deadline = NowMs() + timeout_ms;
   std::string got;

@@ -64,10 +64,8 @@ bool WriteAll(int fd, std::string_view bytes);
 /// Takes the first cursor position report (ESC [ row ; col R) out of bytes read from the
 /// terminal, leaving every other byte in place; false when there is none (yet).
 bool TakeCursorReport(std::string& got, int& col, int& row);
-/// Asks the terminal where its cursor is (ESC [ 6 n), waiting at most timeout_ms; every other
-/// byte read meanwhile goes to typeahead. False when no answer came in time.
-bool QueryCursor(int in_fd, int out_fd, int timeout_ms, int& col, int& row, std::string& typeahead);
-/// The waiting half of QueryCursor, for a query sent before.
+/// Waits at most timeout_ms for the answer to the cursor position query (ESC [ 6 n) sent
+/// before; every other byte read meanwhile goes to typeahead. False when no answer came in time.
 bool AwaitCursorReport(int in_fd, int timeout_ms, int& col, int& row, std::string& typeahead);
 
 int64_t NowMs();

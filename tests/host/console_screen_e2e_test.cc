@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,76 @@ TEST(ConsoleScreen, UnchangedRedrawSendsNothingAndAChangedCellShows) {
   EXPECT_EQ(s.Output().find("\x1b[?47h"), std::string::npos);
   EXPECT_EQ(s.Cell(41, 13).text, "#");
   EXPECT_TRUE(s.CursorVisible());
+}
+
+// The screen lies over the terminal with its cursor where the shell left it (a terminal taller
+// than the screen shows it in the 25 rows up to there), whatever the program does first: write
+// at the cursor, place it, clear the screen or write video memory.
+TEST(ConsoleScreen, TheScreenLiesWhereTheShellLeftTheCursor) {
+  struct Case {
+    int rows;
+    int lines;  // the shell's lines before the program: its cursor starts below them
+    std::vector<std::string> first;
+    int col, row;  // where the first character the program writes shows
+  };
+  const Case cases[] = {
+      {24, 10, {"write", "HERE"}, 1, 11},
+      {25, 30, {"write", "HERE"}, 1, 25},
+      {40, 30, {"write", "HERE"}, 1, 31},
+      {24, 10, {"goto", "5", "3", "write", "G"}, 5, 3},
+      {40, 5, {"goto", "5", "3", "write", "G"}, 5, 3},
+      {40, 30, {"goto", "5", "3", "write", "G"}, 5, 9},
+      {25, 30, {"clear", "write", "C"}, 1, 1},
+      {40, 30, {"clear", "write", "C"}, 1, 7},
+      {24, 10, {"poke", "0", "5007", "flush"}, 1, 1},
+      {40, 30, {"poke", "0", "5007", "flush"}, 1, 7},
+  };
+  for (const Case& c : cases) {
+    std::string steps;
+    for (const std::string& a : c.first) steps += a + " ";
+    SCOPED_TRACE(std::to_string(c.rows) + " rows, " + std::to_string(c.lines) + " lines, " + steps);
+    SessionOptions o;
+    o.rows = c.rows;
+    o.args = {"-c",
+              "i=0; while [ $i -lt " + std::to_string(c.lines) +
+                  " ]; do i=$((i+1)); echo L$i; done; exec \"$0\" \"$@\"",
+              Probe()};
+    o.args.insert(o.args.end(), c.first.begin(), c.first.end());
+    o.args.insert(o.args.end(), {"write", "!", "wait"});
+    TerminalSession s("/bin/sh", o);
+    ASSERT_TRUE(s.WaitForText("!")) << s.ScreenText();
+    const std::string first = c.first[c.first.size() - 1 - (c.first.back() == "flush")];
+    EXPECT_EQ(s.Cell(c.col, c.row).text, first == "5007" ? "P" : first.substr(0, 1))
+        << s.ScreenText();
+    // The shell's lines above the screen stay.
+    const int origin = std::max(1, std::min(c.lines + 1, c.rows) - 24);
+    if (origin > 1) {
+      EXPECT_EQ(s.RowText(origin - 1), "L" + std::to_string(origin - 1));
+    }
+    s.Type("x");
+    EXPECT_EQ(s.WaitForExit(), 0);
+  }
+}
+
+// The answer to the cursor query is never taken for a key, nor left for the shell, even when
+// the program needs no answer (it clears the screen first) or ends before reading a key. At
+// row 1, column 2 the answer reads as Shift-F3.
+TEST(ConsoleScreen, TheCursorQuerysAnswerIsNoKeyAndNothingLeftForTheShell) {
+  TerminalSession s("/bin/sh", {.args = {"-c",
+                                         "printf x; \"$0\" clear write READY keys; printf x; "
+                                         "\"$0\" clear write DONE; stty raw min 0 time 5; "
+                                         "echo LEFT:$(od -An -c)",
+                                         Probe()}});
+  ASSERT_TRUE(s.WaitForText("READY"));
+  s.Type("a");
+  ASSERT_TRUE(s.WaitForText("KEY 97."));
+  s.Type("q");
+  ASSERT_TRUE(s.WaitForText("LEFT:")) << s.ScreenText();
+  EXPECT_EQ(s.Output().find("KEY 0 86."), std::string::npos);
+  EXPECT_EQ(s.WaitForExit(), 0);
+  const std::string screen = s.ScreenText();
+  const std::string left = screen.substr(screen.find("LEFT:") + 5);
+  EXPECT_EQ(left.substr(0, left.find('\n')), "") << screen;
 }
 
 // A resize is painted at once: while a key is waited for and during a timed wait, before the
