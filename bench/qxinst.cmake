@@ -1,7 +1,6 @@
 # qxinst's colour editor: bytes for one arrow key against a full repaint and against ncurses
 # drawing the same change.
 pkg_check_modules(NCURSESW REQUIRED IMPORTED_TARGET ncursesw)
-# ncursesw first: the host layer links the narrow library, whose names it would otherwise take.
 qx_add_bench(qxinst_arrow_bench SOURCES qxinst_arrow_bench.cc ncurses_replay.cc
   LIBS PkgConfig::NCURSESW qxinst_lib qxharness)
 target_compile_definitions(qxinst_arrow_bench PRIVATE QX_SHARE_DIR="${QX_BUILD_DATA_DIR}")

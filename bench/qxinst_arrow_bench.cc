@@ -87,7 +87,7 @@ CellScreen EditorScreenAfter(const std::vector<int>& keys) {
 
 host::TermCaps XtermCaps() {
   setenv("TERM", "xterm-256color", 1);
-  host::TermCaps caps = host::tty::LoadTerminalInfo(STDOUT_FILENO).caps;
+  host::TermCaps caps = host::tty::LoadTerminalInfo().caps;
   caps.utf8 = true;
   return caps;
 }

@@ -152,7 +152,7 @@ std::unique_ptr<Console> OpenConsole() {
   c->delay_scale = ParseDelayScale(std::getenv("QX_DELAY_SCALE"));
   tty::InstallSignalHandlers();
   const bool terminal = isatty(c->in_fd) && isatty(c->out_fd);
-  const tty::TerminalInfo info = terminal ? tty::LoadTerminalInfo(c->out_fd) : tty::TerminalInfo{};
+  const tty::TerminalInfo info = terminal ? tty::LoadTerminalInfo() : tty::TerminalInfo{};
   if (terminal) {
     c->kind = info.addressable ? ConsoleKind::kTerminal : ConsoleKind::kPlain;
     c->in_fd = tty::OpenOwnReader(c->in_fd);

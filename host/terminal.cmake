@@ -8,6 +8,7 @@ target_sources(qxhost PRIVATE
   plain_output.cc
   run_program.cc
   terminal_output.cc
+  terminfo_entry.cc
   terminfo_format.cc
   tty.cc)
 
@@ -16,3 +17,4 @@ qx_add_test(host_terminal_test
   SOURCES cell_screen_test.cc terminal_output_test.cc plain_output_test.cc console_test.cc
   LIBS qxhost PkgConfig::VTERM)
 qx_add_test(host_tty_test SOURCES tty_test.cc LIBS qxhost)
+qx_add_test(host_terminfo_test SOURCES terminfo_test.cc LIBS qxhost ${CURSES_LIBRARIES})

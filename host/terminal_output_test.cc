@@ -19,7 +19,7 @@ constexpr int kAnsiOfDos[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // The strings of a terminfo entry, as the console takes them at start.
 TermCaps CapsOf(const char* term) {
-  tty::TerminalInfo info = tty::LoadTerminalInfo(term, -1);
+  tty::TerminalInfo info = tty::LoadTerminalInfo(term);
   EXPECT_TRUE(info.found) << term;
   return info.caps;
 }
@@ -350,14 +350,14 @@ TEST(TerminalOutput, ColoursNumberedThePcWay) {
 }
 
 TEST(TerminalOutput, EntriesWithoutAStringKeepTheDefault) {
-  const tty::TerminalInfo none = tty::LoadTerminalInfo("no-such-terminal", -1);
+  const tty::TerminalInfo none = tty::LoadTerminalInfo("no-such-terminal");
   EXPECT_FALSE(none.found);
   EXPECT_TRUE(none.addressable);
   EXPECT_EQ(none.caps.cup, TermCaps{}.cup);
   const TermCaps vt100 = CapsOf("vt100");
   EXPECT_EQ(vt100.civis, TermCaps{}.civis);  // vt100 has none
   EXPECT_EQ(vt100.cup, "\x1b[%i%p1%d;%p2%dH");
-  EXPECT_FALSE(tty::LoadTerminalInfo("dumb", -1).addressable);
+  EXPECT_FALSE(tty::LoadTerminalInfo("dumb").addressable);
 }
 
 TEST(TerminalOutput, ScrollingMovesTheTerminalToo) {

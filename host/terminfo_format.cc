@@ -1,12 +1,225 @@
 #include "host/terminfo_format.h"
 
-#include <term.h>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
 
 namespace host {
+namespace {
+
+constexpr int kStackSize = 20;
+constexpr int kParams = 9;
+
+struct Machine {
+  int stack[kStackSize] = {};
+  int depth = 0;
+  int params[kParams] = {};
+  int variables[52] = {};  // a-z, then A-Z
+  bool incremented = false;
+
+  void Push(int v) {
+    if (depth < kStackSize) stack[depth++] = v;
+  }
+  int Pop() { return depth > 0 ? stack[--depth] : 0; }
+};
+
+// x op y, wrapping around as the machine's words do (a division by 0 gives 0).
+int Arithmetic(char op, int x, int y) {
+  const auto ux = static_cast<uint32_t>(x), uy = static_cast<uint32_t>(y);
+  switch (op) {
+    case '+':
+      return static_cast<int>(ux + uy);
+    case '-':
+      return static_cast<int>(ux - uy);
+    case '*':
+      return static_cast<int>(ux * uy);
+    case '/':
+      if (y == -1) return static_cast<int>(0u - ux);
+      return y != 0 ? x / y : 0;
+    case 'm':
+      return (y != 0 && y != -1) ? x % y : 0;
+    case '&':
+      return x & y;
+    case '|':
+      return x | y;
+    case '^':
+      return x ^ y;
+    case '=':
+      return x == y;
+    case '<':
+      return x < y;
+    case '>':
+      return x > y;
+    case 'A':
+      return x && y;
+    default:  // 'O'
+      return x || y;
+  }
+}
+
+// Past the part of a conditional that is not taken: to the %e (when `to_else`) or the %; of
+// this level.
+size_t SkipBranch(const std::string& cap, size_t at, bool to_else) {
+  int level = 0;
+  while (at < cap.size()) {
+    if (cap[at] == '%' && at + 1 < cap.size()) {
+      const char c = cap[++at];
+      if (c == '?') {
+        ++level;
+      } else if (c == ';') {
+        if (level == 0) return at;
+        --level;
+      } else if (c == 'e' && to_else && level == 0) {
+        return at;
+      }
+    }
+    ++at;
+  }
+  return at;
+}
+
+// A printf conversion: flags (after a ':' also '-'), width and precision, then d, o, x, X, c
+// or s. Returns where its letter is; `format` gets the printf format, empty after a fault.
+size_t ParseConversion(const std::string& cap, size_t at, std::string& format) {
+  format = "%";
+  bool minus_allowed = false, dot = false, fault = false;
+  int value = 0;
+  for (; at < cap.size(); ++at) {
+    const char c = cap[at];
+    if (c == ':') {
+      minus_allowed = true;
+    } else if (c == '#' || c == ' ' || (c == '-' && minus_allowed)) {
+      format += c;
+    } else if (c == '.') {
+      fault = fault || dot;
+      dot = true;
+      value = 0;
+      format += c;
+    } else if (std::isdigit(static_cast<unsigned char>(c))) {
+      value = value * 10 + (c - '0');
+      fault = fault || value > 10000;
+      format += c;
+    } else {
+      break;
+    }
+  }
+  if (fault) format = "%";
+  return at;
+}
+
+}  // namespace
 
 std::string FormatCapability(const std::string& cap, int a, int b) {
-  const char* s = tiparm(cap.c_str(), a, b);
-  return s == nullptr ? std::string() : std::string(s);
+  Machine m;
+  m.params[0] = a;
+  m.params[1] = b;
+  std::string out;
+  for (size_t at = 0; at < cap.size(); ++at) {
+    if (cap[at] != '%') {
+      out += cap[at];
+      continue;
+    }
+    std::string format;
+    at = ParseConversion(cap, at + 1, format);
+    if (at >= cap.size()) break;
+    const char op = cap[at];
+    int x = 0, y = 0;
+    switch (op) {
+      case '%':
+        out += '%';
+        break;
+      case 'd':
+      case 'o':
+      case 'x':
+      case 'X': {
+        format += op;
+        const int v = m.Pop();
+        std::string text(static_cast<size_t>(std::snprintf(nullptr, 0, format.c_str(), v)), '\0');
+        std::snprintf(text.data(), text.size() + 1, format.c_str(), v);
+        out += text;
+        break;
+      }
+      case 'c':
+        x = m.Pop();
+        out += static_cast<char>(x == 0 ? 0200 : x);  // a NUL would end the string
+        break;
+      case 's':
+        m.Pop();  // the parameters are numbers: no text
+        break;
+      case 'l':
+        m.Pop();
+        m.Push(0);
+        break;
+      case 'p':
+        if (at + 1 < cap.size()) {
+          const int i = cap[++at] - '1';
+          if (i >= 0 && i < kParams) m.Push(m.params[i]);
+        }
+        break;
+      case 'P':
+      case 'g':
+        if (at + 1 < cap.size()) {
+          const char v = cap[++at];
+          int* var = std::islower(static_cast<unsigned char>(v))   ? &m.variables[v - 'a']
+                     : std::isupper(static_cast<unsigned char>(v)) ? &m.variables[26 + v - 'A']
+                                                                   : nullptr;
+          if (var != nullptr && op == 'P') *var = m.Pop();
+          if (var != nullptr && op == 'g') m.Push(*var);
+        }
+        break;
+      case '\'':
+        if (at + 1 < cap.size()) m.Push(static_cast<unsigned char>(cap[++at]));
+        ++at;  // the closing quote
+        break;
+      case '{': {
+        uint32_t n = 0;
+        for (++at; at < cap.size() && std::isdigit(static_cast<unsigned char>(cap[at])); ++at) {
+          n = n * 10 + static_cast<uint32_t>(cap[at] - '0');
+        }
+        m.Push(static_cast<int>(n));
+        break;
+      }
+      case 'i':
+        if (!m.incremented) {
+          m.incremented = true;
+          ++m.params[0];
+          ++m.params[1];
+        }
+        break;
+      case 't':
+        if (m.Pop() == 0) at = SkipBranch(cap, at + 1, true);
+        break;
+      case 'e':
+        at = SkipBranch(cap, at + 1, false);
+        break;
+      case '!':
+        m.Push(!m.Pop());
+        break;
+      case '~':
+        m.Push(~m.Pop());
+        break;
+      case '+':
+      case '-':
+      case '*':
+      case '/':
+      case 'm':
+      case '&':
+      case '|':
+      case '^':
+      case '=':
+      case '<':
+      case '>':
+      case 'A':
+      case 'O':
+        y = m.Pop();
+        x = m.Pop();
+        m.Push(Arithmetic(op, x, y));
+        break;
+      default:  // %? and %; mark places only; anything else is ignored
+        break;
+    }
+  }
+  return out;
 }
 
 }  // namespace host

@@ -1,22 +1,22 @@
 #include "host/tty.h"
 
-#include <curses.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <term.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 
 #include "host/key_decoder.h"
+#include "host/terminfo_entry.h"
 
 namespace host::tty {
 namespace {
@@ -127,13 +127,11 @@ void OnStop(int) {
   errno = saved_errno;
 }
 
-// A string of the current entry, without its padding ($<5>): delays for hardware terminals at
-// low speeds, which ncurses itself leaves out for a terminal with flow control (xon) and no
+// A string of the entry, without its padding ($<5>): delays for hardware terminals at low
+// speeds, which ncurses itself leaves out for a terminal with flow control (xon) and no
 // emulator needs.
-std::string Capability(const char* name) {
-  char* s = tigetstr(const_cast<char*>(name));
-  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return "";
-  std::string cap = s;
+std::string Capability(const TerminfoEntry& entry, std::string_view name) {
+  std::string cap = TerminfoString(entry, name);
   for (size_t at = cap.find("$<"); at != std::string::npos; at = cap.find("$<", at)) {
     const size_t end = cap.find('>', at);
     if (end == std::string::npos) break;
@@ -150,28 +148,28 @@ constexpr std::pair<std::string TermCaps::*, const char*> kStrings[] = {
     {&TermCaps::sgr0, "sgr0"}, {&TermCaps::bold, "bold"},   {&TermCaps::blink, "blink"},
     {&TermCaps::rev, "rev"},   {&TermCaps::civis, "civis"}, {&TermCaps::cnorm, "cnorm"}};
 
-TermCaps CapsOfEntry() {
+TermCaps CapsOfEntry(const TerminfoEntry& e) {
   TermCaps caps;
-  const int colors = tigetnum(const_cast<char*>("colors"));
+  const int colors = TerminfoNumber(e, "colors");
   caps.colors = colors < 0 ? 0 : colors;
-  caps.bce = tigetflag(const_cast<char*>("bce")) > 0;
+  caps.bce = TerminfoFlag(e, "bce");
   for (const auto& [field, name] : kStrings) {
-    if (std::string s = Capability(name); !s.empty()) caps.*field = std::move(s);
+    if (std::string s = Capability(e, name); !s.empty()) caps.*field = std::move(s);
   }
   // Without a counted move, the renderer repeats the single step.
-  caps.cuu = Capability("cuu");
-  caps.cud = Capability("cud");
-  caps.cub = Capability("cub");
-  caps.cuf = Capability("cuf");
-  caps.ed = Capability("ed");  // without it, each row is erased on its own
-  caps.ri = Capability("ri");  // without it, the view is painted anew to go up
+  caps.cuu = Capability(e, "cuu");
+  caps.cud = Capability(e, "cud");
+  caps.cub = Capability(e, "cub");
+  caps.cuf = Capability(e, "cuf");
+  caps.ed = Capability(e, "ed");  // without it, each row is erased on its own
+  caps.ri = Capability(e, "ri");  // without it, the view is painted anew to go up
   // An entry with only setf/setb numbers its colours as the PC does.
-  if (!Capability("setaf").empty() || Capability("setf").empty()) {
-    if (std::string s = Capability("setaf"); !s.empty()) caps.setaf = s;
-    if (std::string s = Capability("setab"); !s.empty()) caps.setab = s;
+  if (!Capability(e, "setaf").empty() || Capability(e, "setf").empty()) {
+    if (std::string s = Capability(e, "setaf"); !s.empty()) caps.setaf = s;
+    if (std::string s = Capability(e, "setab"); !s.empty()) caps.setab = s;
   } else {
-    caps.setaf = Capability("setf");
-    caps.setab = Capability("setb");
+    caps.setaf = Capability(e, "setf");
+    caps.setab = Capability(e, "setb");
     caps.pc_colour_order = true;
   }
   return caps;
@@ -186,22 +184,20 @@ bool LocaleIsUtf8() {
          (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
-TerminalInfo LoadTerminalInfo(int fd) { return LoadTerminalInfo(nullptr, fd); }
-
-TerminalInfo LoadTerminalInfo(const char* term, int fd) {
+TerminalInfo LoadTerminalInfo(const char* term) {
   TerminalInfo info;
-  int err = 0;
-  if (setupterm(term, fd, &err) != OK) return info;
+  if (term == nullptr) term = std::getenv("TERM");
+  TerminfoEntry entry;
+  if (term == nullptr || !ReadTerminfoEntry(term, entry)) return info;
   info.found = true;
-  info.addressable = !Capability("cup").empty();
-  info.caps = CapsOfEntry();
-  info.keypad_on = Capability("smkx");
-  info.keypad_off = Capability("rmkx");
+  info.addressable = !Capability(entry, "cup").empty();
+  info.caps = CapsOfEntry(entry);
+  info.keypad_on = Capability(entry, "smkx");
+  info.keypad_off = Capability(entry, "rmkx");
   for (const std::string& name : KeyCapabilityNames()) {
-    std::string s = Capability(name.c_str());
+    std::string s = Capability(entry, name);
     if (!s.empty()) info.keys.emplace_back(s, ScanCodeOfCapability(name));
   }
-  del_curterm(cur_term);  // everything needed is copied out
   return info;
 }
 

@@ -23,10 +23,9 @@ struct TerminalInfo {
   bool addressable = true;
 };
 
-/// The terminal's strings and capabilities from terminfo (TERM); ANSI defaults without an entry.
-TerminalInfo LoadTerminalInfo(int fd);
-/// The same for a named entry (nullptr: TERM); fd only for the window size.
-TerminalInfo LoadTerminalInfo(const char* term, int fd);
+/// The terminal's strings and capabilities from the terminfo entry `term` (nullptr: TERM's);
+/// ANSI defaults without an entry.
+TerminalInfo LoadTerminalInfo(const char* term = nullptr);
 /// Whether the locale's character set is UTF-8.
 bool LocaleIsUtf8();
 
