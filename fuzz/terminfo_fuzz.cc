@@ -1,9 +1,7 @@
 // The terminfo reader on any bytes as a compiled entry, and every string it finds filled in
-// with parameters from the input: neither may fail, and a string comes back only where the
-// entry's bytes hold it.
+// with parameters from the input: neither may fail, and every string lies inside the entry.
 #include <cstdlib>
 #include <string>
-#include <string_view>
 
 #include "host/terminfo_entry.h"
 #include "host/terminfo_format.h"
@@ -11,16 +9,19 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   const int a = static_cast<int8_t>(data[0]) * 3, b = data[1];
-  const std::string_view bytes(reinterpret_cast<const char*>(data + 2), size - 2);
   host::TerminfoEntry entry;
-  if (!host::ParseTerminfoEntry(bytes, entry)) return 0;
-  for (const std::string& s : entry.strings) {
-    if (s.size() >= bytes.size()) abort();
-    host::FormatCapability(s, a, b);
+  if (!host::ParseTerminfoEntry(std::string(reinterpret_cast<const char*>(data + 2), size - 2),
+                                entry)) {
+    return 0;
   }
+  auto check = [&](host::TerminfoEntry::Text t) {
+    if (t.at + t.size > entry.bytes.size()) abort();
+    host::FormatCapability(entry.bytes.substr(t.at, t.size), a, b);
+  };
+  for (host::TerminfoEntry::Text t : entry.strings) check(t);
   for (const auto& [name, value] : entry.extended_strings) {
-    if (value.size() >= bytes.size()) abort();
-    host::FormatCapability(value, a, b);
+    check(name);
+    check(value);
   }
   return 0;
 }

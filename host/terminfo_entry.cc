@@ -1,6 +1,7 @@
 #include "host/terminfo_entry.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,7 +19,7 @@ constexpr size_t kMaxEntrySize = 32768;
 enum class Kind { kFlag, kNumber, kString };
 
 struct StandardName {
-  const char* name;
+  std::string_view name;
   Kind kind;
   int index;  // in the standard order of its kind (term(5), <term.h>)
 };
@@ -85,21 +86,26 @@ int32_t Number(std::string_view b, size_t i, bool wide) {
   return static_cast<int32_t>(v);
 }
 
-// The strings at `count` offsets into `table`. Absent (-1), cancelled (-2) and offsets off the
-// table, or strings not ended inside it, give empty strings and take no room; `used` adds up
-// the room the others take.
-std::vector<std::string> Strings(std::string_view offsets, size_t count, std::string_view table,
-                                 size_t* used = nullptr) {
-  std::vector<std::string> out(count);
+// The strings at `count` offsets into `table`, which starts at `table_at` in the entry.
+// Absent (-1), cancelled (-2) and offsets off the table, or strings not ended inside it, give
+// empty strings and take no room; `used` adds up the room the others take.
+std::vector<TerminfoEntry::Text> Strings(std::string_view offsets, size_t count,
+                                         std::string_view table, size_t table_at,
+                                         size_t* used = nullptr) {
+  std::vector<TerminfoEntry::Text> out(count);
   for (size_t i = 0; i < count; ++i) {
     const int offset = Short(offsets, i);
     if (offset < 0 || static_cast<size_t>(offset) >= table.size()) continue;
     const size_t end = table.find('\0', static_cast<size_t>(offset));
     if (end == std::string_view::npos) continue;
-    out[i] = std::string(table.substr(offset, end - offset));
+    out[i] = {static_cast<uint32_t>(table_at + offset), static_cast<uint32_t>(end - offset)};
     if (used != nullptr) *used += end - offset + 1;
   }
   return out;
+}
+
+std::string_view TextOf(const TerminfoEntry& e, TerminfoEntry::Text t) {
+  return std::string_view(e.bytes).substr(t.at, t.size);
 }
 
 bool PlainName(std::string_view term) {
@@ -135,7 +141,9 @@ std::vector<std::string> SearchDirectories() {
 bool ReadEntryFile(const std::string& path, std::string& bytes) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  bytes.resize(kMaxEntrySize);
+  struct stat st;
+  const bool sized = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  bytes.resize(sized ? std::min<size_t>(st.st_size, kMaxEntrySize) : 0);
   size_t have = 0;
   while (have < bytes.size()) {
     const ssize_t n = read(fd, bytes.data() + have, bytes.size() - have);
@@ -149,9 +157,10 @@ bool ReadEntryFile(const std::string& path, std::string& bytes) {
 
 }  // namespace
 
-bool ParseTerminfoEntry(std::string_view bytes, TerminfoEntry& entry) {
+bool ParseTerminfoEntry(std::string bytes, TerminfoEntry& entry) {
   entry = TerminfoEntry{};
-  Reader r{bytes};
+  entry.bytes = std::move(bytes);
+  Reader r{entry.bytes};
   const std::string_view header = r.Take(12);
   if (!r.ok) return false;
   const int magic = Short(header, 0);
@@ -170,9 +179,10 @@ bool ParseTerminfoEntry(std::string_view bytes, TerminfoEntry& entry) {
   const std::string_view numbers = r.Take(number_count * number_size);
   for (int i = 0; r.ok && i < number_count; ++i) entry.numbers.push_back(Number(numbers, i, wide));
   const std::string_view offsets = r.Take(2 * string_count);
+  const size_t table_at = r.at;
   const std::string_view table = r.Take(table_size);
   if (!r.ok) return false;
-  entry.strings = Strings(offsets, string_count, table);
+  entry.strings = Strings(offsets, string_count, table, table_at);
 
   // The extended capabilities, when there are any: flags, numbers and strings, then the names
   // of them all, which follow the strings' text in the table.
@@ -187,16 +197,17 @@ bool ParseTerminfoEntry(std::string_view bytes, TerminfoEntry& entry) {
   r.Align(ext_flags);
   r.Take(ext_numbers * number_size);
   const std::string_view ext_offsets = r.Take(2 * (ext_strings + names));
+  const size_t ext_table_at = r.at;
   const std::string_view ext_table = r.Take(ext_table_size);
   if (!r.ok) return false;
   size_t used = 0;
-  std::vector<std::string> values = Strings(ext_offsets, ext_strings, ext_table, &used);
-  const std::vector<std::string> ext_names =
-      Strings(ext_offsets.substr(2 * ext_strings), names,
-              ext_table.substr(std::min(used, ext_table.size())));
+  const std::vector<TerminfoEntry::Text> values =
+      Strings(ext_offsets, ext_strings, ext_table, ext_table_at, &used);
+  used = std::min(used, ext_table.size());
+  const std::vector<TerminfoEntry::Text> ext_names = Strings(
+      ext_offsets.substr(2 * ext_strings), names, ext_table.substr(used), ext_table_at + used);
   for (int i = 0; i < ext_strings; ++i) {
-    entry.extended_strings.emplace_back(ext_names[ext_flags + ext_numbers + i],
-                                        std::move(values[i]));
+    entry.extended_strings.emplace_back(ext_names[ext_flags + ext_numbers + i], values[i]);
   }
   return true;
 }
@@ -206,7 +217,7 @@ bool ReadTerminfoEntry(std::string_view term, TerminfoEntry& entry) {
   std::string bytes;
   for (const std::string& dir : SearchDirectories()) {
     const std::string path = dir + "/" + term[0] + "/" + std::string(term);
-    if (!ReadEntryFile(path, bytes) || !ParseTerminfoEntry(bytes, entry)) continue;
+    if (!ReadEntryFile(path, bytes) || !ParseTerminfoEntry(std::move(bytes), entry)) continue;
     // ncurses sets up neither a generic type nor a hard-copy terminal.
     return !TerminfoFlag(entry, "gn") && !TerminfoFlag(entry, "hc");
   }
@@ -227,10 +238,11 @@ int32_t TerminfoNumber(const TerminfoEntry& entry, std::string_view name) {
 
 std::string TerminfoString(const TerminfoEntry& entry, std::string_view name) {
   if (const StandardName* n = FindStandard(name, Kind::kString)) {
-    return static_cast<size_t>(n->index) < entry.strings.size() ? entry.strings[n->index] : "";
+    const size_t i = static_cast<size_t>(n->index);
+    return std::string(i < entry.strings.size() ? TextOf(entry, entry.strings[i]) : "");
   }
   for (const auto& [ext_name, value] : entry.extended_strings) {
-    if (ext_name == name) return value;
+    if (TextOf(entry, ext_name) == name) return std::string(TextOf(entry, value));
   }
   return "";
 }

@@ -15,11 +15,17 @@
 namespace host {
 
 struct TerminfoEntry {
+  /// A string of the entry: where its text lies in `bytes` (size 0: absent or cancelled).
+  struct Text {
+    uint32_t at = 0;
+    uint32_t size = 0;
+  };
+  std::string bytes;  // the entry as stored; its strings are taken out only when asked for
   // The standard capabilities by their index in the standard order; the extended ones by name.
-  std::vector<int8_t> flags;         // 1 set; 0, or -2 cancelled, not
-  std::vector<int32_t> numbers;      // -1 absent, -2 cancelled
-  std::vector<std::string> strings;  // empty: absent or cancelled
-  std::vector<std::pair<std::string, std::string>> extended_strings;
+  std::vector<int8_t> flags;     // 1 set; 0, or -2 cancelled, not
+  std::vector<int32_t> numbers;  // -1 absent, -2 cancelled
+  std::vector<Text> strings;
+  std::vector<std::pair<Text, Text>> extended_strings;  // name, value
 };
 
 /// The entry named `term` (as TERM gives it); false when there is none that ncurses would set
@@ -27,7 +33,7 @@ struct TerminfoEntry {
 /// hard-copy terminal type.
 bool ReadTerminfoEntry(std::string_view term, TerminfoEntry& entry);
 /// The bytes of a compiled entry taken apart; false when they are not one.
-bool ParseTerminfoEntry(std::string_view bytes, TerminfoEntry& entry);
+bool ParseTerminfoEntry(std::string bytes, TerminfoEntry& entry);
 
 /// A capability by its terminfo name (only the standard names the console asks for are known,
 /// every other name is looked for among the extended ones): a flag is false, a number -1 and a
