@@ -1,6 +1,8 @@
 #include "host/terminal_output.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 #include "host/cp437.h"
 #include "host/terminfo_format.h"
@@ -41,26 +43,55 @@ Pen PenOf(uint8_t attr, const TermCaps& caps, bool explicit_colours) {
   return p;
 }
 
+// The strings that set the colours (0..15), each filled in once: a colourful screen changes
+// colour a thousand times.
+class ColourStrings {
+ public:
+  explicit ColourStrings(const TermCaps& caps) : caps_(caps) {}
+  const TermCaps& caps() const { return caps_; }
+  const std::string& Foreground(int n) { return Get(fg_, caps_.setaf, n); }
+  const std::string& Background(int n) { return Get(bg_, caps_.setab, n); }
+
+ private:
+  const std::string& Get(std::array<std::optional<std::string>, 16>& made, const std::string& cap,
+                         int n) {
+    std::optional<std::string>& s = made[static_cast<size_t>(n) & 15];
+    if (!s) s = FormatCapability(cap, n);
+    return *s;
+  }
+
+  const TermCaps& caps_;
+  std::array<std::optional<std::string>, 16> fg_, bg_;
+};
+
 // What takes the terminal from pen `from` to pen `to` when `to` only adds to it.
-std::string PenAdditions(const Pen& from, const Pen& to, const TermCaps& caps) {
+std::string PenAdditions(const Pen& from, const Pen& to, ColourStrings& colours) {
+  const TermCaps& caps = colours.caps();
   std::string s;
   if (to.bold && !from.bold) s += caps.bold;
   if (to.blink && !from.blink) s += caps.blink;
   if (to.reverse && !from.reverse) s += caps.rev;
-  if (to.fg != from.fg) s += FormatCapability(caps.setaf, to.fg);
-  if (to.bg != from.bg) s += FormatCapability(caps.setab, to.bg);
+  if (to.fg != from.fg) s += colours.Foreground(to.fg);
+  if (to.bg != from.bg) s += colours.Background(to.bg);
   return s;
 }
 
-std::string PenChange(int from_attr, uint8_t to_attr, const TermCaps& caps, bool explicit_colours) {
-  if (from_attr < 0) return FullSgr(to_attr, caps, explicit_colours);
+std::string FullSgr(uint8_t attr, ColourStrings& colours, bool explicit_colours) {
+  return colours.caps().sgr0 +
+         PenAdditions(Pen{}, PenOf(attr, colours.caps(), explicit_colours), colours);
+}
+
+std::string PenChange(int from_attr, uint8_t to_attr, ColourStrings& colours,
+                      bool explicit_colours) {
+  const TermCaps& caps = colours.caps();
+  if (from_attr < 0) return FullSgr(to_attr, colours, explicit_colours);
   const Pen from = PenOf(static_cast<uint8_t>(from_attr), caps, explicit_colours);
   const Pen to = PenOf(to_attr, caps, explicit_colours);
   // terminfo turns attributes off, and colours back to the default, only all at once (sgr0).
   const bool drops = (from.bold && !to.bold) || (from.blink && !to.blink) ||
                      (from.reverse && !to.reverse) || (from.fg >= 0 && to.fg < 0) ||
                      (from.bg >= 0 && to.bg < 0);
-  return drops ? FullSgr(to_attr, caps, explicit_colours) : PenAdditions(from, to, caps);
+  return drops ? FullSgr(to_attr, colours, explicit_colours) : PenAdditions(from, to, colours);
 }
 
 // n cursor steps: the single step repeated or the counted form (where the terminal has one),
@@ -104,7 +135,7 @@ int LastShown(const TermView& v) { return std::min(kScreenRows, v.term_rows - v.
 class Painter {
  public:
   Painter(const TermCaps& caps, bool explicit_colours, TermView& view, std::string& out)
-      : caps_(caps), explicit_(explicit_colours), view_(view), out_(out) {}
+      : caps_(caps), explicit_(explicit_colours), view_(view), out_(out), colours_(caps) {}
 
   const TermCaps& caps() const { return caps_; }
   bool explicit_colours() const { return explicit_; }
@@ -119,7 +150,7 @@ class Painter {
 
   void SetPen(uint8_t attr) {
     if (view_.pen == attr) return;
-    out_ += PenChange(view_.pen, attr, caps_, explicit_);
+    out_ += PenChange(view_.pen, attr, colours_, explicit_);
     view_.pen = attr;
   }
 
@@ -198,6 +229,7 @@ class Painter {
   bool explicit_;
   TermView& view_;
   std::string& out_;
+  ColourStrings colours_;
 };
 
 // What an erase (or a row scrolled in) leaves in a row, as the diff sees it: blanks in
@@ -448,7 +480,8 @@ std::vector<std::string> Wrap(const std::string& text, int width) {
 }  // namespace
 
 std::string FullSgr(uint8_t attr, const TermCaps& caps, bool explicit_colours) {
-  return caps.sgr0 + PenAdditions(Pen{}, PenOf(attr, caps, explicit_colours), caps);
+  ColourStrings colours(caps);
+  return FullSgr(attr, colours, explicit_colours);
 }
 
 int OriginForCursor(int cursor_row, int /*term_rows*/) {

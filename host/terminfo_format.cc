@@ -1,6 +1,7 @@
 #include "host/terminfo_format.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 
@@ -79,32 +80,45 @@ size_t SkipBranch(const std::string& cap, size_t at, bool to_else) {
 }
 
 // A printf conversion: flags (after a ':' also '-'), width and precision, then d, o, x, X, c
-// or s. Returns where its letter is; `format` gets the printf format, empty after a fault.
-size_t ParseConversion(const std::string& cap, size_t at, std::string& format) {
-  format = "%";
-  bool minus_allowed = false, dot = false, fault = false;
+// or s. `end` is where its letter is; `plain` when there is nothing before the letter.
+struct Conversion {
+  size_t begin = 0, end = 0;
+  bool plain = true;
+  bool fault = false;  // a second '.' or a width beyond 10000: the flags are dropped
+
+  std::string PrintfFormat(const std::string& cap) const {
+    std::string format = "%";
+    for (size_t i = begin; i < end && !fault; ++i) {
+      if (cap[i] != ':') format += cap[i];
+    }
+    return format + cap[end];
+  }
+};
+
+Conversion ParseConversion(const std::string& cap, size_t at) {
+  Conversion c;
+  c.begin = at;
+  bool minus_allowed = false, dot = false;
   int value = 0;
   for (; at < cap.size(); ++at) {
-    const char c = cap[at];
-    if (c == ':') {
+    const char ch = cap[at];
+    if (ch == ':') {
       minus_allowed = true;
-    } else if (c == '#' || c == ' ' || (c == '-' && minus_allowed)) {
-      format += c;
-    } else if (c == '.') {
-      fault = fault || dot;
+    } else if (ch == '#' || ch == ' ' || (ch == '-' && minus_allowed)) {
+    } else if (ch == '.') {
+      c.fault = c.fault || dot;
       dot = true;
       value = 0;
-      format += c;
-    } else if (std::isdigit(static_cast<unsigned char>(c))) {
-      value = value * 10 + (c - '0');
-      fault = fault || value > 10000;
-      format += c;
+    } else if (std::isdigit(static_cast<unsigned char>(ch))) {
+      value = value * 10 + (ch - '0');
+      c.fault = c.fault || value > 10000;
     } else {
       break;
     }
   }
-  if (fault) format = "%";
-  return at;
+  c.end = at;
+  c.plain = c.end == c.begin;
+  return c;
 }
 
 }  // namespace
@@ -119,8 +133,8 @@ std::string FormatCapability(const std::string& cap, int a, int b) {
       out += cap[at];
       continue;
     }
-    std::string format;
-    at = ParseConversion(cap, at + 1, format);
+    const Conversion conversion = ParseConversion(cap, at + 1);
+    at = conversion.end;
     if (at >= cap.size()) break;
     const char op = cap[at];
     int x = 0, y = 0;
@@ -132,8 +146,13 @@ std::string FormatCapability(const std::string& cap, int a, int b) {
       case 'o':
       case 'x':
       case 'X': {
-        format += op;
         const int v = m.Pop();
+        if (op == 'd' && conversion.plain) {  // the usual plain %d, without printf
+          char digits[12];
+          out.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+          break;
+        }
+        const std::string format = conversion.PrintfFormat(cap);
         std::string text(static_cast<size_t>(std::snprintf(nullptr, 0, format.c_str(), v)), '\0');
         std::snprintf(text.data(), text.size() + 1, format.c_str(), v);
         out += text;
