@@ -1,6 +1,5 @@
 #include "host/terminfo_format.h"
 
-#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +8,9 @@ namespace host {
 namespace {
 
 constexpr int kStackSize = 20;
+
+// ASCII, whatever the locale says of the bytes above 127.
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr int kParams = 9;
 
 struct Machine {
@@ -109,7 +111,7 @@ Conversion ParseConversion(const std::string& cap, size_t at) {
       c.fault = c.fault || dot;
       dot = true;
       value = 0;
-    } else if (std::isdigit(static_cast<unsigned char>(ch))) {
+    } else if (IsDigit(ch)) {
       value = value * 10 + (ch - '0');
       c.fault = c.fault || value > 10000;
     } else {
@@ -179,9 +181,9 @@ std::string FormatCapability(const std::string& cap, int a, int b) {
       case 'g':
         if (at + 1 < cap.size()) {
           const char v = cap[++at];
-          int* var = std::islower(static_cast<unsigned char>(v))   ? &m.variables[v - 'a']
-                     : std::isupper(static_cast<unsigned char>(v)) ? &m.variables[26 + v - 'A']
-                                                                   : nullptr;
+          int* var = (v >= 'a' && v <= 'z')   ? &m.variables[v - 'a']
+                     : (v >= 'A' && v <= 'Z') ? &m.variables[26 + v - 'A']
+                                              : nullptr;
           if (var != nullptr && op == 'P') *var = m.Pop();
           if (var != nullptr && op == 'g') m.Push(*var);
         }
@@ -192,7 +194,7 @@ std::string FormatCapability(const std::string& cap, int a, int b) {
         break;
       case '{': {
         uint32_t n = 0;
-        for (++at; at < cap.size() && std::isdigit(static_cast<unsigned char>(cap[at])); ++at) {
+        for (++at; at < cap.size() && IsDigit(cap[at]); ++at) {
           n = n * 10 + static_cast<uint32_t>(cap[at] - '0');
         }
         m.Push(static_cast<int>(n));

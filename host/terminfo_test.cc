@@ -267,7 +267,7 @@ TEST(Terminfo, ParametersAreFilledInAsNcursesDoes) {
       "%?%p1%t%?%p2%tboth%eone%;%enone%;",
       "%p1%{10}%/%{48}%+%c%p1%{10}%m%{48}%+%c",
       "%{2147483647}%{1}%+%d %{0}%{0}%/%d %p3%d %",
-      "%p1%5.2d|%p2%.0d|%p1%1.2.3d|%p1%p2%:+%d",
+      "%p1%5.2d|%p2%.0d|%p1%1.2.3d|%p1%p2%:+%d", "%p1%P\xe9%g\xe9%d%p2%Pz%gz%d",
   };
   for (const char* cap : strings) {
     for (auto [a, b] : {std::pair{0, 0}, {3, 5}, {12, 7}, {200, 40}, {-6, 4}}) {
