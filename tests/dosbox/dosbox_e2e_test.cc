@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "dosbox/short_names.h"
 #include "host/emulator.h"
 #include "host/start_program.h"
 #include "tests/runqx/runqx_fixture.h"
+#include "tools/qx-dosbox/short_names.h"
 
 namespace dosbox_e2e {
 namespace {

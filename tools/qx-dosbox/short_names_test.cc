@@ -1,4 +1,4 @@
-#include "dosbox/short_names.h"
+#include "tools/qx-dosbox/short_names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "dosbox/runner.h"
+#include "tools/qx-dosbox/runner.h"
 
 #include <cstdio>
 
-#include "dosbox/qxstart_program.h"
 #include "host/dos_errors.h"
 #include "host/dos_names.h"
 #include "host/emulator.h"
+#include "tools/qx-dosbox/qxstart_program.h"
 
 namespace dosbox {
 

@@ -1,4 +1,4 @@
-#include "dosbox/run_plan.h"
+#include "tools/qx-dosbox/run_plan.h"
 
 #include <gtest/gtest.h>
 

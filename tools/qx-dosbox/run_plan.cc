@@ -1,8 +1,8 @@
-#include "dosbox/run_plan.h"
+#include "tools/qx-dosbox/run_plan.h"
 
 #include <algorithm>
 
-#include "dosbox/short_names.h"
+#include "tools/qx-dosbox/short_names.h"
 
 namespace dosbox {
 
