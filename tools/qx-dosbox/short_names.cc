@@ -2,225 +2,146 @@
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_map>
 
 namespace dosbox {
 
 namespace {
 
-struct Entry {
-  std::string name;  // the host's
-  std::string short_name;
-  long number = 0;  // the ~N of a made-up short name
-};
+constexpr size_t kNone = std::string::npos;
 
-// One directory as DOSBox caches it: entries by short name (sorted, later equals after earlier
-// ones), and the made-up short names likewise.
-struct Directory {
-  std::vector<Entry> entries;
-  std::vector<size_t> by_short;
-  std::vector<size_t> made_up;
-};
-
-int Compare(std::string_view a, std::string_view b) {
-  int c = a.compare(b);
-  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+// Letters, digits and the marks DOS takes in a file name.
+bool DosCharacter(char c) {
+  static constexpr std::string_view kMarks = "!#$%&'()-@^_`{}~";
+  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || kMarks.find(c) != kNone;
 }
 
-// strncmp's order of the first n characters.
-int CompareFirst(std::string_view a, std::string_view b, size_t n) {
-  return Compare(a.substr(0, n), b.substr(0, n));
-}
+// One entry as DOSBox may show it.
+struct Form {
+  std::string upper;       // the name upper-cased (ASCII letters only)
+  bool is_83 = false;      // shown as upper
+  bool shortened = false;  // shown as stem~N.ext
+  std::string stem;        // the first six characters kept of a shortened name
+  std::string ext;         // the first three of its last extension
+  std::string plain;       // without blanks and outer dots: look-alikes share it
+  char bad = 0;            // a character DOS does not take, if any
+  bool ends_in_dot = false;
+};
 
-bool RemoveTrailingDot(std::string& name) {
-  if (name.empty() || name.back() != '.') return false;
-  if (name.size() == 1 || (name.size() == 2 && name[0] == '.')) return false;
-  name.pop_back();
+bool Is83(std::string_view upper) {
+  const size_t dot = upper.find('.');
+  const size_t base = dot == kNone ? upper.size() : dot;
+  const size_t ext = dot == kNone ? 0 : upper.size() - dot - 1;
+  if (base == 0 || base > 8 || (dot != kNone && (ext == 0 || ext > 3))) return false;
+  for (size_t i = 0; i < upper.size(); ++i) {
+    if (i != dot && !DosCharacter(upper[i])) return false;
+  }
   return true;
 }
 
-int Lower(char c) {
-  int v = static_cast<signed char>(c);
-  return v >= 'A' && v <= 'Z' ? v + 32 : v;
+Form FormOf(const std::string& name) {
+  Form f;
+  for (char c : name) f.upper += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+  std::string packed;  // without blanks
+  for (char c : f.upper) {
+    if (c != ' ') packed += c;
+    if (c != ' ' && c != '.' && !DosCharacter(c) && f.bad == 0) f.bad = c;
+  }
+  f.ends_in_dot = !packed.empty() && packed.back() == '.';
+  const size_t first = packed.find_first_not_of('.');
+  f.plain = first == kNone ? "" : packed.substr(first, packed.find_last_not_of('.') - first + 1);
+  f.is_83 = Is83(f.upper);
+  if (f.is_83) {
+    // (Numbered only when another entry is the same name in other letters.)
+    f.stem = f.upper.substr(0, std::min<size_t>(f.upper.find('.'), 6));
+    return f;
+  }
+  size_t dot = packed.find('.');
+  const size_t base = dot == kNone ? packed.size() : dot;
+  const size_t after = dot == kNone ? 0 : packed.size() - dot - 1;
+  f.shortened = packed.size() != f.upper.size() || base > 8 || after > 3;
+  if (!f.shortened) return f;  // A.B.C, .AB: shown as they are
+  // Leading dots go when what follows them is too long for an extension (.bashrc).
+  if (dot == 0 && after > 3) packed.erase(0, first == kNone ? packed.size() : first);
+  dot = packed.find('.');
+  f.stem = packed.substr(0, std::min<size_t>(dot, 6));
+  const size_t last = packed.rfind('.');
+  if (last != kNone) f.ext = packed.substr(last + 1, 3);
+  return f;
 }
 
-// Wine's short names (ABCD~XYZ), which DOSBox also accepts for a host name.
-std::string WineShortName(const std::string& name) {
-  static const char kHash[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";
-  static const std::string_view kInvalid("*?<>|\"+=,;[] \345~.");
-  auto shown = [](char c) {
-    return static_cast<signed char>(c) < 0 || kInvalid.find(c) != std::string_view::npos
-               ? '_'
-               : static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-  };
-  const size_t end = name.size();
-  unsigned short hash = 0xbeef;
-  size_t p = 0;
-  for (; p + 1 < end; ++p) {
-    hash = static_cast<unsigned short>((hash << 3) ^ (hash >> 5) ^ Lower(name[p]) ^
-                                       (Lower(name[p + 1]) << 8));
+// P of a plain name whose base is P~digits, such as a short name copied to the host.
+bool NumberedStem(const std::string& plain, std::string& stem) {
+  const size_t base = std::min(plain.find('.'), plain.size());
+  const size_t tilde = plain.rfind('~', base);
+  if (tilde == kNone || tilde + 1 >= base) return false;
+  for (size_t i = tilde + 1; i < base; ++i) {
+    if (plain[i] < '0' || plain[i] > '9') return false;
   }
-  hash = static_cast<unsigned short>((hash << 3) ^ (hash >> 5) ^ (p < end ? Lower(name[p]) : 0));
-  size_t ext = std::string::npos;
-  for (size_t q = 1; q + 1 < end; ++q) {
-    if (name[q] == '.') ext = q;
-  }
-  std::string out;
-  int left = 4;
-  for (size_t q = 0; left > 0; --left, ++q) {
-    if (q == end || q == ext) break;
-    out += shown(name[q]);
-  }
-  out.append(static_cast<size_t>(left + 1), '~');
-  out += kHash[(hash >> 10) & 0x1f];
-  out += kHash[(hash >> 5) & 0x1f];
-  out += kHash[hash & 0x1f];
-  if (ext != std::string::npos) {
-    out += '.';
-    for (size_t q = ext + 1; q < end && q < ext + 4; ++q) out += shown(name[q]);
-  }
-  return out;
+  stem = plain.substr(0, tilde);
+  return true;
 }
 
-// The entry whose short name (or Wine short name) is name; -1 when there is none.
-long FindShort(const Directory& dir, std::string name) {
-  if (dir.by_short.empty()) return -1;
-  RemoveTrailingDot(name);
-  long low = 0;
-  long high = static_cast<long>(dir.by_short.size()) - 1;
-  while (low <= high) {
-    long mid = (low + high) / 2;
-    int res = Compare(name, dir.entries[dir.by_short[mid]].short_name);
-    if (res > 0) {
-      low = mid + 1;
-    } else if (res < 0) {
-      high = mid - 1;
-    } else {
-      return mid;
-    }
-  }
-  if (name.size() < 8 || name[4] != '~' || name[5] == '.' || name[6] == '.' || name[7] == '.') {
-    return -1;
-  }
-  for (size_t i = 0; i < dir.by_short.size(); ++i) {
-    if (WineShortName(dir.entries[dir.by_short[i]].name) == name) return static_cast<long>(i);
-  }
-  return -1;
+bool Prefix(std::string_view a, std::string_view b) {
+  return a.size() <= b.size() ? b.starts_with(a) : a.starts_with(b);
 }
 
-int CompareWithMadeUp(const std::string& name, const std::string& short_name) {
-  size_t tilde = short_name.find('~');
-  if (tilde == std::string::npos) return Compare(name, short_name);
-  size_t count = tilde;
-  size_t number = short_name.find('.', tilde);
-  number = (number == std::string::npos ? short_name.size() : number) - tilde;
-  size_t base =
-      std::min<size_t>(name.find('.') == std::string::npos ? name.size() : name.find('.'), 8);
-  if (base > count + number) count = base - number;
-  return CompareFirst(name, short_name, count);
+// Whether DOSBox may give a and b names that depend on each other. A name that DOSBox shortens,
+// or one whose plain form another entry shares, takes a number; numbers of stems that begin
+// alike, and names already in the numbered form, disturb each other.
+bool LookAlike(const Form& a, bool a_numbered, const Form& b, bool b_numbered) {
+  if (!a.plain.empty() && a.plain == b.plain) return true;
+  if (a_numbered && b_numbered && !a.stem.empty() && !b.stem.empty() && Prefix(a.stem, b.stem)) {
+    return true;
+  }
+  std::string p;
+  return (a_numbered && NumberedStem(b.plain, p) && a.stem.starts_with(p)) ||
+         (b_numbered && NumberedStem(a.plain, p) && b.stem.starts_with(p));
 }
 
-long NextNumber(const Directory& dir, const std::string& name) {
-  if (dir.made_up.empty()) return 1;
-  long found = 0;
-  long low = 0;
-  long high = static_cast<long>(dir.made_up.size()) - 1;
-  while (low <= high) {
-    long mid = (low + high) / 2;
-    int res = CompareWithMadeUp(name, dir.entries[dir.made_up[mid]].short_name);
-    if (res > 0) {
-      low = mid + 1;
-    } else if (res < 0) {
-      high = mid - 1;
-    } else {
-      // DOSBox takes the number of the last match from here on, not the highest.
-      do {
-        found = dir.entries[dir.made_up[mid]].number;
-        ++mid;
-      } while (mid < static_cast<long>(dir.made_up.size()) &&
-               CompareWithMadeUp(name, dir.entries[dir.made_up[mid]].short_name) == 0);
-      break;
-    }
-  }
-  return found + 1;
-}
-
-void InsertSorted(Directory& dir, std::vector<size_t>& list, size_t index) {
-  const std::string& name = dir.entries[index].short_name;
-  auto at = list.begin();
-  if (list.empty() || !(name < dir.entries[list.back()].short_name)) {
-    at = list.end();
-  } else {
-    while (at != list.end() && !(name < dir.entries[*at].short_name)) ++at;
-  }
-  list.insert(at, index);
-}
-
-void AddEntry(Directory& dir, const std::string& host_name) {
-  const size_t index = dir.entries.size();
-  dir.entries.push_back(Entry{host_name, {}, 0});
-  std::string name;
-  bool make_up = false;
-  for (char c : host_name) {
-    if (c == ' ') {
-      make_up = true;
-    } else {
-      name += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-    }
-  }
-  size_t dot = name.find('.');
-  size_t length = name.size();
-  if (dot != std::string::npos) {
-    if (name.size() - dot > 4) {
-      name.erase(0, std::min(name.find_first_not_of('.'), name.size()));
-      make_up = true;
-    }
-    dot = name.find('.');
-    length = dot == std::string::npos ? name.size() : dot;
-  }
-  make_up = make_up || length > 8 || FindShort(dir, name) >= 0;
-  Entry& e = dir.entries[index];
-  if (make_up) {
-    e.number = NextNumber(dir, name);
-    std::string number = std::to_string(e.number);
-    size_t keep = length + number.size() + 1 > 8 ? 8 - number.size() - 1 : length;
-    e.short_name = name.substr(0, keep) + "~" + number;
-    if (dot != std::string::npos) {
-      e.short_name += name.substr(name.rfind('.'), 4);
-      if (e.short_name.size() > 12) e.short_name.resize(12);
-    }
-    // (DOSBox sorts the name in before it drops a trailing dot.)
-    InsertSorted(dir, dir.made_up, index);
-    RemoveTrailingDot(e.short_name);
-  } else {
-    e.short_name = name;
-    RemoveTrailingDot(e.short_name);
-  }
-  InsertSorted(dir, dir.by_short, index);
-}
+bool Printable(char c) { return c > ' ' && c < 127; }
 
 }  // namespace
 
-std::vector<std::string> ShortNames(const std::vector<std::string>& listing) {
-  Directory dir;
-  dir.entries.reserve(listing.size());
-  for (const std::string& name : listing) AddEntry(dir, name);
-  std::vector<std::string> out;
-  for (const Entry& e : dir.entries) out.push_back(e.short_name);
-  return out;
-}
-
-bool ReachableInDos(const std::string& short_name) {
-  static const std::string_view kAllowed("$#@()!%{}`~_-.&'+^\xf6\xff\xa0\xe5\xbd");
-  size_t dot = short_name.find('.');
-  if (short_name.empty() || short_name == "." || short_name == "..") return false;
-  if (dot != std::string::npos && short_name.find('.', dot + 1) != std::string::npos) return false;
-  size_t base = dot == std::string::npos ? short_name.size() : dot;
-  if (base > 8 || (dot != std::string::npos && short_name.size() - dot - 1 > 3)) return false;
-  for (char c : short_name) {
-    bool plain = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    if (!plain && kAllowed.find(c) == std::string_view::npos) return false;
+ShownName ShownNameOf(const std::vector<std::string>& listing, const std::string& entry) {
+  const Form f = FormOf(entry);
+  const std::string quoted = "\"" + entry + "\"";
+  if (!f.is_83 && f.bad != 0) {
+    return {{},
+            quoted + " holds " +
+                (Printable(f.bad) ? "\"" + std::string(1, f.bad) + "\"" : "a character") +
+                ", which DOS does not take in a name"};
   }
-  return true;
+  if (!f.is_83 && (!f.shortened || f.stem.empty() || f.ends_in_dot)) {
+    return {{}, quoted + " is not 8.3 and has no short name in DOSBox that DOS can reach"};
+  }
+  const std::string name = f.is_83 ? f.upper : f.stem + "~1" + (f.ext.empty() ? "" : "." + f.ext);
+
+  struct Other {
+    const std::string* name;
+    Form form;
+  };
+  std::vector<Other> others;
+  std::unordered_map<std::string, int> plain_count{{f.plain, 1}};
+  for (const std::string& other : listing) {
+    if (other == entry || other == "." || other == "..") continue;
+    others.push_back({&other, FormOf(other)});
+    ++plain_count[others.back().form.plain];
+  }
+  const bool numbered = f.shortened || plain_count[f.plain] > 1;
+  const std::string* alike = nullptr;
+  for (const Other& o : others) {
+    const bool o_numbered = o.form.shortened || plain_count[o.form.plain] > 1;
+    if (LookAlike(f, numbered, o.form, o_numbered) && (alike == nullptr || *o.name < *alike)) {
+      alike = o.name;
+    }
+  }
+  if (alike != nullptr) {
+    return {{},
+            quoted + " and \"" + *alike + "\" beside it look alike in DOS (" + name +
+                "), so which name DOSBox gives which cannot be known"};
+  }
+  return {name, {}};
 }
 
 }  // namespace dosbox

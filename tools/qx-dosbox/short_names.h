@@ -1,7 +1,9 @@
-// The names DOSBox 0.74 shows for host files: a name that is not 8.3 (too long, blanks, a long
-// extension, or a clash with an earlier name) becomes a short name such as LONGNA~1, numbered in
-// the order the host lists the directory. This follows DOSBox's own directory cache step by step,
-// so that qx-dosbox names a directory the way DOSBox will.
+// The DOS name of a host file in DOSBox, where it can be known before DOSBox starts. DOSBox shows
+// a name that is already 8.3 upper-cased as it is. Another name (too long, blanks, a long or a
+// second extension, leading dots) it shortens to its first six characters upper-cased, without
+// the blanks, "~1" and the first three characters of its last extension: LONGNA~1.TXT. That
+// holds only while no other name in the directory looks alike; when one does, DOSBox numbers
+// them in an order of its own and the name cannot be told beforehand.
 #pragma once
 
 #include <string>
@@ -9,12 +11,14 @@
 
 namespace dosbox {
 
-/// The name DOSBox gives each entry of a directory listed in the host's order (as readdir gives
-/// them, "." and ".." included), index for index.
-std::vector<std::string> ShortNames(const std::vector<std::string>& listing);
+/// What DOSBox shows for one entry of a directory.
+struct ShownName {
+  std::string name;  // its DOS name; empty when there is none to be known
+  std::string why;   // when there is none: why
+};
 
-/// Whether DOS calls inside DOSBox can reach a name of a path: 8.3 with at most one dot, and
-/// only characters DOS takes in a file name.
-bool ReachableInDos(const std::string& short_name);
+/// The DOS name of entry, one of listing (the directory's entries, in any order; "." and ".."
+/// may be among them).
+ShownName ShownNameOf(const std::vector<std::string>& listing, const std::string& entry);
 
 }  // namespace dosbox
