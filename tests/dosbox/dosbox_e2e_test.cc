@@ -349,8 +349,10 @@ TEST_F(DosRoad, InDosboxsWindowTheProgramTakesKeysThere) {
     ASSERT_FALSE(host::FindOnPath(tool).empty()) << tool << " is not installed (make deps)";
   }
   // Xvfb takes a free display and says which on its output; SIGTERM lets it clean up after.
-  TerminalSession x(host::FindOnPath("Xvfb"),
-                    {{"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"}});
+  // -noreset: SDL opens the display once to probe it and closes it, and a server resetting
+  // after its last client has gone refuses the next one for a while.
+  TerminalSession x(host::FindOnPath("Xvfb"), {{"-displayfd", "1", "-nolisten", "tcp", "-noreset",
+                                                "-screen", "0", "800x600x24"}});
   struct Stop {
     TerminalSession& x;
     ~Stop() {
@@ -375,7 +377,8 @@ TEST_F(DosRoad, InDosboxsWindowTheProgramTakesKeysThere) {
   TerminalSession runner(harness::BinPath("qx-dosbox"), o);
   ASSERT_TRUE(runner.WaitForText("qx-dosbox: QX.EXE runs in DOSBox's window;"))
       << runner.ScreenText();
-  ASSERT_TRUE(runner.WaitUntil([&] { return dir_.Exists(job_ + "/COPY.OUT"); }));
+  ASSERT_TRUE(runner.WaitUntil([&] { return dir_.Exists(job_ + "/COPY.OUT"); }))
+      << runner.ScreenText() << Log();
   const std::map<std::string, std::string> on_display = {{"DISPLAY", display}};
   harness::StreamResult window;
   ASSERT_TRUE(runner.WaitUntil([&] {
