@@ -251,7 +251,9 @@ class Dos {
   bool OpenFile(File& f, std::string_view name, int flags, bool text, bool writable);
   /// Resolve for a file operation: a drive or directory that is not there fails it (3, 152).
   bool ResolveForFile(std::string_view name, std::string& path, bool& exists);
-  int OpenRegular(const std::string& path, int flags);  // a descriptor, or -1 with errno
+  /// A descriptor, or -1 with errno. `seen_regular`: the caller has just seen a regular file
+  /// there, so it is not looked at once more before the open.
+  int OpenRegular(const std::string& path, int flags, bool seen_regular = false);
   bool TakeLock(int fd);  // false (error 32) when another program holds the file
   /// Opens path and locks it (unless lock is false), again when the file was replaced in
   /// between; a descriptor, or -1 with the result pending.

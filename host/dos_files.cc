@@ -51,13 +51,6 @@ bool RegularOrAbsent(const std::string& path) {
   return stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode);
 }
 
-// A file that the DOS machine would show with the read-only attribute: nobody may write it.
-bool ReadOnlyFile(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-         (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-}
-
 void CloseQuietly(File& f) {
   if (f.fd >= 0) close(f.fd);
   f.fd = -1;
@@ -77,12 +70,17 @@ bool Dos::OpenFile(File& f, std::string_view name, int flags, bool text, bool wr
   if (!ResolveForFile(name, f.host_path, exists)) return false;
   bool creating = (flags & O_CREAT) != 0;
   if (!exists && !creating) return Fail(kErrFileNotFound);
-  if (exists && !RegularOrAbsent(f.host_path)) return Fail(kErrAccessDenied);
-  if (writable && exists && ReadOnlyFile(f.host_path)) return Fail(kErrAccessDenied);
+  struct stat st;
+  const bool found = exists && stat(f.host_path.c_str(), &st) == 0;
+  if (found && !S_ISREG(st.st_mode)) return Fail(kErrAccessDenied);
+  // One that the DOS machine would show with the read-only attribute: nobody may write it.
+  if (writable && found && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    return Fail(kErrAccessDenied);
+  }
   if (InjectFault(FileOp::kOpen)) return false;
-  int fd = OpenRegular(f.host_path, flags);
+  int fd = OpenRegular(f.host_path, flags, found);
   if (fd < 0 && errno == EROFS && exists && (flags & (O_CREAT | O_TRUNC)) == 0) {
-    fd = OpenRegular(f.host_path, O_RDONLY);
+    fd = OpenRegular(f.host_path, O_RDONLY, found);
     f.write_protected = fd >= 0;
   }
   if (fd < 0) return FailErrno(errno == ENOENT && exists ? ENOENT : errno);
@@ -90,8 +88,8 @@ bool Dos::OpenFile(File& f, std::string_view name, int flags, bool text, bool wr
   return true;
 }
 
-int Dos::OpenRegular(const std::string& path, int flags) {
-  if (!RegularOrAbsent(path)) {
+int Dos::OpenRegular(const std::string& path, int flags, bool seen_regular) {
+  if (!seen_regular && !RegularOrAbsent(path)) {
     errno = EACCES;
     return -1;
   }
@@ -107,7 +105,7 @@ int Dos::OpenRegular(const std::string& path, int flags) {
     errno = EACCES;
     return -1;
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);  // waits in reads and writes again
   return fd;
 }
 
