@@ -58,9 +58,12 @@ std::vector<uint8_t> BuildWindowFile(const std::vector<WindowImage>& images) {
   return file;
 }
 
-WindowImage LoadWindow(host::Host& h, const Qxinst& q, int n) {
+namespace {
+
+// Image n of the window file at `file` (as FindDataFile gives it).
+WindowImage LoadWindowFrom(host::Host& h, const Qxinst& q, const std::string& file, int n) {
   host::File f;
-  if (!h.dos.OpenBinary(f, host::FindDataFile(h.dos, kWindowFileName), host::Access::kRead)) {
+  if (!h.dos.OpenBinary(f, file, host::Access::kRead)) {
     h.dos.IoResult();
     ReportWindowFile(h, q);
   }
@@ -83,8 +86,16 @@ WindowImage LoadWindow(host::Host& h, const Qxinst& q, int n) {
   return image;
 }
 
+}  // namespace
+
+WindowImage LoadWindow(host::Host& h, const Qxinst& q, int n) {
+  return LoadWindowFrom(h, q, host::FindDataFile(h.dos, kWindowFileName), n);
+}
+
 void LoadWindows(host::Host& h, Qxinst& q) {
-  for (int n = 1; n <= kWindowImages; ++n) q.images[n - 1] = LoadWindow(h, q, n);
+  // Looked for once: the four images are opened one after the other from the same file.
+  const std::string file = host::FindDataFile(h.dos, kWindowFileName);
+  for (int n = 1; n <= kWindowImages; ++n) q.images[n - 1] = LoadWindowFrom(h, q, file, n);
   // Images are recoloured into a buffer of the sample's size.
   if (Image(q, kSchemeBarImage).size() > Image(q, kSampleImage).size()) ReportWindowFile(h, q);
   q.work = WindowImage(Image(q, kSampleImage).size());
