@@ -143,6 +143,7 @@ class Painter {
   std::string& out() { return out_; }
 
   void MoveTo(int col, int row) {
+    if (view_.cursor_col == col && view_.cursor_row == row) return;
     out_ += MoveCursor(view_, caps_, col, row);
     view_.cursor_col = col;
     view_.cursor_row = row;
@@ -255,6 +256,9 @@ void PaintRow(Painter& painter, const CellScreen& prev, const CellScreen& next, 
   const int trow = view.origin_row + row - 1;
   const int cols = std::min(kScreenCols, view.term_cols);
   const int base = (row - 1) * kScreenCols;
+  // Blank cells before this column are no tail to erase: the look from the first of them
+  // covered them all.
+  int no_tail_before = 1;
   int col = 1;
   while (col <= cols) {
     const int i = base + col - 1;
@@ -265,15 +269,17 @@ void PaintRow(Painter& painter, const CellScreen& prev, const CellScreen& next, 
     // A blank tail in one attribute is one erase, where the terminal is no wider than the
     // screen (an erase reaches the terminal's right edge) and erases in that attribute's
     // background.
-    if (view.term_cols <= kScreenCols && next.cells[i].ch == ' ') {
+    if (view.term_cols <= kScreenCols && next.cells[i].ch == ' ' && col >= no_tail_before) {
       const uint8_t attr = next.cells[i].attr;
-      bool tail = true;
       int dirty = 0;
-      for (int j = col; j <= cols && tail; ++j) {
+      int j = col;
+      for (; j <= cols; ++j) {
         const int k = base + j - 1;
-        tail = next.touched[k] && next.cells[k] == Cell{' ', attr};
+        if (!next.touched[k] || next.cells[k] != Cell{' ', attr}) break;
         dirty += NeedsPaint(prev, next, k);
       }
+      const bool tail = j > cols;
+      no_tail_before = j;
       const bool erases_in_attr = caps.bce || (!painter.explicit_colours() && (attr & 0x70) == 0);
       if (tail && dirty > 3 && erases_in_attr) {
         painter.MoveTo(col, trow);
