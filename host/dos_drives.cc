@@ -2,10 +2,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "host/dos.h"
 #include "host/dos_names.h"
@@ -47,14 +49,17 @@ std::string JoinParts(std::string dir, const std::vector<std::string>& parts) {
   return dir;
 }
 
-const char* EnvValue(const char* const* envp, const std::string& key) {
-  if (envp == nullptr) return nullptr;
-  for (const char* const* e = envp; *e != nullptr; ++e) {
-    if (strncmp(*e, key.c_str(), key.size()) == 0 && (*e)[key.size()] == '=') {
-      return *e + key.size() + 1;
-    }
+// The values of PREFIX + a drive letter (A..Z) in envp, by drive; the first of each counts.
+std::array<const char*, 26> DriveValues(const char* const* envp, std::string_view prefix) {
+  std::array<const char*, 26> values{};
+  for (const char* const* e = envp; e != nullptr && *e != nullptr; ++e) {
+    const std::string_view entry = *e;
+    if (entry.size() < prefix.size() + 2 || entry.compare(0, prefix.size(), prefix) != 0) continue;
+    const char letter = entry[prefix.size()];
+    if (letter < 'A' || letter > 'Z' || entry[prefix.size() + 1] != '=') continue;
+    if (values[letter - 'A'] == nullptr) values[letter - 'A'] = *e + prefix.size() + 2;
   }
-  return nullptr;
+  return values;
 }
 
 }  // namespace
@@ -62,9 +67,11 @@ const char* EnvValue(const char* const* envp, const std::string& key) {
 Dos::Dos() : Dos(environ) {}
 
 Dos::Dos(const char* const* envp) {
+  const std::array<const char*, 26> mappings = DriveValues(envp, "QX_DRIVE_");
+  const std::array<const char*, 26> directories = DriveValues(envp, "QX_DIR_");
   for (int i = 0; i < 26; ++i) {
     char letter = static_cast<char>('A' + i);
-    const char* map = EnvValue(envp, std::string("QX_DRIVE_") + letter);
+    const char* map = mappings[i];
     DriveState& d = drives_[i];
     if (map != nullptr && *map != '\0') {
       d.exists = true;
@@ -96,7 +103,7 @@ Dos::Dos(const char* const* envp) {
     char letter = static_cast<char>('A' + i);
     DriveState& d = drives_[i];
     if (!d.exists || letter == current_drive_) continue;
-    const char* dir = EnvValue(envp, std::string("QX_DIR_") + letter);
+    const char* dir = directories[i];
     if (dir == nullptr || *dir == '\0') continue;
     ParsedName p = names::ParseName(dir);
     const std::string root = DriveRoot(d);
