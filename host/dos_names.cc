@@ -1,7 +1,9 @@
 #include "host/dos_names.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -73,15 +75,22 @@ EntryLookup FindEntryAfterMiss(const std::string& dir, const std::string& part, 
     found = part;
     return EntryLookup::kFound;
   }
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) {
+  // The entries read straight into a buffer of our own: opendir's would be taken from the heap
+  // and given back at every look.
+  const int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
     return (errno == ENOENT || errno == ENOTDIR) ? EntryLookup::kNoDirectory : EntryLookup::kAbsent;
   }
   std::vector<std::string> matches;
-  while (dirent* e = readdir(d)) {
-    if (SameIgnoringCase(e->d_name, part)) matches.emplace_back(e->d_name);
+  alignas(dirent64) char buf[8192];
+  for (ssize_t n; (n = getdents64(fd, buf, sizeof buf)) > 0;) {
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const dirent64*>(buf + at);
+      if (SameIgnoringCase(e->d_name, part)) matches.emplace_back(e->d_name);
+      at += e->d_reclen;
+    }
   }
-  closedir(d);
+  close(fd);
   if (matches.empty()) return EntryLookup::kAbsent;
   found = *std::min_element(matches.begin(), matches.end());
   return EntryLookup::kFound;
