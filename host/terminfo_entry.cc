@@ -113,25 +113,23 @@ bool PlainName(std::string_view term) {
 }
 
 // Where ncurses looks, in its order, each directory once. The environment counts only for a
-// program that runs with its user's own rights.
+// program that runs with its user's own rights (secure_getenv).
 std::vector<std::string> SearchDirectories() {
   std::vector<std::string> dirs;
   auto add = [&dirs](std::string dir) {
     if (std::find(dirs.begin(), dirs.end(), dir) == dirs.end()) dirs.push_back(std::move(dir));
   };
-  if (getuid() == geteuid() && getgid() == getegid()) {
-    if (const char* dir = std::getenv("TERMINFO"); dir != nullptr && *dir != '\0') add(dir);
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-      add(std::string(home) + "/.terminfo");
-    }
-    if (const char* list = std::getenv("TERMINFO_DIRS"); list != nullptr && *list != '\0') {
-      for (std::string_view rest = list;;) {
-        const size_t colon = rest.find(':');
-        const std::string_view dir = rest.substr(0, colon);
-        add(dir.empty() ? std::string("/etc/terminfo") : std::string(dir));
-        if (colon == std::string_view::npos) break;
-        rest.remove_prefix(colon + 1);
-      }
+  if (const char* dir = secure_getenv("TERMINFO"); dir != nullptr && *dir != '\0') add(dir);
+  if (const char* home = secure_getenv("HOME"); home != nullptr && *home != '\0') {
+    add(std::string(home) + "/.terminfo");
+  }
+  if (const char* list = secure_getenv("TERMINFO_DIRS"); list != nullptr && *list != '\0') {
+    for (std::string_view rest = list;;) {
+      const size_t colon = rest.find(':');
+      const std::string_view dir = rest.substr(0, colon);
+      add(dir.empty() ? std::string("/etc/terminfo") : std::string(dir));
+      if (colon == std::string_view::npos) break;
+      rest.remove_prefix(colon + 1);
     }
   }
   for (const char* dir : {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"}) add(dir);

@@ -202,8 +202,14 @@ TerminalInfo LoadTerminalInfo(const char* term) {
 }
 
 int OpenOwnReader(int fd) {
-  const char* name = ttyname(fd);
-  const int own = name == nullptr ? -1 : open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  constexpr int kFlags = O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+  // The terminal itself, opened anew through the descriptor's link in /proc: one system call
+  // where finding its name takes four; by that name where /proc is not there.
+  int own = open(("/proc/self/fd/" + std::to_string(fd)).c_str(), kFlags);
+  if (own < 0) {
+    const char* name = ttyname(fd);
+    own = name == nullptr ? -1 : open(name, kFlags);
+  }
   return own < 0 ? fd : own;
 }
 
