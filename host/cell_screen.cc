@@ -1,6 +1,7 @@
 #include "host/cell_screen.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace host {
 namespace {
@@ -89,16 +90,24 @@ void ScrollUp(CellScreen& s) {
 
 void PokeVideo(CellScreen& s, int offset, const uint8_t* bytes, int count) {
   constexpr int kBytes = kScreenCols * kScreenRows * 2;
-  for (int k = 0; k < count; ++k) {
-    const int at = offset + k;
-    if (at < 0) continue;
-    if (at >= kBytes) break;
-    const int i = at / 2;
-    if (at % 2 == 0) {
-      s.cells[i].ch = bytes[k];
-    } else {
-      s.cells[i].attr = bytes[k];
-    }
+  // Bytes before the screen are dropped; then a lone attribute byte, whole cells, a lone
+  // character byte.
+  const int64_t first = offset;  // wide: a far-off offset must not overflow
+  int k = static_cast<int>(std::clamp<int64_t>(-first, 0, std::max(count, 0)));
+  const int end = static_cast<int>(std::clamp<int64_t>(kBytes - first, 0, std::max(count, 0)));
+  if (k < end && (offset + k) % 2 != 0) {
+    const int i = (offset + k) / 2;
+    s.cells[i].attr = bytes[k++];
+    s.touched[i] = true;
+  }
+  for (; k + 1 < end; k += 2) {
+    const int i = (offset + k) / 2;
+    s.cells[i] = Cell{bytes[k], bytes[k + 1]};
+    s.touched[i] = true;
+  }
+  if (k < end) {
+    const int i = (offset + k) / 2;
+    s.cells[i].ch = bytes[k];
     s.touched[i] = true;
   }
 }
