@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace host {
 namespace {
@@ -24,34 +25,38 @@ struct StandardName {
   int index;  // in the standard order of its kind (term(5), <term.h>)
 };
 
-// The standard capabilities the console uses.
+// The standard capabilities the console uses, in the order of their names.
 constexpr StandardName kStandardNames[] = {
-    {"gn", Kind::kFlag, 6},        {"hc", Kind::kFlag, 7},       {"bce", Kind::kFlag, 28},
-    {"colors", Kind::kNumber, 13}, {"cr", Kind::kString, 2},     {"el", Kind::kString, 6},
-    {"ed", Kind::kString, 7},      {"cup", Kind::kString, 10},   {"cud1", Kind::kString, 11},
-    {"home", Kind::kString, 12},   {"civis", Kind::kString, 13}, {"cub1", Kind::kString, 14},
-    {"cnorm", Kind::kString, 16},  {"cuf1", Kind::kString, 17},  {"cuu1", Kind::kString, 19},
-    {"blink", Kind::kString, 26},  {"bold", Kind::kString, 27},  {"rev", Kind::kString, 34},
-    {"sgr0", Kind::kString, 39},   {"kdch1", Kind::kString, 59}, {"kcud1", Kind::kString, 61},
-    {"kf1", Kind::kString, 66},    {"kf10", Kind::kString, 67},  {"kf2", Kind::kString, 68},
-    {"kf3", Kind::kString, 69},    {"kf4", Kind::kString, 70},   {"kf5", Kind::kString, 71},
-    {"kf6", Kind::kString, 72},    {"kf7", Kind::kString, 73},   {"kf8", Kind::kString, 74},
-    {"kf9", Kind::kString, 75},    {"khome", Kind::kString, 76}, {"kich1", Kind::kString, 77},
-    {"kcub1", Kind::kString, 79},  {"knp", Kind::kString, 81},   {"kpp", Kind::kString, 82},
-    {"kcuf1", Kind::kString, 83},  {"kcuu1", Kind::kString, 87}, {"rmkx", Kind::kString, 88},
-    {"smkx", Kind::kString, 89},   {"cud", Kind::kString, 107},  {"cub", Kind::kString, 111},
-    {"cuf", Kind::kString, 112},   {"cuu", Kind::kString, 114},  {"ind", Kind::kString, 129},
-    {"ri", Kind::kString, 130},    {"kb2", Kind::kString, 141},  {"kcbt", Kind::kString, 148},
-    {"kend", Kind::kString, 164},  {"kf11", Kind::kString, 216}, {"kf12", Kind::kString, 217},
-    {"setf", Kind::kString, 302},  {"setb", Kind::kString, 303}, {"setaf", Kind::kString, 359},
-    {"setab", Kind::kString, 360},
+    {"bce", Kind::kFlag, 28},     {"blink", Kind::kString, 26},  {"bold", Kind::kString, 27},
+    {"civis", Kind::kString, 13}, {"cnorm", Kind::kString, 16},  {"colors", Kind::kNumber, 13},
+    {"cr", Kind::kString, 2},     {"cub", Kind::kString, 111},   {"cub1", Kind::kString, 14},
+    {"cud", Kind::kString, 107},  {"cud1", Kind::kString, 11},   {"cuf", Kind::kString, 112},
+    {"cuf1", Kind::kString, 17},  {"cup", Kind::kString, 10},    {"cuu", Kind::kString, 114},
+    {"cuu1", Kind::kString, 19},  {"ed", Kind::kString, 7},      {"el", Kind::kString, 6},
+    {"gn", Kind::kFlag, 6},       {"hc", Kind::kFlag, 7},        {"home", Kind::kString, 12},
+    {"ind", Kind::kString, 129},  {"kb2", Kind::kString, 141},   {"kcbt", Kind::kString, 148},
+    {"kcub1", Kind::kString, 79}, {"kcud1", Kind::kString, 61},  {"kcuf1", Kind::kString, 83},
+    {"kcuu1", Kind::kString, 87}, {"kdch1", Kind::kString, 59},  {"kend", Kind::kString, 164},
+    {"kf1", Kind::kString, 66},   {"kf10", Kind::kString, 67},   {"kf11", Kind::kString, 216},
+    {"kf12", Kind::kString, 217}, {"kf2", Kind::kString, 68},    {"kf3", Kind::kString, 69},
+    {"kf4", Kind::kString, 70},   {"kf5", Kind::kString, 71},    {"kf6", Kind::kString, 72},
+    {"kf7", Kind::kString, 73},   {"kf8", Kind::kString, 74},    {"kf9", Kind::kString, 75},
+    {"khome", Kind::kString, 76}, {"kich1", Kind::kString, 77},  {"knp", Kind::kString, 81},
+    {"kpp", Kind::kString, 82},   {"rev", Kind::kString, 34},    {"ri", Kind::kString, 130},
+    {"rmkx", Kind::kString, 88},  {"setab", Kind::kString, 360}, {"setaf", Kind::kString, 359},
+    {"setb", Kind::kString, 303}, {"setf", Kind::kString, 302},  {"sgr0", Kind::kString, 39},
+    {"smkx", Kind::kString, 89},
 };
+static_assert(std::is_sorted(std::begin(kStandardNames), std::end(kStandardNames),
+                             [](const StandardName& a, const StandardName& b) {
+                               return a.name < b.name;
+                             }));
 
 const StandardName* FindStandard(std::string_view name, Kind kind) {
-  for (const StandardName& n : kStandardNames) {
-    if (n.kind == kind && name == n.name) return &n;
-  }
-  return nullptr;
+  const auto* it = std::lower_bound(
+      std::begin(kStandardNames), std::end(kStandardNames), name,
+      [](const StandardName& n, std::string_view wanted) { return n.name < wanted; });
+  return it != std::end(kStandardNames) && it->name == name && it->kind == kind ? it : nullptr;
 }
 
 // Reads the entry's sections in turn; every read past the end fails the parse.
