@@ -5,6 +5,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
@@ -44,16 +45,23 @@ void RestoreFromHandler() {
 }
 
 // A signal that comes after the last look at the flags and before a wait for input starts
-// would not end that wait; a byte in this pipe does.
-int g_wake[2] = {-1, -1};
+// would not end that wait; the count of this eventfd does (cheaper to make than a pipe).
+int g_wake = -1;
 
 void Wake() {
   const int saved_errno = errno;
-  if (g_wake[1] >= 0) {
-    ssize_t ignored = write(g_wake[1], "", 1);
+  if (g_wake >= 0) {
+    const uint64_t one = 1;
+    ssize_t ignored = write(g_wake, &one, sizeof one);
     (void)ignored;
   }
   errno = saved_errno;
+}
+
+void TakeWakes() {
+  uint64_t count;
+  ssize_t ignored = read(g_wake, &count, sizeof count);  // back to 0
+  (void)ignored;
 }
 
 void OnBreak(int) {
@@ -242,7 +250,7 @@ void SetResetSequence(std::string_view bytes) {
 }
 
 void InstallSignalHandlers() {
-  if (g_wake[0] < 0 && pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
+  if (g_wake < 0) g_wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   g_installed = 1;
   Install(SIGINT, OnBreak, 0);
   Install(SIGWINCH, OnResize, 0);
@@ -290,13 +298,11 @@ bool WindowSize(int fd, int& cols, int& rows) {
 }
 
 int ReadSome(int fd, std::string& out, int timeout_ms) {
-  struct pollfd p[2] = {{fd, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
-  const int ready = poll(p, g_wake[0] >= 0 ? 2 : 1, timeout_ms);
+  struct pollfd p[2] = {{fd, POLLIN, 0}, {g_wake, POLLIN, 0}};
+  const int ready = poll(p, g_wake >= 0 ? 2 : 1, timeout_ms);
   if (ready <= 0) return 0;  // time-out or a signal
   if (p[1].revents != 0) {
-    char drain[64];
-    while (read(g_wake[0], drain, sizeof drain) > 0) {
-    }
+    TakeWakes();
     return 0;  // a signal
   }
   char buf[512];
@@ -367,13 +373,11 @@ int64_t NowMs() {
 
 bool WaitForSignal(int ms) {
   if (ms <= 0) return false;
-  struct pollfd p = {g_wake[0], POLLIN, 0};
-  const int ready = poll(&p, g_wake[0] >= 0 ? 1 : 0, ms);
+  struct pollfd p = {g_wake, POLLIN, 0};
+  const int ready = poll(&p, g_wake >= 0 ? 1 : 0, ms);
   if (ready < 0) return errno == EINTR;
   if (ready == 0) return false;
-  char drain[64];
-  while (read(g_wake[0], drain, sizeof drain) > 0) {
-  }
+  TakeWakes();
   return true;
 }
 
