@@ -53,7 +53,6 @@ TEST_F(ConfigTest, NoFileOnAMonochromeDisplayUsesTheMonochromeTable) {
   con = host::MakeScriptedConsole(7);
   ASSERT_EQ(Load(), -1);
   EXPECT_TRUE(q.MonoDisplay);
-  EXPECT_EQ(q.screen_segment, 0xB000);
   EXPECT_FALSE(q.SnowCheck);
   EXPECT_EQ(q.InitialColours, kMonoDisplayTable);
   q.WorkingColours = q.InitialColours;

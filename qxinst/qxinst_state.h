@@ -33,7 +33,6 @@ struct Qxinst {
   ColourTable WorkingColours = kColourDisplayTable;
   bool MonoDisplay = false;
   bool SnowCheck = false;
-  uint16_t screen_segment = 0xB800;
   std::array<WindowImage, kWindowImages> images;  // images[n - 1] is image n
   WindowImage work;                               // recoloured copies, image 1's size
   AttributeMap map{};

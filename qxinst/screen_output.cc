@@ -6,7 +6,6 @@ namespace qxinst {
 
 void DetectDisplay(host::Host& h, Qxinst& q) {
   q.MonoDisplay = h.console.VideoMode() == kMonoVideoMode;
-  q.screen_segment = q.MonoDisplay ? 0xB000 : 0xB800;
   q.SnowCheck = !q.MonoDisplay;
 }
 

@@ -13,7 +13,7 @@ namespace qxinst {
 
 constexpr int kMonoVideoMode = 7;
 
-/// Sets MonoDisplay (video mode 7), the screen segment and SnowCheck (on for colour displays).
+/// Sets MonoDisplay (video mode 7) and SnowCheck (on for colour displays).
 void DetectDisplay(host::Host& h, Qxinst& q);
 /// Copies count bytes of character/attribute pairs into video memory at offset. A colour
 /// display's retrace needs no waiting for on the host, whatever SnowCheck says.

@@ -60,7 +60,6 @@ TEST_F(ScreenTest, DisplayKinds) {
     Qxinst q;
     RunOp([&](host::Host& h) { DetectDisplay(h, q); });
     EXPECT_EQ(q.MonoDisplay, mode == 7);
-    EXPECT_EQ(q.screen_segment, mode == 7 ? 0xB000 : 0xB800);
     EXPECT_EQ(q.SnowCheck, mode != 7);
   }
 }
