@@ -3,6 +3,7 @@
 #include <string>
 
 #include "formats/real48.h"
+#include "host/keys.h"
 #include "prompts/designer.h"
 
 namespace prompts {
@@ -27,7 +28,6 @@ constexpr int kMsgCountStart = 25;
 constexpr int kMsgCountOne = 26;
 constexpr int kMsgCountMany = 27;
 constexpr int kMsgSkipped = 28;
-constexpr int kEsc = 27;
 
 // A measure in fixed notation with two decimals, halves rounded away from zero.
 std::string TwoDecimals(const formats::Real48& r) { return formats::Real48Fixed(r, 2); }
@@ -106,7 +106,7 @@ void EditFieldPrompt(Designer& d, int i) {
     prompt =
         console::LineEdit(con, d.ed, ">", prompt, console::LineChars127(), formats::kPromptMax);
     con.WriteLine();
-    if (serial && d.ed.LastKey == kEsc) return;
+    if (serial && d.ed.LastKey == host::kKeyEsc) return;
     if (prompt.empty()) {
       con.Write(Msg(d, kMsgEmptyPrompt));
       if (serial) con.Write(Msg(d, kMsgEmptySerialPrompt));
