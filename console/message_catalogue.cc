@@ -50,7 +50,7 @@ void LoadMessages(host::Host& h, MessageCatalogue& cat, const ProgramCatalogue& 
   cat.FileCheckKept = program.file_check_kept;
 }
 
-char AskYesNo(host::Console& con, const MessageCatalogue& cat) {
+char AskYesNo(host::Console& con, char yes, char no) {
   while (true) {
     int key = con.ReadKey();
     if (key == 0) {
@@ -58,9 +58,13 @@ char AskYesNo(host::Console& con, const MessageCatalogue& cat) {
       continue;
     }
     key = UpperCaseKey(key);
-    if (key == static_cast<unsigned char>(cat.YesLetter)) return cat.YesLetter;
-    if (key == static_cast<unsigned char>(cat.NoLetter)) return cat.NoLetter;
+    if (key == static_cast<unsigned char>(yes)) return yes;
+    if (key == static_cast<unsigned char>(no)) return no;
   }
+}
+
+char AskYesNo(host::Console& con, const MessageCatalogue& cat) {
+  return AskYesNo(con, cat.YesLetter, cat.NoLetter);
 }
 
 bool FileCheck(host::Host& h, std::string_view text, size_t kept) {

@@ -53,9 +53,11 @@ void SetMessages(MessageCatalogue& cat, const std::vector<std::string>& messages
 const std::string& Msg(const MessageCatalogue& cat, int n);
 /// A key in upper case: only a..z change.
 int UpperCaseKey(int key);
-/// Reads keys without echo until one is YesLetter or NoLetter (a..z taken in upper case) and
-/// returns the letter as stored. An extended key (0 and its scan code) is one key that is
-/// neither, never its scan code taken as a letter.
+/// Reads keys without echo until one is `yes` or `no` (a..z taken in upper case) and returns the
+/// letter as given. An extended key (0 and its scan code) is one key that is neither, never its
+/// scan code taken as a letter.
+char AskYesNo(host::Console& con, char yes, char no);
+/// AskYesNo with the catalogue's YesLetter and NoLetter.
 char AskYesNo(host::Console& con, const MessageCatalogue& cat);
 /// Takes the pending I/O result; when it is an error writes the first `kept` characters of text
 /// and a line end and returns true.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "host/keys.h"
 #include "prompts/designer.h"
 
 namespace prompts {
@@ -20,7 +21,6 @@ constexpr int kMsgDoubleBarNotice = 44;
 constexpr int kMsgDoubleBarQuestion = 45;
 constexpr int kLinesPerPage = 20;
 constexpr int kNumberWidth = 2;
-constexpr int kEsc = 27;
 
 std::string ReviewLine(const Designer& d, int c) {
   std::string label;
@@ -34,19 +34,8 @@ std::string ReviewLine(const Designer& d, int c) {
   return label + Msg(d, kMsgLabelTextSeparator) + d.PromptTable[c] + Msg(d, kMsgTextEnd);
 }
 
-// Reads keys without echo until Y or N (either case); the fixed letters, not the catalogue's.
-// An extended key (0, then its scan code) answers nothing.
-char AskFixedYesNo(host::Console& con) {
-  while (true) {
-    int key = con.ReadKey();
-    if (key == 0) {
-      if (con.KeyPressed()) con.ReadKey();
-      continue;
-    }
-    if (key == 'y' || key == 'Y') return 'Y';
-    if (key == 'n' || key == 'N') return 'N';
-  }
-}
+// The two job options are answered with the fixed letters, not the catalogue's.
+char AskOption(host::Console& con) { return console::AskYesNo(con, 'Y', 'N'); }
 
 void ShowPages(Designer& d) {
   host::Console& con = d.h.console;
@@ -67,7 +56,7 @@ void ShowPages(Designer& d) {
     d.ed.ShowDefaultFirst = false;
     int n = console::NumberEntry(con, d.ed, Msg(d, kMsgFieldNumber), 0, kNumberWidth);
     con.WriteLine();
-    if (d.ed.LastKey != kEsc && n > 0) {
+    if (d.ed.LastKey != host::kKeyEsc && n > 0) {
       EditFieldPrompt(d, n);
       c = page_start;
     }
@@ -84,7 +73,7 @@ void ReviewPrompts(Designer& d) {
     con.WriteLine();
     con.WriteLine(Msg(d, kMsgIncrementsNotice));
     con.Write(Msg(d, kMsgIncrementsQuestion) + " ");
-    d.AskIncrements = AskFixedYesNo(con);
+    d.AskIncrements = AskOption(con);
   } else if (d.EditMode) {
     // An edited job shows no serial field (its label is never read), so the job's own answer
     // stands: an edit must not switch the operator's step and duplicate questions off.
@@ -96,7 +85,7 @@ void ReviewPrompts(Designer& d) {
   con.WriteLine();
   con.WriteLine(Msg(d, kMsgDoubleBarNotice));
   con.Write(Msg(d, kMsgDoubleBarQuestion) + " ");
-  d.AskDoubleBar = AskFixedYesNo(con);
+  d.AskDoubleBar = AskOption(con);
   con.WriteLine();
   con.WriteLine();
 }
