@@ -67,7 +67,7 @@ TEST_F(CatalogueTest, TheLimitIsCheckedOnlyWhenAFurtherLineIsThere) {
     if (c.loads) {
       EXPECT_EQ(exit, std::nullopt);
       EXPECT_EQ(con_->Transcript(), "");
-      EXPECT_EQ(cat_.limit, c.program.limit);
+      EXPECT_EQ(cat_.program.limit, c.program.limit);
       EXPECT_EQ(Msg(cat_, c.lines), "m" + std::to_string(c.lines));
       EXPECT_EQ(Msg(cat_, 1), "m" + std::to_string(c.lines));
     } else {
@@ -123,7 +123,7 @@ TEST_F(CatalogueTest, LettersComeFromLineOne) {
   EXPECT_EQ(cat_.YesLetter, 'J');
   EXPECT_EQ(cat_.NoLetter, 'N');
   EXPECT_EQ(Msg(cat_, 1), "??");
-  EXPECT_EQ(cat_.FileCheckKept, 132u);
+  EXPECT_EQ(cat_.program.file_check_kept, 132u);
 }
 
 TEST_F(CatalogueTest, ACatalogueWithoutTwoLettersIsRefused) {
@@ -169,23 +169,23 @@ TEST_F(CatalogueTest, AskYesNoTakesLettersInUpperCase) {
 }
 
 TEST_F(CatalogueTest, FileCheckReportsAndClearsThePendingResult) {
-  EXPECT_FALSE(FileCheck(h_, "nothing to say", 255));
+  ASSERT_EQ(Load(Lines(3), kRunqxCatalogue), std::nullopt);
+  EXPECT_FALSE(FileCheck(h_, cat_, "nothing to say"));
   EXPECT_EQ(con_->Transcript(), "");
   EXPECT_EQ(dos_.PeekIoResult(), 0);
 
   dos_.SetIoResult(2);
-  EXPECT_TRUE(FileCheck(h_, "Cannot open JOB1.", 255));
+  EXPECT_TRUE(FileCheck(h_, cat_, "Cannot open JOB1."));
   EXPECT_EQ(con_->Transcript(), "Cannot open JOB1.\r\n");
   EXPECT_EQ(dos_.PeekIoResult(), 0);
 
-  // Each program keeps its own length of the text.
+  // Each program's catalogue, once loaded, keeps that program's length of the text.
   std::string text = std::string(140, 'a') + std::string(140, 'b');
   for (const ProgramCatalogue& program : {kRunqxCatalogue, kPromptsCatalogue}) {
+    ASSERT_EQ(Load(Lines(3), program), std::nullopt);
     con_->ClearTranscript();
-    MessageCatalogue cat;
-    cat.FileCheckKept = program.file_check_kept;
     dos_.SetIoResult(101);
-    EXPECT_TRUE(FileCheck(h_, cat, text));
+    EXPECT_TRUE(FileCheck(h_, cat_, text));
     EXPECT_EQ(con_->Transcript(), text.substr(0, program.file_check_kept) + "\r\n");
   }
 }

@@ -7,10 +7,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto dos = fuzz::MakeDos();
   auto con = host::MakeScriptedConsole();
   host::Host h{*con, *dos, {}};
-  for (int limit : {console::kRunqxMessageLimit, console::kQxinstMessageLimit}) {
+  for (int limit : {console::kRunqxCatalogue.limit, console::kQxinstCatalogue.limit}) {
     console::MessageCatalogue cat;
     try {
-      console::LoadMessages(h, cat, path, limit);
+      console::LoadMessages(h, cat, {path.c_str(), limit, 0});
     } catch (const host::ProgramExit& e) {
       if (e.code != 0) abort();  // a readable file is never a fatal failure
       fuzz::CloseScratchFiles();

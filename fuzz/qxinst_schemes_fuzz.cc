@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qxinst::Qxinst q;
   console::SetMessages(q.messages,
                        {"YN", "", "", "", "", "", "Start", "Edited", "Not here", "Save? "},
-                       console::kQxinstMessageLimit);
+                       console::kQxinstCatalogue);
   q.images = {MakeImage(30, 12, 50, 1), MakeImage(80, 25, 1, 1), MakeImage(30, 1, 4, 1),
               MakeImage(80, 25, 1, 1)};
   q.work = qxinst::WindowImage(q.images[0].size());

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto con = host::MakeScriptedConsole();
   host::Host h{*con, *dos, {}};
   qxinst::Qxinst q;
-  console::SetMessages(q.messages, {"YN", "W2 ", " W3"}, console::kQxinstMessageLimit);
+  console::SetMessages(q.messages, {"YN", "W2 ", " W3"}, console::kQxinstCatalogue);
   try {
     qxinst::LoadWindows(h, q);
   } catch (const host::ProgramExit& e) {

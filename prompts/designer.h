@@ -15,7 +15,6 @@
 
 namespace prompts {
 
-constexpr char kCatalogueName[] = "PROMPTS.MSG";
 constexpr size_t kFileNameMax = 66;
 
 /// The whole state of one run.

@@ -48,7 +48,7 @@ class DesignerTest : public ::testing::Test {
     dos_ = std::make_unique<host::Dos>(env);
     host_ = std::make_unique<host::Host>(host::Host{*con_, *dos_, std::move(args)});
     d_ = std::make_unique<Designer>(Designer{*host_});
-    console::SetMessages(d_->cat, NumberedMessages(), console::kPromptsMessageLimit);
+    console::SetMessages(d_->cat, NumberedMessages(), console::kPromptsCatalogue);
   }
 
   /// Runs an operation on the typed keys; the exit code when the program ended in it, else -1.

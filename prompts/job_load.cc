@@ -53,8 +53,7 @@ void LoadJobForEdit(Designer& d) {
       host::CheckFatal(con, dos, kPlace);
       return;
     }
-    console::FileCheck(d.h, Msg(d, kMsgJobLineError) + name + Msg(d, kMsgFileLineEnd),
-                       console::kPromptsFileCheckKept);
+    console::FileCheck(d.h, d.cat, Msg(d, kMsgJobLineError) + name + Msg(d, kMsgFileLineEnd));
     dos.Close(f);
     host::CheckFatal(con, dos, kPlace);
     con.Write(Msg(d, kMsgTryAgain));

@@ -81,8 +81,7 @@ void SaveJob(Designer& d) {
         message = kMsgJobLineError;
         break;
     }
-    console::FileCheck(d.h, Msg(d, message) + name + Msg(d, kMsgFileLineEnd),
-                       console::kPromptsFileCheckKept);
+    console::FileCheck(d.h, d.cat, Msg(d, message) + name + Msg(d, kMsgFileLineEnd));
     con.Write(Msg(d, kMsgTryAgain));
     if (AskYesNoEchoed(d) == d.cat.NoLetter) return;
     name = AskFileName(d, kMsgSaveAs);

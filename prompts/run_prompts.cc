@@ -38,7 +38,7 @@ int RunDesigner(Designer& d) {
 
 int RunPrompts(host::Host& h) {
   Designer d{h};
-  console::LoadMessages(h, d.cat, kCatalogueName, console::kPromptsMessageLimit);
+  console::LoadMessages(h, d.cat, console::kPromptsCatalogue);
   return RunDesigner(d);
 }
 

@@ -18,8 +18,7 @@ constexpr int kMsgCannotWriteLabel = 9;
 constexpr int kMsgDataFileRefused = 47;
 
 [[noreturn]] void LabelFailure(Designer& d, int message) {
-  console::FileCheck(d.h, Msg(d, message) + d.LabelFileName + Msg(d, kMsgFileLineEnd),
-                     console::kPromptsFileCheckKept);
+  console::FileCheck(d.h, d.cat, Msg(d, message) + d.LabelFileName + Msg(d, kMsgFileLineEnd));
   host::EndProgram(0);
 }
 

@@ -214,7 +214,7 @@ TEST_F(ConfigTest, FileThatIsThereButFailsToOpenIsFatalNotReplacedByDefaults) {
 
 TEST_F(ConfigTest, FileThatCannotBeCreatedIsReportedAndKept) {
   q.messages.texts = {"", "YN", "", "", "Cannot create ", " here.", "Not saved.", "", "", "", ""};
-  q.messages.limit = 10;
+  q.messages.program.limit = 10;
   const std::string old = Bytes(ValidRecord(1, kColourDisplayTable));
   testing::WriteFile(dir / "QXCONFIG", old);
   host::FaultPlan plan;

@@ -47,7 +47,7 @@ console::MessageCatalogue TestMessages() {
   console::MessageCatalogue m;
   const std::vector<std::string> lines = {"YN", "W2 ",   " W3",    "M4 ",      " M5",
                                           "M6", "Start", "Edited", "Not here", "Save? "};
-  console::SetMessages(m, lines, console::kQxinstMessageLimit);
+  console::SetMessages(m, lines, console::kQxinstCatalogue);
   return m;
 }
 

@@ -27,7 +27,7 @@ class WindowFileTest : public testing::QxinstTest {
  protected:
   void SetUp() override {
     q.messages.texts = {"", "YN", "No window file ", ", sorry.", "", "", "", "", "", "", ""};
-    q.messages.limit = 10;
+    q.messages.program.limit = 10;
   }
   int Load() {
     return RunOp([&](host::Host& h) { LoadWindows(h, q); });

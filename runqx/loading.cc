@@ -69,7 +69,7 @@ void AskDataFileName(Runqx& rq) {
 
 void StopOnFileError(Runqx& rq, int opener, std::string_view name) {
   std::string line = Msg(rq, opener) + std::string(name) + Msg(rq, 5);
-  if (console::FileCheck(rq.host, line, console::kRunqxFileCheckKept)) host::EndProgram(0);
+  if (console::FileCheck(rq.host, rq.messages, line)) host::EndProgram(0);
 }
 
 void LoadJob(Runqx& rq) {

@@ -159,7 +159,7 @@ TEST_F(LoadingTest, ADataFileAnotherStationHoldsIsRefusedAndLeftAsItIs) {
   auto other_con = host::MakeScriptedConsole();
   host::Host other{*other_con, other_dos, {"JOB"}};
   Runqx second(other);
-  console::SetMessages(second.messages, testing::NumberedMessages(), console::kRunqxMessageLimit);
+  console::SetMessages(second.messages, testing::NumberedMessages(), console::kRunqxCatalogue);
   try {
     LoadJob(second);
     LoadLabel(second);

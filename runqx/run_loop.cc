@@ -72,7 +72,7 @@ void StartLabelProgram(Runqx& rq) {
 int RunQx(host::Host& h) {
   // The label records are large: keep the state off the stack.
   auto rq = std::make_unique<Runqx>(h);
-  console::LoadMessages(h, rq->messages, kCatalogueName, console::kRunqxMessageLimit);
+  console::LoadMessages(h, rq->messages, console::kRunqxCatalogue);
   LoadJob(*rq);
   LoadLabel(*rq);
   OpenDataFile(*rq);

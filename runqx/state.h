@@ -15,7 +15,6 @@
 
 namespace runqx {
 
-constexpr char kCatalogueName[] = "RUNQX.MSG";
 constexpr size_t kNameMax = 66;    // job, label and data file names
 constexpr size_t kValueMax = 132;  // a field's text
 constexpr size_t kCommandTailMax = 128;

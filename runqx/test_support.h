@@ -70,13 +70,10 @@ inline std::string JobText(const std::string& label, const std::vector<std::stri
 
 class RunqxTest : public ::testing::Test {
  protected:
-  RunqxTest() {
-    rq_->messages.limit = console::kRunqxMessageLimit;
-    SetCatalogue();
-  }
+  RunqxTest() { SetCatalogue(); }
 
   void SetCatalogue() {
-    console::SetMessages(rq_->messages, NumberedMessages(), console::kRunqxMessageLimit);
+    console::SetMessages(rq_->messages, NumberedMessages(), console::kRunqxCatalogue);
   }
   std::string Path(const std::string& name) const { return dir_ / name; }
   void Write(const std::string& name, const std::string& bytes) { WriteFile(Path(name), bytes); }
