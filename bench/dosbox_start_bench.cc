@@ -24,6 +24,7 @@
 
 #include "formats/label_file.h"
 #include "host/start_program.h"
+#include "host/testing/scratch_dir.h"
 #include "tests/harness/terminal_session.h"
 
 namespace {
@@ -200,9 +201,8 @@ int main() {
     std::printf("dosbox is not installed (make deps installs it)\n");
     return 1;
   }
-  char tmpl[] = "/tmp/dosbox-bench-XXXXXX";
-  if (mkdtemp(tmpl) == nullptr) return 2;
-  const std::string dir = tmpl;
+  const host::testing::ScratchDir scratch({.prefix = "dosbox-bench"});
+  const std::string& dir = scratch.path();
   SetUpShop(dir);
   const std::vector<std::string> env = Environment(dir);
   std::vector<double> road, direct, floor;
@@ -213,7 +213,6 @@ int main() {
     floor.push_back(RunFloor(dosbox, dir, env));
     ok = road.back() > 0 && direct.back() > 0 && floor.back() > 0;
   }
-  fs::remove_all(dir);
   if (!ok) {
     std::printf("a run failed (road %.3f s, direct %.3f s, dosbox -c exit %.3f s)\n", road.back(),
                 direct.back(), floor.back());

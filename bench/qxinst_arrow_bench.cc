@@ -21,6 +21,7 @@
 #include "host/host.h"
 #include "host/keys.h"
 #include "host/terminal_output.h"
+#include "host/testing/scratch_dir.h"
 #include "host/tty.h"
 #include "qxinst/program.h"
 #include "qxinst/screen_output.h"
@@ -39,21 +40,12 @@ struct Result {
   bool ok() const { return value >= 0 && (limit < 0 || value <= limit); }
 };
 
-// A scratch directory holding the shipped window file and catalogue, and nothing else.
-struct Scratch {
-  Scratch() {
-    char name[] = "/tmp/qxinst-bench-XXXXXX";
-    path = mkdtemp(name) ? name : "";
-    for (const char* file : {"QXINST.WIN", "QXINST.MSG"}) {
-      fs::copy_file(fs::path(QX_SHARE_DIR) / file, fs::path(path) / file);
-    }
+// The working directory holds the shipped window file and catalogue, and nothing else.
+void CopyShippedFiles(const host::testing::ScratchDir& dir) {
+  for (const char* file : {"QXINST.WIN", "QXINST.MSG"}) {
+    fs::copy_file(fs::path(QX_SHARE_DIR) / file, dir.File(file));
   }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  std::string path;
-};
+}
 
 // The screen qxinst shows when it reads the key after `keys` in the colour editor. The scripted
 // keyboard runs dry there, and the Ctrl-Break that follows writes "^C" at the cursor, which the
@@ -143,11 +135,8 @@ void MeasureInTerminal(const std::string& dir, std::vector<Result>& results, dou
 }  // namespace
 
 int main() {
-  Scratch scratch;
-  if (scratch.path.empty() || chdir(scratch.path.c_str()) != 0) {
-    std::perror("qxinst_arrow_bench: scratch directory");
-    return 2;
-  }
+  const host::testing::ScratchDir scratch({.working_directory = true, .prefix = "qxinst-bench"});
+  CopyShippedFiles(scratch);
   const CellScreen before = EditorScreenAfter({});
   const CellScreen after = EditorScreenAfter({host::kExtendedKey, host::kScanRight});
   if (before == after) {
@@ -178,7 +167,7 @@ int main() {
                      static_cast<double>(repaint.size()), -1});
   results.push_back({"our renderer, first draw of the colour editor",
                      static_cast<double>(first_draw.size()), -1});
-  MeasureInTerminal(scratch.path, results, static_cast<double>(ncurses));
+  MeasureInTerminal(scratch.path(), results, static_cast<double>(ncurses));
 
   bool all_ok = ncurses > 0;
   std::printf("%-64s %8s %10s\n", "qxinst colour editor on xterm-256color", "bytes", "target");

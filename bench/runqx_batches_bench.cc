@@ -20,6 +20,7 @@
 
 #include "bench/measures.h"
 #include "formats/label_file.h"
+#include "host/testing/scratch_dir.h"
 #include "tests/harness/terminal_session.h"
 
 namespace {
@@ -135,9 +136,8 @@ double FloorPerBatch(const std::string& dir, const std::string& block, int batch
 }  // namespace
 
 int main() {
-  char tmpl[] = "/tmp/runqx-bench-XXXXXX";
-  if (mkdtemp(tmpl) == nullptr) return 2;
-  const std::string dir = tmpl;
+  const host::testing::ScratchDir scratch({.prefix = "runqx-bench"});
+  const std::string& dir = scratch.path();
   SetUpJob(dir);
   for (int n : {1, kShort, kLong}) WriteFile(dir + "/keys-" + std::to_string(n), Keys(n));
   auto keys_of = [&](int n) { return dir + "/keys-" + std::to_string(n); };
@@ -177,7 +177,6 @@ int main() {
     over_floor.push_back(per_long / floor_long);
     over_floor.push_back(per_short / floor_short);
   }
-  std::filesystem::remove_all(dir);
 
   const std::string batch = "a batch of " + std::to_string(kFields) + " fields";
   std::vector<bench::Measure> m = {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "host/dos_test_util.h"
+#include "host/testing/scratch_dir.h"
 
 namespace console {
 namespace {
@@ -19,7 +19,7 @@ class CatalogueTest : public ::testing::Test {
  protected:
   // Loads `bytes` as the catalogue; returns the exit code when the loader ended the program.
   std::optional<int> Load(const std::string& bytes, const ProgramCatalogue& program) {
-    WriteFile(dir_ / program.file_name, bytes);
+    WriteFile(dir_.File(program.file_name), bytes);
     return LoadFile(program);
   }
   std::optional<int> LoadFile(const ProgramCatalogue& program) {
@@ -36,7 +36,7 @@ class CatalogueTest : public ::testing::Test {
     return bytes;
   }
 
-  ScratchDir dir_;
+  ScratchDir dir_{{.working_directory = true}};
   std::unique_ptr<host::Console> con_ = host::MakeScriptedConsole();
   host::Dos dos_;
   host::Host h_{*con_, dos_, {}};

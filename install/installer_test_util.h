@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/dos_test_util.h"
 #include "host/host.h"
+#include "host/testing/scratch_dir.h"
 #include "install/installer.h"
 
 namespace install::testing {
@@ -74,7 +74,7 @@ class InstallerTest : public ::testing::Test {
     return n;
   }
 
-  host::testing::ScratchDir scratch_dir_;
+  host::testing::ScratchDir scratch_dir_{{.working_directory = true}};
   std::filesystem::path scratch_{scratch_dir_.path()};
   std::vector<std::string> env_;
   std::unique_ptr<host::Console> con_ = host::MakeScriptedConsole();

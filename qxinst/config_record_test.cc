@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "formats/bytes.h"
 #include "formats/real48.h"
 #include "qxinst/qxinst_test_util.h"
@@ -78,7 +80,7 @@ TEST_F(ConfigTest, ValidRecordIsKeptAndWrittenBackChangedOnlyInSnowCheckAndColou
     con = host::MakeScriptedConsole(c.video_mode);
     q = Qxinst{};
     const ConfigRecord stored = ValidRecord(c.snow, own);
-    testing::WriteFile(dir / "QXCONFIG", Bytes(stored));
+    testing::WriteFile(dir.File("QXCONFIG"), Bytes(stored));
     ASSERT_EQ(Load(), -1);
     EXPECT_EQ(q.SnowCheck, c.snow_after_load);
     EXPECT_EQ(q.InitialColours, own);  // a monochrome display too: the record's own table
@@ -172,7 +174,7 @@ TEST(ConvertOldRecord, StringsAreAsLongAsTheirLengthBytesSay) {
 
 TEST_F(ConfigTest, OldRecordAndLowerCaseTagAreConverted) {
   ConfigRecord old = OldRecord("D", "\\LABELS", {1, 2, 2.5, 4, 5, 4.5});
-  testing::WriteFile(dir / "QXCONFIG", Bytes(old));
+  testing::WriteFile(dir.File("QXCONFIG"), Bytes(old));
   ASSERT_EQ(Load(), -1);
   EXPECT_TRUE(q.SnowCheck);
   EXPECT_EQ(q.InitialColours, kColourDisplayTable);
@@ -181,7 +183,7 @@ TEST_F(ConfigTest, OldRecordAndLowerCaseTagAreConverted) {
   ConfigRecord lower = ValidRecord(0, kMonoDisplayTable);
   lower[1] = 'u';
   std::fill(lower.begin() + 29, lower.begin() + 65, 0);  // old reals of 0
-  testing::WriteFile(dir / "QXCONFIG", Bytes(lower));
+  testing::WriteFile(dir.File("QXCONFIG"), Bytes(lower));
   q = Qxinst{};
   ASSERT_EQ(Load(), -1);
   EXPECT_TRUE(q.SnowCheck) << "the converted record's byte 293 is not taken";
@@ -190,18 +192,19 @@ TEST_F(ConfigTest, OldRecordAndLowerCaseTagAreConverted) {
 }
 
 TEST_F(ConfigTest, ShortFileOrUnfittingNumberIsFatal) {
-  testing::WriteFile(dir / "QXCONFIG", Bytes(ValidRecord(1, kColourDisplayTable)).substr(0, 406));
+  testing::WriteFile(dir.File("QXCONFIG"),
+                     Bytes(ValidRecord(1, kColourDisplayTable)).substr(0, 406));
   EXPECT_EQ(Load(), 100);
   EXPECT_TRUE(Shown("Runtime error 100 at LoadConfig."));
   con->ClearTranscript();
-  testing::WriteFile(dir / "QXCONFIG", Bytes(OldRecord("D", "", {0, 0, 0, 0, 0, -1e12})));
+  testing::WriteFile(dir.File("QXCONFIG"), Bytes(OldRecord("D", "", {0, 0, 0, 0, 0, -1e12})));
   EXPECT_EQ(Load(), 207);
   EXPECT_TRUE(Shown("Runtime error 207 at LoadConfig."));
 }
 
 TEST_F(ConfigTest, FileThatIsThereButFailsToOpenIsFatalNotReplacedByDefaults) {
   const std::string old = Bytes(ValidRecord(1, kMonoDisplayTable));
-  testing::WriteFile(dir / "QXCONFIG", old);
+  testing::WriteFile(dir.File("QXCONFIG"), old);
   for (int error : {host::kErrAccessDenied, host::kErrReadFault, host::kErrTooManyOpenFiles}) {
     SCOPED_TRACE(error);
     dos = std::make_unique<host::Dos>();
@@ -216,7 +219,7 @@ TEST_F(ConfigTest, FileThatCannotBeCreatedIsReportedAndKept) {
   q.messages.texts = {"", "YN", "", "", "Cannot create ", " here.", "Not saved.", "", "", "", ""};
   q.messages.program.limit = 10;
   const std::string old = Bytes(ValidRecord(1, kColourDisplayTable));
-  testing::WriteFile(dir / "QXCONFIG", old);
+  testing::WriteFile(dir.File("QXCONFIG"), old);
   host::FaultPlan plan;
   plan.fail_at = 1;
   plan.error = host::kErrAccessDenied;
@@ -231,7 +234,7 @@ TEST_F(ConfigTest, FailingWriteIsFatalAndLeavesTheOldFileWhole) {
   const std::string old = Bytes(ValidRecord(1, kColourDisplayTable));
   for (long op = 2; op <= 6; ++op) {  // the write, then each step of the commit
     SCOPED_TRACE(op);
-    testing::WriteFile(dir / "QXCONFIG", old);
+    testing::WriteFile(dir.File("QXCONFIG"), old);
     dos = std::make_unique<host::Dos>();
     host::FaultPlan plan;
     plan.fail_at = op;

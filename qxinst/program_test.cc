@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "qxinst/config_record.h"
 #include "qxinst/qxinst_test_util.h"
 #include "qxinst/scheme_list.h"
@@ -51,7 +53,7 @@ TEST_F(ProgramTest, SchemeChosenLastIsSaved) {
   };
   for (const Case& c : cases) {
     con = host::MakeScriptedConsole();
-    std::filesystem::remove(dir / "QXCONFIG");
+    std::filesystem::remove(dir.File("QXCONFIG"));
     Keys(kRight);
     Keys(c.keys);
     EXPECT_EQ(RunProgram(), 0);

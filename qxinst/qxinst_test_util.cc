@@ -21,7 +21,7 @@ std::string QxinstTest::Chars(int row, int from, int to) const {
 }
 
 bool QxinstTest::Exists(const std::string& name) const {
-  return std::filesystem::exists(dir / name);
+  return std::filesystem::exists(dir.File(name));
 }
 
 ConfigRecord ValidRecord(uint8_t snow, const ColourTable& colours) {

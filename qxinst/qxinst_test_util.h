@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "host/cell_screen.h"
-#include "host/dos_test_util.h"
 #include "host/host.h"
 #include "host/keys.h"
+#include "host/testing/scratch_dir.h"
 #include "qxinst/qxinst_state.h"
 
 namespace qxinst::testing {
@@ -54,10 +54,10 @@ class QxinstTest : public ::testing::Test {
   bool Shown(const std::string& text) const {
     return con->Transcript().find(text) != std::string::npos;
   }
-  std::string File(const std::string& name) const { return ReadFile(dir / name); }
+  std::string File(const std::string& name) const { return ReadFile(dir.File(name)); }
   bool Exists(const std::string& name) const;
 
-  host::testing::ScratchDir dir;
+  host::testing::ScratchDir dir{{.working_directory = true}};
   std::unique_ptr<host::Console> con = host::MakeScriptedConsole();
   std::unique_ptr<host::Dos> dos = std::make_unique<host::Dos>();
 };

@@ -150,7 +150,7 @@ TEST_F(SchemeTest, StoredSchemesAreReadAndExtraBytesKept) {
   ColourScheme odd = MakeScheme("Odd", Table(0x5B));
   odd[30] = 0xEE;  // a byte after the name survives
   const std::string extra = "extra bytes beyond the four schemes";
-  WriteFile(dir / "QXINST.DAT", Stored({mine, odd, mine, mine}) + extra);
+  WriteFile(dir.File("QXINST.DAT"), Stored({mine, odd, mine, mine}) + extra);
   EXPECT_EQ(List(kDown + kDown + std::vector<int>{27}), -1);
   EXPECT_EQ(q.WorkingColours, Table(0x5B));
   EXPECT_EQ(File("QXINST.DAT"), Stored({mine, odd, mine, mine}) + extra);
@@ -168,7 +168,7 @@ TEST_F(SchemeTest, FailingDiskOnTheFirstVisitLeavesTheFileWholeOrAbsent) {
   ASSERT_GT(operations, 0);
   for (long k = 1; k <= operations; ++k) {
     SCOPED_TRACE("operation " + std::to_string(k));
-    std::filesystem::remove(dir / "QXINST.DAT");
+    std::filesystem::remove(dir.File("QXINST.DAT"));
     dos = std::make_unique<host::Dos>();
     host::FaultPlan plan = host::FaultPlan::FailFrom(k, host::kErrDiskFull);
     plan.short_write = true;
@@ -187,7 +187,7 @@ TEST_F(SchemeTest, FailingDiskOnTheFirstVisitLeavesTheFileWholeOrAbsent) {
 }
 
 TEST_F(SchemeTest, ShortFileIsFatal) {
-  WriteFile(dir / "QXINST.DAT", std::string(291, '\0'));
+  WriteFile(dir.File("QXINST.DAT"), std::string(291, '\0'));
   EXPECT_EQ(List({27}), 100);
   EXPECT_TRUE(Shown("Runtime error 100 at SchemeList."));
 }
@@ -211,7 +211,7 @@ TEST_F(SchemeTest, FailuresKeepTheStoredSchemesWhole) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteFile(dir / "QXINST.DAT", old);
+    WriteFile(dir.File("QXINST.DAT"), old);
     dos = std::make_unique<host::Dos>();
     dos->SetFaultPlan(c.plan);
     con->ClearTranscript();

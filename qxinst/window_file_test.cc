@@ -48,7 +48,7 @@ TEST_F(WindowFileTest, DirectoryOffsetsAreTruncatedReals) {
   EXPECT_EQ(entries[1].offset, 41 + 16);
   EXPECT_EQ(entries[1].size, 4004);
   formats::PutReal48(file.data(), 1 + 8, formats::DoubleToReal48(entries[1].offset + 0.9));
-  testing::WriteFile(dir / "QXINST.WIN", AsString(file));
+  testing::WriteFile(dir.File("QXINST.WIN"), AsString(file));
   ASSERT_EQ(Load(), -1);
   EXPECT_EQ(Image(q, 1), images[0]);
   EXPECT_EQ(Image(q, 2), images[1]);
@@ -73,7 +73,7 @@ TEST_F(WindowFileTest, UnusableFileIsReportedOnLine25) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    testing::WriteFile(dir / "QXINST.WIN", AsString(c.bytes));
+    testing::WriteFile(dir.File("QXINST.WIN"), AsString(c.bytes));
     con = host::MakeScriptedConsole();
     host::CellAt(const_cast<host::CellScreen&>(con->Screen()), 70, 25).ch = 'x';
     EXPECT_EQ(Load(), 0);
@@ -89,7 +89,7 @@ TEST_F(WindowFileTest, FileShorterThanItsDirectoryOrImagesIsFatal) {
                        Solid(80, 25, 1, 1, 'd')});
   for (size_t keep : {size_t{0}, size_t{20}, whole.size() - 1}) {
     SCOPED_TRACE(keep);
-    testing::WriteFile(dir / "QXINST.WIN", AsString(whole).substr(0, keep));
+    testing::WriteFile(dir.File("QXINST.WIN"), AsString(whole).substr(0, keep));
     con = host::MakeScriptedConsole();
     EXPECT_EQ(Load(), 100);
     EXPECT_TRUE(Shown("Runtime error 100 at LoadWindow."));

@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <filesystem>
+
 #include "runqx/test_support.h"
 
 namespace runqx {

@@ -4,11 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "host/dos_test_util.h"
+#include "host/testing/scratch_dir.h"
 #include "runqx/state.h"
 
 namespace runqx::testing {
@@ -75,7 +76,7 @@ class RunqxTest : public ::testing::Test {
   void SetCatalogue() {
     console::SetMessages(rq_->messages, NumberedMessages(), console::kRunqxCatalogue);
   }
-  std::string Path(const std::string& name) const { return dir_ / name; }
+  std::string Path(const std::string& name) const { return dir_.File(name); }
   void Write(const std::string& name, const std::string& bytes) { WriteFile(Path(name), bytes); }
   std::string Read(const std::string& name) const { return ReadFile(Path(name)); }
   bool Exists(const std::string& name) const { return std::filesystem::exists(Path(name)); }
@@ -93,7 +94,8 @@ class RunqxTest : public ::testing::Test {
   }
   const std::string& Shown() const { return con_->Transcript(); }
 
-  host::testing::ScratchDir dir_;  // first: the working directory of the Dos below
+  host::testing::ScratchDir dir_{
+      {.working_directory = true}};  // first: the working directory of the Dos below
   std::unique_ptr<host::Console> con_ = host::MakeScriptedConsole();
   std::unique_ptr<host::Dos> dos_ = std::make_unique<host::Dos>();
   host::Host host_{*con_, *dos_, {}};

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/testing/scratch_dir.h"
+
 namespace faults {
 namespace fs = std::filesystem;
 
@@ -20,15 +22,6 @@ const std::vector<Fault> kFaults = {
     {"access denied", host::kErrAccessDenied, false},
     {"in use by another station", host::kErrSharingViolation, false},
 };
-
-std::string ScratchDir(const std::string& prefix) {
-  std::string dir = fs::temp_directory_path().string() + "/" + prefix + ".XXXXXX";
-  if (mkdtemp(dir.data()) == nullptr) return "";
-  char* real = realpath(dir.c_str(), nullptr);
-  dir = real;
-  free(real);
-  return dir;
-}
 
 Tree Snapshot(const std::string& root) {
   Tree tree;
@@ -150,8 +143,8 @@ std::string Judge(const Scenario& s, const Fault& fault, bool persistent, const 
 
 SweepResult Sweep(const Scenario& s) {
   SweepResult result;
-  std::string scratch = ScratchDir("qxfaults");
-  if (scratch.empty()) return result;
+  const host::testing::ScratchDir scratch_dir({.prefix = "qxfaults"});
+  const std::string& scratch = scratch_dir.path();
   std::string old_cwd = fs::current_path();
 
   std::string clean_dir = MakeDir(scratch, "clean");
@@ -190,7 +183,6 @@ SweepResult Sweep(const Scenario& s) {
       }
     }
   }
-  fs::remove_all(scratch);
   return result;
 }
 

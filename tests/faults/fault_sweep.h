@@ -16,9 +16,6 @@ namespace faults {
 /// A directory tree: relative path -> content ("<dir>" for a directory, "<link>target" for a link).
 using Tree = std::map<std::string, std::string>;
 Tree Snapshot(const std::string& root);
-/// A new empty directory of its own under the temporary directory (its real path), so that
-/// runs of the same test at once (two builds, a repeat) never share one.
-std::string ScratchDir(const std::string& prefix);
 
 /// The ways a file operation fails.
 struct Fault {

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "host/host.h"
+#include "host/testing/scratch_dir.h"
 #include "install/installer.h"
 #include "tests/faults/fault_sweep.h"
 
@@ -28,20 +29,18 @@ void MakeArchive(const std::string& path, const std::string& name, const std::st
 // The disk and target are made once and copied for each run, so that every run starts from
 // the same bytes.
 void PrepareDisks(const std::string& root) {
-  static const std::string kModel = [] {
-    std::string dir = fs::temp_directory_path().string() + "/qxfaults-install.XXXXXX";
-    if (mkdtemp(dir.data()) == nullptr) return dir;
+  static const host::testing::ScratchDir kModel({.prefix = "qxfaults-install"});
+  static const bool kMade = [] {
+    const std::string& dir = kModel.path();
     MakeArchive(dir + "/disk/QXSUPPL.ZIP", "QXTOOLS.EXE", std::string(5000, 'p'));
     MakeArchive(dir + "/disk/TEMPLATE/QXDEMO.ZIP", "DEMO1.LBL", std::string(19661, 'd'));
     MakeArchive(dir + "/disk/QXFONTS.ZIP", "HELV.FNT", "font bytes");
-    std::ofstream(dir + "/disk/PKUNZIP.EXE") << "MZ";
-    fs::create_directories(dir + "/target/LABEL");
-    std::ofstream(dir + "/target/LABEL/INSTALL.CFG", std::ios::binary) << std::string(768, 'o');
-    static std::string keep = dir;
-    atexit([] { fs::remove_all(keep); });
-    return dir;
+    kModel.Write("disk/PKUNZIP.EXE", "MZ");
+    kModel.Write("target/LABEL/INSTALL.CFG", std::string(768, 'o'));
+    return true;
   }();
-  fs::copy(kModel, root, fs::copy_options::recursive);
+  ASSERT_TRUE(kMade);
+  fs::copy(kModel.path(), root, fs::copy_options::recursive);
 }
 
 faults::Outcome RunInstall(const std::string& root, const host::FaultPlan& plan) {
@@ -82,13 +81,16 @@ void RunSweep(faults::Scenario& s, const std::string& name) {
       return std::string("ended with 1 without \"Installation Incomplete!\"");
     return std::string();
   };
-  const std::string clean = faults::ScratchDir("qxfaults-install-clean");
-  ASSERT_FALSE(clean.empty());
-  PrepareDisks(clean);
-  faults::Outcome o = RunInstall(clean, host::FaultPlan{});
-  fs::current_path(fs::temp_directory_path());
-  faults::Tree t = faults::Snapshot(clean);
-  fs::remove_all(clean);
+  faults::Tree t;
+  faults::Outcome o;
+  {
+    const host::testing::ScratchDir scratch({.prefix = "qxfaults-install-clean"});
+    const std::string& clean = scratch.path();
+    PrepareDisks(clean);
+    o = RunInstall(clean, host::FaultPlan{});
+    fs::current_path(fs::temp_directory_path());
+    t = faults::Snapshot(clean);
+  }
   ASSERT_EQ(o.exit_code, 0) << o.transcript;
   ASSERT_NE(o.transcript.find("Installation Complete!"), std::string::npos) << o.transcript;
   EXPECT_TRUE(t.count("target/LABEL/QXTOOLS.EXE")) << o.transcript;

@@ -9,6 +9,7 @@
 
 #include "formats/label_file.h"
 #include "host/host.h"
+#include "host/testing/scratch_dir.h"
 #include "prompts/designer.h"
 #include "tests/faults/fault_sweep.h"
 
@@ -92,8 +93,8 @@ TEST(PromptsFaults, LabelAndJobAreWholeOldOrWholeNewAtEveryFailurePoint) {
     {
       // The road itself: it ends with the job saved, the label naming its data file.
       SCOPED_TRACE(road.name);
-      const std::string root = faults::ScratchDir("qxfaults-prompts-road");
-      ASSERT_FALSE(root.empty());
+      const host::testing::ScratchDir scratch({.prefix = "qxfaults-prompts-road"});
+      const std::string& root = scratch.path();
       Prepare(root, road);
       const std::string old_cwd = fs::current_path();
       const faults::Outcome clean = RunPrompts(root, road, host::FaultPlan{});
@@ -102,7 +103,6 @@ TEST(PromptsFaults, LabelAndJobAreWholeOldOrWholeNewAtEveryFailurePoint) {
       EXPECT_NE(clean.transcript.find(kSaved), std::string::npos);
       EXPECT_EQ(faults::Snapshot(root)["RUN.JOB"], Job(road.new_prompt));
       EXPECT_EQ(faults::Snapshot(root)["RUN.LBL"], Label("RUN.DAT"));
-      fs::remove_all(root);
     }
     for (bool linked : {false, true}) {
       SCOPED_TRACE(linked ? "the job and the label with other names" : "");

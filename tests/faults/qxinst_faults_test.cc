@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "host/host.h"
+#include "host/testing/scratch_dir.h"
 #include "qxinst/program.h"
 #include "qxinst/scheme_list.h"
 #include "tests/faults/fault_sweep.h"
@@ -78,14 +79,13 @@ TEST(QxinstFaults, ConfigAndSchemesAreWholeOldOrWholeNewAtEveryFailurePoint) {
     {
       // The road itself: it saves QXCONFIG with new colours and keeps the renamed scheme.
       SCOPED_TRACE(road.name);
-      const std::string root = faults::ScratchDir("qxfaults-qxinst-road");
-      ASSERT_FALSE(root.empty());
+      const host::testing::ScratchDir scratch({.prefix = "qxfaults-qxinst-road"});
+      const std::string& root = scratch.path();
       Prepare(root, road);
       const std::string old_cwd = fs::current_path();
       const faults::Outcome clean = RunQxinst(root, host::FaultPlan{});
       fs::current_path(old_cwd);
       faults::Tree after = faults::Snapshot(root);
-      fs::remove_all(root);
       EXPECT_EQ(clean.exit_code, 0);
       EXPECT_EQ(after["QXCONFIG"].size(), 407u);
       EXPECT_NE(after["QXCONFIG"].substr(294, 32), Record(0x11).substr(294, 32));

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "host/testing/scratch_dir.h"
 #include "install/install_cfg_test_util.h"
 #include "install/unzip/zip_writer_test_util.h"
 #include "tests/harness/road.h"
@@ -80,7 +81,7 @@ class InstallE2eTest : public ::testing::Test {
     return names;
   }
 
-  harness::TempDir tmp_;
+  host::testing::ScratchDir tmp_;
 };
 
 TEST_F(InstallE2eTest, EveryKindInstallsItsArchivesAndRecordsAllThreeDirectories) {
