@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "bench/measures.h"
-#include "formats/label_file.h"
+#include "formats/testing/label_builder.h"
 #include "host/testing/scratch_dir.h"
 #include "tests/harness/terminal_session.h"
 
@@ -37,28 +37,20 @@ struct Run {
   int exit_code = -1;
 };
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using host::testing::ReadFile;
+using host::testing::WriteFile;
 
 void SetUpJob(const std::string& dir) {
-  formats::LabelRecord rec;
-  formats::SetDataFileName(rec, "BENCH.DAT");
-  formats::SetFieldCount(rec, kFields);
+  std::vector<formats::testing::LabelField> fields;
   std::string job = "BENCH.LBL\r\n" + std::to_string(kFields) + "\r\nN\r\nN\r\n";
   for (int i = 0; i < 8; ++i) job += " \r\n";
   job += "\r\n";
   for (int i = 1; i <= kFields; ++i) {
-    formats::SetObjectCode(rec, i, i % 3 == 0 ? "C39" : ".10");
-    formats::SetDataText(rec, i, "VALUE " + std::to_string(1000 + i));
+    fields.push_back({i % 3 == 0 ? "C39" : ".10", "VALUE " + std::to_string(1000 + i)});
     job += "Field " + std::to_string(i) + ":\r\n";
   }
-  WriteFile(dir + "/BENCH.LBL", std::string(rec.image.begin(), rec.image.end()));
+  WriteFile(dir + "/BENCH.LBL",
+            formats::testing::LabelBytes(formats::testing::MakeLabel("BENCH.DAT", fields)));
   WriteFile(dir + "/BENCH.JOB", job);
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/testing/label_builder.h"
 #include "prompts/designer.h"
 
 namespace prompts::testing {
@@ -94,7 +95,7 @@ class DesignerTest : public ::testing::Test {
   }
   void WriteLabel(const std::string& name, const formats::LabelRecord& label,
                   size_t size = formats::kLabelRecordSize) const {
-    WriteFile(name, std::string(reinterpret_cast<const char*>(label.image.data()), size));
+    WriteFile(name, formats::testing::LabelBytes(label, size));
   }
 
   const std::string& Out() const { return con_->Transcript(); }
@@ -112,30 +113,5 @@ class DesignerTest : public ::testing::Test {
   std::unique_ptr<host::Host> host_;
   std::unique_ptr<Designer> d_;
 };
-
-/// One field of a label under construction.
-struct FieldSpec {
-  std::string code = "   ";
-  std::string options{};
-  std::string text{};
-  double measure1 = 0;
-  double measure2 = 0;
-};
-
-inline formats::LabelRecord MakeLabel(const std::vector<FieldSpec>& fields,
-                                      const std::string& data_file = "") {
-  formats::LabelRecord label;
-  formats::SetDataFileName(label, data_file);
-  formats::SetFieldCount(label, static_cast<int16_t>(fields.size()));
-  for (size_t k = 0; k < fields.size(); ++k) {
-    int i = static_cast<int>(k) + 1;
-    formats::SetObjectCode(label, i, fields[k].code);
-    formats::SetOptions(label, i, fields[k].options);
-    formats::SetDataText(label, i, fields[k].text);
-    formats::SetMeasure1(label, i, formats::DoubleToReal48(fields[k].measure1));
-    formats::SetMeasure2(label, i, formats::DoubleToReal48(fields[k].measure2));
-  }
-  return label;
-}
 
 }  // namespace prompts::testing

@@ -3,30 +3,30 @@
 namespace prompts {
 namespace {
 
+using formats::testing::LabelField;
+using formats::testing::MakeLabel;
 using testing::DesignerTest;
-using testing::FieldSpec;
-using testing::MakeLabel;
 
 // A scripted keyboard has every key waiting, so Esc stands alone only as the last key.
 const std::string kEsc = "\x1b";
 
 TEST(SkipRulesTest, FieldsWithoutOperatorInputAndTheirNearMisses) {
   struct Case {
-    FieldSpec field;
+    LabelField field;
     bool skipped;
   };
   const Case cases[] = {
-      {{"C39", "", "ABC"}, false},   {{"C39", "D", "ABC"}, true},   {{"C39", "2F", "ABC"}, true},
-      {{"C39", "d", "ABC"}, false},  {{"C39", "f", "ABC"}, false},  {{"C39", "", "@NAME@"}, true},
-      {{"C39", "", "x@y@"}, true},   {{"C39", "", "@@"}, true},     {{"C39", "", "@"}, false},
-      {{"C39", "", "@NAME"}, false}, {{"C39", "", "NAME@"}, false}, {{"C39", "", "@NAME@ "}, false},
-      {{"C39", "", ""}, false},      {{"HED", "", "Title"}, true},  {{"hed", "", "Title"}, false},
-      {{"NOT", "", "note"}, true},   {{"HZL", "", ""}, true},       {{"VTL", "", ""}, true},
-      {{"VT", "", ""}, false},       {{"E13", "5", "123"}, false},
+      {{"C39", "ABC"}, false},      {{"C39", "ABC", "D"}, true},  {{"C39", "ABC", "2F"}, true},
+      {{"C39", "ABC", "d"}, false}, {{"C39", "ABC", "f"}, false}, {{"C39", "@NAME@"}, true},
+      {{"C39", "x@y@"}, true},      {{"C39", "@@"}, true},        {{"C39", "@"}, false},
+      {{"C39", "@NAME"}, false},    {{"C39", "NAME@"}, false},    {{"C39", "@NAME@ "}, false},
+      {{"C39", ""}, false},         {{"HED", "Title"}, true},     {{"hed", "Title"}, false},
+      {{"NOT", "note"}, true},      {{"HZL", ""}, true},          {{"VTL", ""}, true},
+      {{"VT", ""}, false},          {{"E13", "123", "5"}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field.code + "/" + c.field.options + "/" + c.field.text);
-    EXPECT_EQ(SkippedField(MakeLabel({c.field}), 1), c.skipped);
+    EXPECT_EQ(SkippedField(MakeLabel("", {c.field}), 1), c.skipped);
   }
 }
 
@@ -37,17 +37,17 @@ TEST(SerialFieldTest, TwoMarksAnywhere) {
   };
   for (const auto& [text, serial] : cases) {
     SCOPED_TRACE(text);
-    EXPECT_EQ(IsSerialField(MakeLabel({{"   ", "", text}}), 1), serial);
+    EXPECT_EQ(IsSerialField(MakeLabel("", {{"   ", text}}), 1), serial);
   }
 }
 
 class FieldWalkTest : public DesignerTest {};
 
 TEST_F(FieldWalkTest, WalkShowsHeaderSkipLinesAndFieldLines) {
-  d_->Label = MakeLabel({{"C39", "", "A1", 1.5, 0.25},
-                         {"HED", "", "Title"},
-                         {"E13", "2", "123", 12.75, -3.5},
-                         {"C39", "", "@REF@"}});
+  d_->Label = MakeLabel("", {{"C39", "A1", "", 1.5, 0.25},
+                             {"HED", "Title"},
+                             {"E13", "123", "2", 12.75, -3.5},
+                             {"C39", "@REF@"}});
   EXPECT_EQ(Run("Part\rSize\r", WalkFields), -1);
   EXPECT_EQ(Out(),
             "\r\n{23}65{24}\r\n\r\n{25}4{27}\r\n"
@@ -71,24 +71,24 @@ TEST_F(FieldWalkTest, MeasuresRoundHalvesAwayFromZero) {
   for (const auto& [value, text] : cases) {
     SCOPED_TRACE(text);
     Reset({});
-    d_->Label = MakeLabel({{"C39", "", "A", value, value}});
+    d_->Label = MakeLabel("", {{"C39", "A", "", value, value}});
     Run("x\r", [](Designer& d) { EditFieldPrompt(d, 1); });
     EXPECT_TRUE(Shown("{13}" + text + "{14}" + text + "{15}")) << Out();
   }
 }
 
 TEST_F(FieldWalkTest, HeaderCountsOneFieldAndNone) {
-  d_->Label = MakeLabel({{"HZL"}});
+  d_->Label = MakeLabel("", {{"HZL"}});
   Run("", WalkFields);
   EXPECT_TRUE(Shown("{25}1{26}\r\n"));
   Reset({});
-  d_->Label = MakeLabel({});
+  d_->Label = MakeLabel("", {});
   EXPECT_EQ(Run("", WalkFields), -1);
   EXPECT_EQ(Out(), "\r\n{23}65{24}\r\n\r\n{25}0{27}\r\n");
 }
 
 TEST_F(FieldWalkTest, PlainFieldCannotBeLeftWithoutAPrompt) {
-  d_->Label = MakeLabel({{"C39", "", "A"}});
+  d_->Label = MakeLabel("", {{"C39", "A"}});
   EXPECT_EQ(Run("\r\rName\r", [](Designer& d) { EditFieldPrompt(d, 1); }), -1);
   EXPECT_EQ(Count("{21}\r\n"), 2u);
   EXPECT_FALSE(Shown("{22}"));
@@ -114,7 +114,7 @@ TEST_F(FieldWalkTest, SerialFieldQuestionAndItsWaysOut) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     Reset({});
-    d_->Label = MakeLabel({{"   ", "", "LOT !0001!"}});
+    d_->Label = MakeLabel("", {{"   ", "LOT !0001!"}});
     EXPECT_EQ(Run(c.typed, [](Designer& d) { EditFieldPrompt(d, 1); }), -1);
     EXPECT_TRUE(d_->SerialSeen);
     EXPECT_EQ(d_->PromptTable[1], c.prompt);
@@ -124,7 +124,7 @@ TEST_F(FieldWalkTest, SerialFieldQuestionAndItsWaysOut) {
 }
 
 TEST_F(FieldWalkTest, ExistingPromptIsShownAndFirstKeyReplacesIt) {
-  d_->Label = MakeLabel({{"C39", "", "A"}, {"C39", "", "B"}});
+  d_->Label = MakeLabel("", {{"C39", "A"}, {"C39", "B"}});
   d_->PromptTable[1] = "Old";
   d_->PromptTable[2] = "Keep";
   Run("New\r", [](Designer& d) { EditFieldPrompt(d, 1); });
@@ -135,7 +135,7 @@ TEST_F(FieldWalkTest, ExistingPromptIsShownAndFirstKeyReplacesIt) {
 }
 
 TEST_F(FieldWalkTest, PromptsHoldNoLineEndsAndAtMost65Characters) {
-  d_->Label = MakeLabel({{"C39", "", "A"}});
+  d_->Label = MakeLabel("", {{"C39", "A"}});
   std::string typed = "A\x10\rB\x10\nC\x10\x1a" + std::string(70, 'x') + "\r";
   Run(typed, [](Designer& d) { EditFieldPrompt(d, 1); });
   EXPECT_EQ(d_->PromptTable[1], "ABC" + std::string(62, 'x'));

@@ -3,8 +3,8 @@
 namespace prompts {
 namespace {
 
+using formats::testing::MakeLabel;
 using testing::DesignerTest;
-using testing::MakeLabel;
 
 std::string Lines(const std::vector<std::string>& lines) {
   std::string bytes;
@@ -100,7 +100,7 @@ class JobSaveTest : public DesignerTest {
  protected:
   void ThreeFieldJob() {
     d_->LabelFileName = "T:SHIP.LBL";
-    d_->Label = MakeLabel({{"C39", "", "A"}, {"HED", "", "B"}, {"C39", "", "C"}});
+    d_->Label = MakeLabel("", {{"C39", "A"}, {"HED", "B"}, {"C39", "C"}});
     d_->PromptTable[0] = "/X";
     d_->PromptTable[1] = "Part";
     d_->PromptTable[3] = "Lot";
@@ -124,7 +124,7 @@ TEST_F(JobSaveTest, WritesTheJobLinesExactly) {
 TEST_F(JobSaveTest, NoFieldsGivesThirteenLines) {
   Reset({"T:L", "T:JOB"});
   d_->LabelFileName = "T:L";
-  d_->Label = MakeLabel({});
+  d_->Label = MakeLabel("", {});
   d_->AskDoubleBar = 'N';
   d_->AskIncrements = 'N';
   Run("", SaveJob);

@@ -3,16 +3,16 @@
 namespace prompts {
 namespace {
 
+using formats::testing::LabelField;
+using formats::testing::MakeLabel;
 using testing::DesignerTest;
-using testing::FieldSpec;
-using testing::MakeLabel;
 
 class ReviewTest : public DesignerTest {
  protected:
   // A label of `count` plain fields, each with the prompt P<i>.
   void PromptedFields(int count) {
-    std::vector<FieldSpec> fields(static_cast<size_t>(count), FieldSpec{"C39", "", "A"});
-    d_->Label = MakeLabel(fields);
+    std::vector<LabelField> fields(static_cast<size_t>(count), LabelField{"C39", "A"});
+    d_->Label = MakeLabel("", fields);
     for (int i = 1; i <= count; ++i) d_->PromptTable[i] = "P" + std::to_string(i);
   }
   // The review lines of each page shown, in order (a page ends at the number question).
@@ -147,7 +147,7 @@ TEST_F(ReviewTest, OptionQuestionsIgnoreExtendedKeys) {
 }
 
 TEST_F(ReviewTest, NoFieldsShowsEntryZeroAlone) {
-  d_->Label = MakeLabel({});
+  d_->Label = MakeLabel("", {});
   EXPECT_EQ(Run("\rn", ReviewPrompts), -1);
   auto pages = Pages();
   ASSERT_EQ(pages.size(), 1u);

@@ -5,8 +5,8 @@
 namespace prompts {
 namespace {
 
+using formats::testing::MakeLabel;
 using testing::DesignerTest;
-using testing::MakeLabel;
 
 class StartUpTest : public DesignerTest {};
 
@@ -27,7 +27,7 @@ TEST_F(StartUpTest, EditSwitchAnywhereSkipsTheLabel) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());
-    WriteLabel("L.LBL", MakeLabel({{"C39", "", "A"}}));  // no data file: it would be asked for
+    WriteLabel("L.LBL", MakeLabel("", {{"C39", "A"}}));  // no data file: it would be asked for
     Reset(c.args);
     EXPECT_EQ(Run("D.DAT\r", StartUp), -1);
     EXPECT_EQ(d_->EditMode, c.edit);
@@ -48,7 +48,7 @@ TEST_F(StartUpTest, SwitchLookalikeAsFirstArgumentIsTheLabelName) {
 }
 
 TEST_F(StartUpTest, LabelNameAskedUntilOneIsTyped) {
-  WriteLabel("L.LBL", MakeLabel({}, "D.DAT"));
+  WriteLabel("L.LBL", MakeLabel("D.DAT", {}));
   EXPECT_EQ(Run("\r\rT:L.LBL\r", StartUp), -1);
   EXPECT_EQ(Count("{2}"), 3u);
   EXPECT_EQ(d_->LabelFileName, "T:L.LBL");
@@ -58,7 +58,7 @@ TEST_F(StartUpTest, LabelFailuresEndTheProgramWithTheirLine) {
   Run("T:NONE.LBL\r", StartUp);
   EXPECT_TRUE(Shown("{3}T:NONE.LBL{4}\r\n"));
 
-  WriteLabel("L.LBL", MakeLabel({}));
+  WriteLabel("L.LBL", MakeLabel("", {}));
   Reset({"T:L.LBL"});
   host::FaultPlan plan;
   plan.fail_at = dos_->FileOperationCount() + 2;  // the open works, the read fails
@@ -71,7 +71,7 @@ TEST_F(StartUpTest, LabelFailuresEndTheProgramWithTheirLine) {
 // A read-only file has no write permission for anybody, root included: the DOS machine shows
 // it with the read-only attribute.
 TEST_F(StartUpTest, ReadOnlyLabelCannotBeOpened) {
-  WriteLabel("L.LBL", MakeLabel({}, "D.DAT"));
+  WriteLabel("L.LBL", MakeLabel("D.DAT", {}));
   chmod(HostPath("L.LBL").c_str(), 0444);
   Reset({"T:L.LBL"});
   EXPECT_EQ(Run("", StartUp), 0);
@@ -81,7 +81,7 @@ TEST_F(StartUpTest, ReadOnlyLabelCannotBeOpened) {
 // runqx empties its data file at every run: a name that stands for the label or the job is
 // refused, and asked again, before anything is written.
 TEST_F(StartUpTest, ADataFileNameThatIsTheLabelOrTheJobIsAskedAgain) {
-  WriteLabel("L.LBL", MakeLabel({{"C39", "", "A"}}));
+  WriteLabel("L.LBL", MakeLabel("", {{"C39", "A"}}));
   WriteFile("SUPER.JOB", "an old job\r\n");
   const std::string before = ReadFile("L.LBL");
   Reset({"T:L.LBL", "T:SUPER.JOB"});
@@ -116,7 +116,7 @@ TEST_F(StartUpTest, EmptyDataFileNameIsFilledInAndOnlyItsBytesChange) {
 }
 
 TEST_F(StartUpTest, LabelWithDataFileIsNeverWritten) {
-  WriteLabel("L.LBL", MakeLabel({{"C39", "", "A"}}, "D.DAT"));
+  WriteLabel("L.LBL", MakeLabel("D.DAT", {{"C39", "A"}}));
   struct stat st_before;
   stat(HostPath("L.LBL").c_str(), &st_before);
   Reset({"T:L.LBL"});
@@ -129,7 +129,7 @@ TEST_F(StartUpTest, LabelWithDataFileIsNeverWritten) {
 }
 
 TEST_F(StartUpTest, FailedWriteBackKeepsTheLabelAndEnds) {
-  WriteLabel("L.LBL", MakeLabel({{"C39", "", "A"}}));
+  WriteLabel("L.LBL", MakeLabel("", {{"C39", "A"}}));
   std::string before = ReadFile("L.LBL");
   Reset({"T:L.LBL"});
   host::FaultPlan plan;
@@ -143,7 +143,7 @@ TEST_F(StartUpTest, FailedWriteBackKeepsTheLabelAndEnds) {
 }
 
 TEST_F(StartUpTest, NamesCannotHoldLineEnds) {
-  WriteLabel("L.LBL", MakeLabel({}));
+  WriteLabel("L.LBL", MakeLabel("", {}));
   Reset({"T:L.LBL"});
   // Ctrl-P takes the next key literally: CR, LF and Ctrl-Z are still refused.
   EXPECT_EQ(Run("A\x10\r\x10\n\x10\x1a"

@@ -5,8 +5,8 @@
 namespace runqx {
 namespace {
 
-using testing::FieldDesign;
-using testing::MakeLabel;
+using formats::testing::LabelField;
+using formats::testing::MakeLabel;
 using testing::RunqxTest;
 
 class AdvanceSerialTest : public RunqxTest {};

@@ -6,8 +6,8 @@
 namespace runqx {
 namespace {
 
-using testing::FieldDesign;
-using testing::MakeLabel;
+using formats::testing::LabelField;
+using formats::testing::MakeLabel;
 using testing::RunqxTest;
 
 constexpr char kCtrlY[] = "\x19";
@@ -15,9 +15,9 @@ constexpr char kCtrlY[] = "\x19";
 class FieldEntryTest : public RunqxTest {
  protected:
   // Loads a label of these fields, every field prompted as "Pi:" unless its prompt is "-".
-  void Load(const std::vector<FieldDesign>& fields,
+  void Load(const std::vector<LabelField>& fields,
             const std::vector<std::string>& unprompted = {}) {
-    Write("L.LBL", testing::LabelBytes(MakeLabel("L.DAT", fields)));
+    Write("L.LBL", formats::testing::LabelBytes(MakeLabel("L.DAT", fields)));
     rq_->LabelFileName = "L.LBL";
     for (size_t i = 1; i <= fields.size(); ++i) rq_->PromptTable[i] = "P" + std::to_string(i) + ":";
     for (const std::string& n : unprompted) rq_->PromptTable[std::stoi(n)].clear();
@@ -115,7 +115,7 @@ TEST_F(FieldEntryTest, LineEndsAndCtrlZCannotBeEnteredEvenLiterally) {
 class ReviewTest : public FieldEntryTest {
  protected:
   void LoadMany(int n) {
-    std::vector<FieldDesign> fields;
+    std::vector<LabelField> fields;
     for (int i = 1; i <= n; ++i) fields.emplace_back("PIC", "DESIGN");
     Load(fields);
     for (int i = 1; i <= n; ++i) formats::SetDataText(rq_->WorkLabel, i, "V" + std::to_string(i));

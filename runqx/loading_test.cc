@@ -12,10 +12,10 @@
 namespace runqx {
 namespace {
 
-using testing::FieldDesign;
+using formats::testing::LabelBytes;
+using formats::testing::LabelField;
+using formats::testing::MakeLabel;
 using testing::JobText;
-using testing::LabelBytes;
-using testing::MakeLabel;
 using testing::RunqxTest;
 
 class LoadingTest : public RunqxTest {

@@ -9,10 +9,10 @@
 namespace runqx {
 namespace {
 
-using testing::FieldDesign;
+using formats::testing::LabelBytes;
+using formats::testing::LabelField;
+using formats::testing::MakeLabel;
 using testing::JobText;
-using testing::LabelBytes;
-using testing::MakeLabel;
 using testing::RunqxTest;
 
 TEST(CommandTailTest, LaunchOptionsLabelAndSwitchesInOrder) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/testing/label_builder.h"
 #include "host/testing/scratch_dir.h"
 #include "runqx/state.h"
 
@@ -30,33 +31,6 @@ inline std::string NumberedCatalogueFile() {
   std::string file;
   for (const std::string& line : NumberedMessages()) file += line + "\r\n";
   return file;
-}
-
-struct FieldDesign {
-  FieldDesign(std::string c, std::string t, std::string o = "")
-      : code(std::move(c)), text(std::move(t)), options(std::move(o)) {}
-  std::string code;
-  std::string text;
-  std::string options;
-};
-
-/// A label record naming data_file, with the given fields.
-inline formats::LabelRecord MakeLabel(const std::string& data_file,
-                                      const std::vector<FieldDesign>& fields) {
-  formats::LabelRecord rec;
-  formats::SetDataFileName(rec, data_file);
-  formats::SetFieldCount(rec, static_cast<int16_t>(fields.size()));
-  for (size_t i = 0; i < fields.size(); ++i) {
-    int n = static_cast<int>(i) + 1;
-    formats::SetObjectCode(rec, n, fields[i].code);
-    formats::SetOptions(rec, n, fields[i].options);
-    formats::SetDataText(rec, n, fields[i].text);
-  }
-  return rec;
-}
-
-inline std::string LabelBytes(const formats::LabelRecord& rec) {
-  return std::string(rec.image.begin(), rec.image.end());
 }
 
 /// A job file as prompts writes it: 13 + prompts.size() - 1 lines (prompts[0] is LaunchOptions).

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "formats/label_file.h"
+#include "formats/testing/label_builder.h"
 #include "host/host.h"
 #include "host/testing/scratch_dir.h"
 #include "prompts/designer.h"
@@ -21,14 +21,8 @@ constexpr char kSaved[] = "The job was saved as \"RUN.JOB\".";
 
 // A label with one prompted text field and a heading, naming the given data file.
 std::string Label(const std::string& data_file) {
-  formats::LabelRecord rec;
-  formats::SetDataFileName(rec, data_file);
-  formats::SetFieldCount(rec, 2);
-  formats::SetObjectCode(rec, 1, ".10");
-  formats::SetDataText(rec, 1, "ACME");
-  formats::SetObjectCode(rec, 2, "HED");
-  formats::SetDataText(rec, 2, "HEAD");
-  return std::string(rec.image.begin(), rec.image.end());
+  return formats::testing::LabelBytes(
+      formats::testing::MakeLabel(data_file, {{".10", "ACME"}, {"HED", "HEAD"}}));
 }
 
 // The job for RUN.LBL with the two option letters and field 1's prompt.
