@@ -10,7 +10,7 @@
 #include "formats/testing/label_builder.h"
 #include "host/host.h"
 #include "host/testing/scratch_dir.h"
-#include "prompts/designer.h"
+#include "prompts/run_prompts.h"
 #include "tests/faults/fault_sweep.h"
 
 namespace {
