@@ -66,9 +66,9 @@ CellScreen EditorScreenAfter(const std::vector<int>& keys) {
   }
   auto editor_con = host::MakeScriptedConsole();
   host::Host editor_h{*editor_con, dos, {}};
-  qxinst::Qxinst q;
-  qxinst::LoadWindows(editor_h, q);
-  qxinst::DrawWindow(editor_h, q, qxinst::Image(q, qxinst::kEditorImage));
+  qxinst::QxinstState q(editor_h);
+  qxinst::LoadWindows(q);
+  qxinst::DrawWindow(q, qxinst::Image(q, qxinst::kEditorImage));
   for (int col = 1; col <= 2; ++col) {
     host::CellAt(s, col, 1) = host::CellAt(editor_con->Screen(), col, 1);
   }

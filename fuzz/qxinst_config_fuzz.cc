@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto dos = fuzz::MakeDos();
     auto con = host::MakeScriptedConsole(mode);
     host::Host h{*con, *dos, {}};
-    qxinst::Qxinst q;
-    const int ended = Run([&] { qxinst::LoadConfig(h, q); });
+    qxinst::QxinstState q(h);
+    const int ended = Run([&] { qxinst::LoadConfig(q); });
     if (size < qxinst::kConfigSize) {
       if (ended != host::kErrReadPastEnd || !Reported(*con, ended)) abort();
       continue;
@@ -68,9 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Saved and loaded again: the same record, with the flag and colours in it.
     q.WorkingColours = q.InitialColours;
-    if (Run([&] { qxinst::SaveConfig(h, q); }) != -1) abort();
-    qxinst::Qxinst again;
-    if (Run([&] { qxinst::LoadConfig(h, again); }) != -1) abort();
+    if (Run([&] { qxinst::SaveConfig(q); }) != -1) abort();
+    qxinst::QxinstState again(h);
+    if (Run([&] { qxinst::LoadConfig(again); }) != -1) abort();
     if (again.config != q.config || again.InitialColours != q.InitialColours) abort();
     if (again.SnowCheck != q.SnowCheck) abort();
     if (current) {

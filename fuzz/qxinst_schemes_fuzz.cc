@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto dos = fuzz::MakeDos();
   auto con = host::MakeScriptedConsole();
   host::Host h{*con, *dos, {}};
-  qxinst::Qxinst q;
+  qxinst::QxinstState q(h);
   console::SetMessages(q.messages,
                        {"YN", "", "", "", "", "", "Start", "Edited", "Not here", "Save? "},
                        console::kQxinstCatalogue);
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < 6; ++i) con->PushKeys({host::kExtendedKey, host::kScanDown});
   con->PushKeys({host::kExtendedKey, host::kScanUp, 'C', host::kKeyEsc});
   try {
-    qxinst::SchemeList(h, q);
+    qxinst::SchemeList(q);
   } catch (const host::ProgramExit& e) {
     fuzz::CloseScratchFiles();
     if (size >= qxinst::kSchemeFileBytes) abort();

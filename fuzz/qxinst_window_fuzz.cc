@@ -17,10 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto dos = fuzz::MakeDos();
   auto con = host::MakeScriptedConsole();
   host::Host h{*con, *dos, {}};
-  qxinst::Qxinst q;
+  qxinst::QxinstState q(h);
   console::SetMessages(q.messages, {"YN", "W2 ", " W3"}, console::kQxinstCatalogue);
   try {
-    qxinst::LoadWindows(h, q);
+    qxinst::LoadWindows(q);
   } catch (const host::ProgramExit& e) {
     fuzz::CloseScratchFiles();
     const std::string& shown = con->Transcript();
@@ -46,11 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (qxinst::Image(q, qxinst::kSchemeBarImage).size() > q.work.size()) abort();
 
   try {
-    qxinst::DrawWindow(h, q, qxinst::Image(q, qxinst::kSchemeListImage));
-    for (int k = 1; k <= 6; ++k) qxinst::DrawRecoloured(h, q, qxinst::kSchemeBarImage, 2 * k - 1);
+    qxinst::DrawWindow(q, qxinst::Image(q, qxinst::kSchemeListImage));
+    for (int k = 1; k <= 6; ++k) qxinst::DrawRecoloured(q, qxinst::kSchemeBarImage, 2 * k - 1);
     // The editor over the images: a colour move, the next slot, restore, then finish.
     con->PushKeys({host::kExtendedKey, host::kScanRight, ' ', '9', 'r', 'X', host::kKeyEsc});
-    qxinst::ColourEditor(h, q);
+    qxinst::ColourEditor(q);
   } catch (const host::ProgramExit&) {
     abort();
   }

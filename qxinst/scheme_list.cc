@@ -6,6 +6,7 @@
 #include "formats/bytes.h"
 #include "host/keys.h"
 #include "qxinst/colour_editor.h"
+#include "qxinst/messages.h"
 #include "qxinst/screen_output.h"
 
 namespace qxinst {
@@ -29,9 +30,9 @@ void WriteMarkers(host::Console& con, int k, uint8_t colour, char left, char rig
   con.Write(std::string{right, '\n', '\b', right});
 }
 
-void DrawBar(host::Host& h, Qxinst& q, const ColourScheme& s, int k) {
-  q.WorkingColours = SchemeColours(s);
-  DrawRecoloured(h, q, kSchemeBarImage, BarRow(k));
+void DrawBar(QxinstState& st, const ColourScheme& s, int k) {
+  st.WorkingColours = SchemeColours(s);
+  DrawRecoloured(st, kSchemeBarImage, BarRow(k));
 }
 
 using Slots = std::array<ColourScheme, kSchemeSlots + 1>;
@@ -74,49 +75,49 @@ void SetSchemeColours(ColourScheme& s, const ColourTable& colours) {
   std::copy(colours.begin(), colours.end(), s.begin() + kSchemeNameCapacity + 1);
 }
 
-void SchemeList(host::Host& h, Qxinst& q) {
-  host::Console& con = h.console;
-  DrawWindow(h, q, Image(q, kSchemeListImage));
+void SchemeList(QxinstState& st) {
+  host::Console& con = st.host.console;
+  DrawWindow(st, Image(st, kSchemeListImage));
   Slots slots{};  // slots[1..6]
-  slots[1] = MakeScheme(console::Msg(q.messages, 7), q.InitialColours);
-  for (int i = 1; i <= kColourSlots; ++i) SlotAttr(q.WorkingColours, i) &= ~kBlinkBit;
-  slots[2] = MakeScheme(console::Msg(q.messages, 8), q.WorkingColours);
+  slots[1] = MakeScheme(Msg(st, kMsgStartScheme), st.InitialColours);
+  for (int i = 1; i <= kColourSlots; ++i) SlotAttr(st.WorkingColours, i) &= ~kBlinkBit;
+  slots[2] = MakeScheme(Msg(st, kMsgEditedScheme), st.WorkingColours);
 
   std::string tail;  // bytes after the four schemes, kept as they are
   host::File f;
-  if (!h.dos.OpenBinary(f, kSchemeFileName, host::Access::kReadWrite)) {
+  if (!st.host.dos.OpenBinary(f, kSchemeFileName, host::Access::kReadWrite)) {
     // Only a missing file starts over: one that is there but failed to open keeps its schemes.
-    const int error = h.dos.IoResult();
+    const int error = st.host.dos.IoResult();
     if (error != host::kErrFileNotFound && error != host::kErrPathNotFound) {
       host::FatalError(con, error, kPlace);
     }
     for (int k = 3; k <= kSchemeSlots; ++k) slots[k] = slots[1];
     // Written at once, so that a break while the list is open cannot leave an empty file that
     // every later visit would refuse.
-    WriteSchemes(h, slots, tail);
+    WriteSchemes(st.host, slots, tail);
   } else {
     std::array<uint8_t, kSchemeFileBytes> stored{};
-    h.dos.ReadRecord(f, stored.data(), stored.size());
-    host::CheckFatal(con, h.dos, kPlace);
-    tail = ReadRest(h, f);
-    h.dos.Close(f);
-    host::CheckFatal(con, h.dos, kPlace);
+    st.host.dos.ReadRecord(f, stored.data(), stored.size());
+    host::CheckFatal(con, st.host.dos, kPlace);
+    tail = ReadRest(st.host, f);
+    st.host.dos.Close(f);
+    host::CheckFatal(con, st.host.dos, kPlace);
     for (int k = 3; k <= kSchemeSlots; ++k) {
       std::copy_n(stored.begin() + (k - 3) * kSchemeSize, kSchemeSize, slots[k].begin());
     }
   }
 
   for (int k = 1; k <= kSchemeSlots; ++k) {
-    DrawBar(h, q, slots[k], k);
+    DrawBar(st, slots[k], k);
     con.GotoXY(2, NameRow(k));
     con.SetTextAttr(kNameColour);
     con.WriteLine(formats::GetText(slots[k].data(), 0, kSchemeNameCapacity));
   }
 
   int k = 2;
-  while (!q.EditorMode) {
-    q.WorkingColours = SchemeColours(slots[k]);
-    RedrawSample(h, q);
+  while (!st.EditorMode) {
+    st.WorkingColours = SchemeColours(slots[k]);
+    RedrawSample(st);
     WriteMarkers(con, k, kMarkerColour, '\x10', '\x11');
     const int key = ReadMenuKey(con);
     if (key != 'N') WriteMarkers(con, k, kNameColour, ' ', ' ');
@@ -127,11 +128,11 @@ void SchemeList(host::Host& h, Qxinst& q) {
       k = k == 1 ? kSchemeSlots : k - 1;
     } else if (key == 'C') {
       if (k <= 2) {
-        con.Write(console::Msg(q.messages, 9));
+        con.Write(Msg(st, kMsgNotCopied));
         con.Delay(kCopyPauseMs);
       } else {
         SetSchemeColours(slots[k], SchemeColours(slots[2]));
-        DrawBar(h, q, slots[k], k);
+        DrawBar(st, slots[k], k);
       }
     } else if (key == 'N') {
       con.SetTextAttr(kNameColour);
@@ -142,14 +143,14 @@ void SchemeList(host::Host& h, Qxinst& q) {
       const std::string name = con.ReadLine(static_cast<int>(kSchemeNameCapacity));
       formats::PutText(slots[k].data(), 0, kSchemeNameCapacity, name);
     } else if (key == 'I') {
-      q.EditorMode = true;
+      st.EditorMode = true;
     } else if (key == host::kKeyEsc) {
-      q.ScreensDone = true;
-      q.EditorMode = true;
+      st.ScreensDone = true;
+      st.EditorMode = true;
     }
   }
 
-  WriteSchemes(h, slots, tail);
+  WriteSchemes(st.host, slots, tail);
 }
 
 }  // namespace qxinst

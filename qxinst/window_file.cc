@@ -3,16 +3,18 @@
 #include "formats/bytes.h"
 #include "formats/real48.h"
 #include "host/cell_screen.h"
+#include "qxinst/messages.h"
 
 namespace qxinst {
 namespace {
 
 constexpr char kLoadPlace[] = "LoadWindow";
 
-[[noreturn]] void ReportWindowFile(host::Host& h, const Qxinst& q) {
-  h.console.GotoXY(1, 25);
-  h.console.ClrEol();
-  h.console.Write(console::Msg(q.messages, 2) + kWindowFileName + console::Msg(q.messages, 3));
+[[noreturn]] void ReportWindowFile(const QxinstState& st) {
+  host::Console& con = st.host.console;
+  con.GotoXY(1, 25);
+  con.ClrEol();
+  con.Write(Msg(st, kMsgNoWindowFile) + kWindowFileName + Msg(st, kMsgNoWindowFileEnd));
   host::EndProgram(0);
 }
 
@@ -58,11 +60,12 @@ std::vector<uint8_t> BuildWindowFile(const std::vector<WindowImage>& images) {
   return file;
 }
 
-WindowImage LoadWindow(host::Host& h, const Qxinst& q, int n) {
+WindowImage LoadWindow(const QxinstState& st, int n) {
+  host::Host& h = st.host;
   host::File f;
   if (!h.dos.OpenBinary(f, host::FindDataFile(h.dos, kWindowFileName), host::Access::kRead)) {
     h.dos.IoResult();
-    ReportWindowFile(h, q);
+    ReportWindowFile(st);
   }
   uint8_t count = 0;
   h.dos.ReadRecord(f, &count, 1);
@@ -70,7 +73,7 @@ WindowImage LoadWindow(host::Host& h, const Qxinst& q, int n) {
   std::vector<uint8_t> directory(kWindowEntrySize * count);
   h.dos.ReadRecord(f, directory.data(), directory.size());
   host::CheckFatal(h.console, h.dos, kLoadPlace);
-  if (n > count) ReportWindowFile(h, q);
+  if (n > count) ReportWindowFile(st);
   const WindowEntry e = EntryAt(directory.data() + kWindowEntrySize * (n - 1));
   WindowImage image(e.size);
   h.dos.Seek(f, e.offset);
@@ -79,15 +82,15 @@ WindowImage LoadWindow(host::Host& h, const Qxinst& q, int n) {
   host::CheckFatal(h.console, h.dos, kLoadPlace);
   h.dos.Close(f);
   host::CheckFatal(h.console, h.dos, kLoadPlace);
-  if (!WindowImageProblem(image, e.size).empty()) ReportWindowFile(h, q);
+  if (!WindowImageProblem(image, e.size).empty()) ReportWindowFile(st);
   return image;
 }
 
-void LoadWindows(host::Host& h, Qxinst& q) {
-  for (int n = 1; n <= kWindowImages; ++n) q.images[n - 1] = LoadWindow(h, q, n);
+void LoadWindows(QxinstState& st) {
+  for (int n = 1; n <= kWindowImages; ++n) st.images[n - 1] = LoadWindow(st, n);
   // Images are recoloured into a buffer of the sample's size.
-  if (Image(q, kSchemeBarImage).size() > Image(q, kSampleImage).size()) ReportWindowFile(h, q);
-  q.work = WindowImage(Image(q, kSampleImage).size());
+  if (Image(st, kSchemeBarImage).size() > Image(st, kSampleImage).size()) ReportWindowFile(st);
+  st.work = WindowImage(Image(st, kSampleImage).size());
 }
 
 }  // namespace qxinst

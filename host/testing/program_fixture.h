@@ -56,6 +56,7 @@ class ProgramFixture : public ::testing::Test {
 
   // The parts.
   Host& host() { return machine_.host(); }
+  Console& console() { return machine_.console(); }
   Dos& dos() { return machine_.dos(); }
 
   // The files, below the scratch directory.
@@ -70,9 +71,7 @@ class ProgramFixture : public ::testing::Test {
   void Keys(const std::vector<int>& codes) { machine_.Keys(codes); }
   const std::string& Transcript() const { return machine_.Transcript(); }
   void ClearTranscript() { machine_.ClearTranscript(); }
-  bool Shown(std::string_view text) const {
-    return Transcript().find(text) != std::string::npos;
-  }
+  bool Shown(std::string_view text) const { return Transcript().find(text) != std::string::npos; }
   /// How many times text stands in the transcript.
   size_t Count(std::string_view text) const {
     size_t n = 0;
@@ -83,6 +82,8 @@ class ProgramFixture : public ::testing::Test {
     return n;
   }
   const CellScreen& Screen() const { return machine_.Screen(); }
+  /// The cell at column col, row row (both from 1).
+  const Cell& At(int col, int row) const { return CellAt(Screen(), col, row); }
   std::string Row(int row) const { return machine_.Row(row); }
   long DelayedMs() const { return machine_.DelayedMs(); }
 
