@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "host/testing/scratch_dir.h"
-#include "install/install_cfg_test_util.h"
+#include "install/testing.h"
 #include "install/unzip/zip_writer_test_util.h"
 #include "tests/harness/road.h"
 #include "tests/harness/terminal_session.h"
