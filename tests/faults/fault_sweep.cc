@@ -118,8 +118,8 @@ std::string MakeDir(const std::string& parent, const std::string& name) {
 
 // What is wrong with one faulted run, or "".
 std::string Judge(const Scenario& s, const Fault& fault, bool persistent, const Tree& before,
-                  const Tree& clean, const Outcome& clean_run, const Tree& after,
-                  const Outcome& run) {
+                  const Tree& clean, const RunResult& clean_run, const Tree& after,
+                  const RunResult& run) {
   std::string problem = ExitProblem(run.exit_code, run.transcript, s.asks_again, s.other_exits);
   if (!problem.empty()) return problem;
   AlsoWhole also_whole = [&s, persistent](const std::string& name, const std::string& old_content,
@@ -145,18 +145,16 @@ SweepResult Sweep(const Scenario& s) {
   SweepResult result;
   const host::testing::ScratchDir scratch_dir({.prefix = "qxfaults"});
   const std::string& scratch = scratch_dir.path();
-  std::string old_cwd = fs::current_path();
 
   std::string clean_dir = MakeDir(scratch, "clean");
   s.prepare(clean_dir);
   Tree before = Snapshot(clean_dir);
   host::FaultPlan none;
-  Outcome clean_run = s.run(clean_dir, none);
-  fs::current_path(old_cwd);
+  RunResult clean_run = s.run(clean_dir, none);
   Tree clean = Snapshot(clean_dir);
-  result.clean_operations = clean_run.operations;
+  result.clean_operations = clean_run.file_operations;
 
-  for (long k = 1; k <= clean_run.operations; ++k) {
+  for (long k = 1; k <= clean_run.file_operations; ++k) {
     for (bool persistent : {false, true}) {
       for (const Fault& fault : kFaults) {
         std::string dir = MakeDir(scratch, "run");
@@ -166,8 +164,7 @@ SweepResult Sweep(const Scenario& s) {
         plan.persistent = persistent;
         plan.error = fault.error;
         plan.short_write = fault.short_write;
-        Outcome run = s.run(dir, plan);
-        fs::current_path(old_cwd);
+        RunResult run = s.run(dir, plan);
         Tree after = Snapshot(dir);
         std::string problem = Judge(s, fault, persistent, before, clean, clean_run, after, run);
         ++result.tried;

@@ -43,29 +43,16 @@ void PrepareDisks(const std::string& root) {
   fs::copy(kModel.path(), root, fs::copy_options::recursive);
 }
 
-faults::Outcome RunInstall(const std::string& root, const host::FaultPlan& plan) {
-  fs::current_path(root);
-  std::string a = "QX_DRIVE_A=" + root + "/disk", c = "QX_DRIVE_C=" + root + "/target";
-  const char* env[] = {a.c_str(), c.c_str(), "QX_DELAY_SCALE=0", nullptr};
+faults::RunResult RunInstall(const std::string& root, const host::FaultPlan& plan) {
   // The extractor, a child, finds the drives in the environment it inherits.
   setenv("QX_DRIVE_A", (root + "/disk").c_str(), 1);
   setenv("QX_DRIVE_C", (root + "/target").c_str(), 1);
-  host::Dos dos(env);
-  dos.SetFaultPlan(plan);
-  auto con = host::MakeScriptedConsole();
+  host::testing::Machine machine(root, {.args = {"A:", "C:"},
+                                        .drives = {{'A', "disk"}, {'C', "target"}},
+                                        .environment = {"QX_DELAY_SCALE=0"}});
   // Supplemental programs (the keys queued for a fonts disk request would be flushed), the
   // directories as proposed, a key at the disk check.
-  con->PushText("3\r0\rx");
-  host::Host h{*con, dos, {"A:", "C:"}};
-  faults::Outcome o;
-  try {
-    o.exit_code = install::RunInstaller(h);
-  } catch (const host::ProgramExit& e) {
-    o.exit_code = e.code;
-  }
-  o.transcript = con->Transcript();
-  o.operations = dos.FileOperationCount();
-  return o;
+  return machine.Run(install::RunInstaller, "3\r0\rx", plan);
 }
 
 // The clean road installs everything; then every failure point of it.
@@ -74,7 +61,7 @@ void RunSweep(faults::Scenario& s, const std::string& name) {
   s.replaced = {"target/LABEL/INSTALL.CFG"};
   s.asks_again = true;  // a directory that cannot be made is asked for again
   s.other_exits = {1};  // "Installation Incomplete!"
-  s.judge = [](const faults::Outcome& run, const faults::Tree&, const faults::Fault&) {
+  s.judge = [](const faults::RunResult& run, const faults::Tree&, const faults::Fault&) {
     if (run.exit_code == 0 && run.transcript.find("Installation Complete!") == std::string::npos)
       return std::string("ended with 0 without \"Installation Complete!\"");
     if (run.exit_code == 1 && run.transcript.find("Installation Incomplete!") == std::string::npos)
@@ -82,13 +69,12 @@ void RunSweep(faults::Scenario& s, const std::string& name) {
     return std::string();
   };
   faults::Tree t;
-  faults::Outcome o;
+  faults::RunResult o;
   {
     const host::testing::ScratchDir scratch({.prefix = "qxfaults-install-clean"});
     const std::string& clean = scratch.path();
     PrepareDisks(clean);
     o = RunInstall(clean, host::FaultPlan{});
-    fs::current_path(fs::temp_directory_path());
     t = faults::Snapshot(clean);
   }
   ASSERT_EQ(o.exit_code, 0) << o.transcript;

@@ -46,23 +46,10 @@ void Prepare(const std::string& root, const Road& road) {
   if (road.has_job) std::ofstream(root + "/RUN.JOB", std::ios::binary) << Job("Name:");
 }
 
-faults::Outcome RunPrompts(const std::string& root, const Road& road, const host::FaultPlan& plan) {
-  fs::current_path(root);
-  static const char* const kNoEnvironment[] = {nullptr};
-  host::Dos dos(kNoEnvironment);
-  dos.SetFaultPlan(plan);
-  auto con = host::MakeScriptedConsole();
-  con->PushText(road.typed);
-  host::Host h{*con, dos, road.args};
-  faults::Outcome o;
-  try {
-    o.exit_code = prompts::RunPrompts(h);
-  } catch (const host::ProgramExit& e) {
-    o.exit_code = e.code;
-  }
-  o.transcript = con->Transcript();
-  o.operations = dos.FileOperationCount();
-  return o;
+faults::RunResult RunPrompts(const std::string& root, const Road& road,
+                             const host::FaultPlan& plan) {
+  host::testing::Machine machine(root, {.args = road.args});
+  return machine.Run(prompts::RunPrompts, road.typed, plan);
 }
 
 TEST(PromptsFaults, LabelAndJobAreWholeOldOrWholeNewAtEveryFailurePoint) {
@@ -90,9 +77,7 @@ TEST(PromptsFaults, LabelAndJobAreWholeOldOrWholeNewAtEveryFailurePoint) {
       const host::testing::ScratchDir scratch({.prefix = "qxfaults-prompts-road"});
       const std::string& root = scratch.path();
       Prepare(root, road);
-      const std::string old_cwd = fs::current_path();
-      const faults::Outcome clean = RunPrompts(root, road, host::FaultPlan{});
-      fs::current_path(old_cwd);
+      const faults::RunResult clean = RunPrompts(root, road, host::FaultPlan{});
       EXPECT_EQ(clean.exit_code, 0);
       EXPECT_NE(clean.transcript.find(kSaved), std::string::npos);
       EXPECT_EQ(faults::Snapshot(root)["RUN.JOB"], Job(road.new_prompt));
@@ -114,7 +99,7 @@ TEST(PromptsFaults, LabelAndJobAreWholeOldOrWholeNewAtEveryFailurePoint) {
       s.replaced = {"RUN.LBL", "RUN.JOB", "PROMPTS.MSG"};
       if (linked) s.in_place = {"RUN.LBL", "RUN.JOB", "LABEL.BAK", "JOB.BAK"};
       s.asks_again = true;  // a job that cannot be saved or loaded offers another name
-      s.judge = [&](const faults::Outcome& run, const faults::Tree& after, const faults::Fault&) {
+      s.judge = [&](const faults::RunResult& run, const faults::Tree& after, const faults::Fault&) {
         auto job = after.find("RUN.JOB");
         if (run.transcript.find(kSaved) != std::string::npos &&
             (job == after.end() || job->second != Job(road.new_prompt))) {

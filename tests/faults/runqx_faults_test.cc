@@ -29,24 +29,10 @@ void PrepareRun(const std::string& root) {
   fs::copy_file(std::string(QX_SOURCE_DATA_DIR) + "/RUNQX.MSG", root + "/RUNQX.MSG");
 }
 
-faults::Outcome RunRunqx(const std::string& root, const host::FaultPlan& plan) {
-  fs::current_path(root);
-  static const char* const kNoEnvironment[] = {nullptr};
-  host::Dos dos(kNoEnvironment);
-  dos.SetFaultPlan(plan);
-  auto con = host::MakeScriptedConsole();
+faults::RunResult RunRunqx(const std::string& root, const host::FaultPlan& plan) {
+  host::testing::Machine machine(root, {.args = {"RUN.JOB"}});
   // The data file name, the field, the review, the quantity, no further batch.
-  con->PushText("RUN.DAT\rBOXE\r\r\rN");
-  host::Host h{*con, dos, {"RUN.JOB"}};
-  faults::Outcome o;
-  try {
-    o.exit_code = runqx::RunQx(h);
-  } catch (const host::ProgramExit& e) {
-    o.exit_code = e.code;
-  }
-  o.transcript = con->Transcript();
-  o.operations = dos.FileOperationCount();
-  return o;
+  return machine.Run(runqx::RunQx, "RUN.DAT\rBOXE\r\r\rN", plan);
 }
 
 TEST(RunqxFaults, LabelIsWholeOldOrWholeNewAndJobUntouchedAtEveryFailurePoint) {
