@@ -58,13 +58,76 @@ void TakeCount(std::string_view entry, int64_t& counter) {
 
 // Duplicates of 0 would leave the serial number standing still for ever: asked again.
 std::string AskDupes(RunqxState& st) {
-  std::string d = AskCount(st, kMsgDupes);
-  while (ConvertNumber(d) == 0) {
+  std::string dupes = AskCount(st, kMsgDupes);
+  while (ConvertNumber(dupes) == 0) {
     LineEnd(st);
     Say(st, kMsgDupesRefused);
-    d = AskCount(st, kMsgDupes);
+    dupes = AskCount(st, kMsgDupes);
   }
-  return d;
+  return dupes;
+}
+
+// The quantity asked: "##N##" (N is 1 for an empty entry), and after an "@" in the entry the
+// add-on line "@...@@".
+void AddQuantity(RunqxState& st, std::vector<std::string>& block) {
+  LineEnd(st);
+  std::string quantity = AskCount(st, kMsgQuantity);
+  LineEnd(st);
+  std::string addon;
+  if (size_t at = quantity.find('@'); at != std::string::npos) {
+    addon = quantity.substr(at);
+    quantity.resize(at);
+  }
+  if (!quantity.empty()) {
+    block.push_back("\"##" + quantity + "##\"");
+    if (std::optional<int64_t> n = ConvertNumber(quantity)) st.Quantity = *n;
+  } else {
+    block.push_back("\"##1##\"");
+    st.Quantity = 1;
+  }
+  if (!addon.empty()) block.push_back("\"@" + addon + "@@\"");
+}
+
+std::string OneWhenEmpty(const std::string& entry) { return entry.empty() ? "1" : entry; }
+
+// The step and the duplicate count, asked for serial labels whose job wants them.
+void AddIncrements(RunqxState& st, std::vector<std::string>& block) {
+  if (!st.SerialPresent || !st.AskIncrements) return;
+  LineEnd(st);
+  const std::string step = AskCount(st, kMsgStep);
+  const std::string dupes = AskDupes(st);
+  Say(st, kMsgIncrementsDone);
+  LineEnd(st);
+  block.push_back(":INCSTEP:" + OneWhenEmpty(step));
+  TakeCount(step, st.IncStep);
+  block.push_back(":INCDUPES:" + OneWhenEmpty(dupes));
+  TakeCount(dupes, st.IncDupes);
+}
+
+// The prompted fields' values: the serial fields changed in this batch by number, then every
+// field without a serial number in order.
+void AddValues(RunqxState& st, std::vector<std::string>& block) {
+  for (int i = 1; i <= FieldCount(st); ++i) {
+    if (!IsPrompted(st, i)) continue;
+    const std::string value = DoubleQuotes(formats::DataText(st.WorkLabel, i));
+    if (CarriesSerial(st, value) && st.FieldChanged[i]) {
+      block.push_back(":DATA:" + std::to_string(i) + ":" + value);
+    }
+  }
+  for (int i = 1; i <= FieldCount(st); ++i) {
+    if (!IsPrompted(st, i) || CarriesSerial(st, formats::DataText(st.BaseLabel, i))) continue;
+    block.push_back("\"" + DoubleQuotes(formats::DataText(st.WorkLabel, i)) + "\"");
+  }
+}
+
+// The double-bar line, when the job asks for the question and the operator answers yes.
+void AddDoubleBar(RunqxState& st, std::vector<std::string>& block) {
+  if (!st.AskDoubleBar) return;
+  Say(st, kMsgDoubleBar);
+  st.host.console.Write(" ");
+  if (console::AskYesNo(st.host.console, st.messages) == st.messages.YesLetter) {
+    block.push_back("||");
+  }
 }
 
 }  // namespace
@@ -109,54 +172,10 @@ std::string AdvanceSerial(RunqxState& st, std::string_view text) {
 
 void WriteBatch(RunqxState& st) {
   std::vector<std::string> block;
-  LineEnd(st);
-  std::string q = AskCount(st, kMsgQuantity);
-  LineEnd(st);
-  std::string a;
-  if (size_t at = q.find('@'); at != std::string::npos) {
-    a = q.substr(at);
-    q.resize(at);
-  }
-  if (!q.empty()) {
-    block.push_back("\"##" + q + "##\"");
-    if (std::optional<int64_t> n = ConvertNumber(q)) st.Quantity = *n;
-  } else {
-    block.push_back("\"##1##\"");
-    st.Quantity = 1;
-  }
-  if (!a.empty()) block.push_back("\"@" + a + "@@\"");
-
-  if (st.SerialPresent && st.AskIncrements) {
-    LineEnd(st);
-    std::string s = AskCount(st, kMsgStep);
-    std::string d = AskDupes(st);
-    Say(st, kMsgIncrementsDone);
-    LineEnd(st);
-    block.push_back(":INCSTEP:" + (s.empty() ? std::string("1") : s));
-    TakeCount(s, st.IncStep);
-    block.push_back(":INCDUPES:" + (d.empty() ? std::string("1") : d));
-    TakeCount(d, st.IncDupes);
-  }
-
-  for (int i = 1; i <= FieldCount(st); ++i) {
-    if (!IsPrompted(st, i)) continue;
-    std::string v = DoubleQuotes(formats::DataText(st.WorkLabel, i));
-    if (CarriesSerial(st, v) && st.FieldChanged[i]) {
-      block.push_back(":DATA:" + std::to_string(i) + ":" + v);
-    }
-  }
-  for (int i = 1; i <= FieldCount(st); ++i) {
-    if (!IsPrompted(st, i) || CarriesSerial(st, formats::DataText(st.BaseLabel, i))) continue;
-    block.push_back("\"" + DoubleQuotes(formats::DataText(st.WorkLabel, i)) + "\"");
-  }
-
-  if (st.AskDoubleBar) {
-    Say(st, kMsgDoubleBar);
-    st.host.console.Write(" ");
-    if (console::AskYesNo(st.host.console, st.messages) == st.messages.YesLetter) {
-      block.push_back("||");
-    }
-  }
+  AddQuantity(st, block);
+  AddIncrements(st, block);
+  AddValues(st, block);
+  AddDoubleBar(st, block);
   WriteBlock(st, block);
 }
 
