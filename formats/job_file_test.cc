@@ -196,7 +196,7 @@ TEST_F(JobFileTest, WriterLinesAndReadingThemBack) {
   job.PromptTable[1] = "Lot number?";
   job.PromptTable[3] = "Quantity?";
   job.PromptTable[4] = "never written";
-  ASSERT_EQ(WriteJobFile(dos_, "JOB1", job), JobWriteResult::kOk);
+  ASSERT_EQ(WriteJobFile(dos_, "JOB1", job), host::ReplaceResult::kReplaced);
   EXPECT_EQ(ReadFile(dir_.File("JOB1")),
             "C:\\LABELS\\SHIP.LBL\r\n3\r\nN\r\nY\r\n \r\n \r\n \r\n \r\n \r\n \r\n \r\n \r\n"
             "/S\r\nLot number?\r\n\r\nQuantity?\r\n");
@@ -211,7 +211,7 @@ TEST_F(JobFileTest, WriterLinesAndReadingThemBack) {
   EXPECT_EQ(back.PromptTable, job.PromptTable);
 
   // What was read writes back byte for byte.
-  ASSERT_EQ(WriteJobFile(dos_, "JOB2", back), JobWriteResult::kOk);
+  ASSERT_EQ(WriteJobFile(dos_, "JOB2", back), host::ReplaceResult::kReplaced);
   EXPECT_EQ(ReadFile(dir_.File("JOB2")), ReadFile(dir_.File("JOB1")));
 }
 
@@ -223,7 +223,7 @@ TEST_F(JobFileTest, WriterCounts) {
   for (Case c : {Case{0, 13}, Case{-1, 12}, Case{120, 133}, Case{200, 133}}) {
     JobFile job;
     job.FieldCount = c.count;
-    ASSERT_EQ(WriteJobFile(dos_, "J", job), JobWriteResult::kOk);
+    ASSERT_EQ(WriteJobFile(dos_, "J", job), host::ReplaceResult::kReplaced);
     std::string bytes = ReadFile(dir_.File("J"));
     size_t line_ends = 0;
     for (size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2)) {
@@ -244,7 +244,7 @@ TEST_F(JobFileTest, AFailedSaveLeavesTheOldJobWhole) {
 
   WriteFile(dir_.File("JOB1"), old_job);
   long before = dos_.FileOperationCount();
-  ASSERT_EQ(WriteJobFile(dos_, "JOB1", job), JobWriteResult::kOk);
+  ASSERT_EQ(WriteJobFile(dos_, "JOB1", job), host::ReplaceResult::kReplaced);
   long operations = dos_.FileOperationCount() - before;
   const std::string new_job = ReadFile(dir_.File("JOB1"));
 
@@ -253,10 +253,10 @@ TEST_F(JobFileTest, AFailedSaveLeavesTheOldJobWhole) {
     WriteFile(dir_.File("JOB1"), old_job);
     host::Dos dos;
     dos.SetFaultPlan({.fail_at = op, .error = 101, .persistent = false, .short_write = true});
-    JobWriteResult result = WriteJobFile(dos, "JOB1", job);
-    EXPECT_NE(result, JobWriteResult::kOk);
+    host::ReplaceResult result = WriteJobFile(dos, "JOB1", job);
+    EXPECT_NE(result, host::ReplaceResult::kReplaced);
     // Opening and locking the old job and making the new one beside it come before any line.
-    EXPECT_EQ(result == JobWriteResult::kCreateFailed, op <= 3);
+    EXPECT_EQ(result == host::ReplaceResult::kCreateFailed, op <= 3);
     EXPECT_EQ(dos.IoResult(), 101);
     std::string now = ReadFile(dir_.File("JOB1"));
     EXPECT_TRUE(now == old_job || now == new_job) << "a part of a job was left";
@@ -266,7 +266,7 @@ TEST_F(JobFileTest, AFailedSaveLeavesTheOldJobWhole) {
 
 TEST_F(JobFileTest, SavingIntoAMissingDirectoryFailsToCreate) {
   JobFile job;
-  EXPECT_EQ(WriteJobFile(dos_, "NODIR/JOB1", job), JobWriteResult::kCreateFailed);
+  EXPECT_EQ(WriteJobFile(dos_, "NODIR/JOB1", job), host::ReplaceResult::kCreateFailed);
   EXPECT_EQ(dos_.IoResult(), 3);
 }
 

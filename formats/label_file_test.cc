@@ -66,7 +66,7 @@ TEST_F(LabelFileTest, WriteBackChangesOnlyTheDataFileName) {
     EXPECT_EQ(DataFileName(rec), "");
 
     SetDataFileName(rec, "SHIP.DAT");
-    ASSERT_TRUE(WriteLabelFile(dos_, "SHIP.LBL", rec, bytes_read));
+    ASSERT_EQ(WriteLabelFile(dos_, "SHIP.LBL", rec, bytes_read), host::ReplaceResult::kReplaced);
     EXPECT_EQ(dos_.PeekIoResult(), 0);
 
     std::string expected = original.substr(0, c.bytes_read);
@@ -84,7 +84,7 @@ TEST_F(LabelFileTest, AnUnchangedRecordWritesBackTheSameBytes) {
   LabelRecord rec;
   size_t bytes_read = 0;
   ASSERT_EQ(ReadLabelFile(dos_, "A.LBL", rec, bytes_read), LabelReadResult::kOk);
-  ASSERT_TRUE(WriteLabelFile(dos_, "A.LBL", rec, bytes_read));
+  ASSERT_EQ(WriteLabelFile(dos_, "A.LBL", rec, bytes_read), host::ReplaceResult::kReplaced);
   EXPECT_TRUE(SameBytes(ReadFile(dir_.File("A.LBL")), original));
 }
 
@@ -123,7 +123,7 @@ TEST_F(LabelFileTest, AFailedWriteBackLeavesTheOldLabelWhole) {
 
   // Count the file operations of one write-back, then make each of them fail in turn.
   long before = dos_.FileOperationCount();
-  ASSERT_TRUE(WriteLabelFile(dos_, "L.LBL", rec, bytes_read));
+  ASSERT_EQ(WriteLabelFile(dos_, "L.LBL", rec, bytes_read), host::ReplaceResult::kReplaced);
   long operations = dos_.FileOperationCount() - before;
   ASSERT_GT(operations, 0);
   std::string updated = ReadFile(dir_.File("L.LBL"));
@@ -138,7 +138,7 @@ TEST_F(LabelFileTest, AFailedWriteBackLeavesTheOldLabelWhole) {
       host::Dos dos;
       dos.SetFaultPlan(
           {.fail_at = op, .error = 101, .persistent = false, .short_write = short_write});
-      EXPECT_FALSE(WriteLabelFile(dos, "L.LBL", rec, bytes_read));
+      EXPECT_NE(WriteLabelFile(dos, "L.LBL", rec, bytes_read), host::ReplaceResult::kReplaced);
       EXPECT_EQ(dos.IoResult(), 101) << "the first failure stays pending for the report";
       // The old label, or the whole new one when only the directory sync after the rename
       // failed; never a part of either.

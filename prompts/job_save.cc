@@ -63,13 +63,13 @@ void SaveJob(PromptsState& st) {
     }
     int message = 0;
     switch (formats::WriteJobFile(st.host.dos, name, JobToWrite(st))) {
-      case formats::JobWriteResult::kOk:
+      case host::ReplaceResult::kReplaced:
         con.WriteLine(Msg(st, kMsgSavedStart) + name + Msg(st, kMsgSavedEnd));
         return;
-      case formats::JobWriteResult::kCreateFailed:
+      case host::ReplaceResult::kCreateFailed:
         message = kMsgCannotCreateJob;
         break;
-      case formats::JobWriteResult::kWriteFailed:
+      case host::ReplaceResult::kWriteFailed:
         message = kMsgJobLineError;
         break;
     }

@@ -49,7 +49,8 @@ void FillInDataFileName(PromptsState& st) {
       continue;
     }
     formats::SetDataFileName(st.Label, name);
-    if (!formats::WriteLabelFile(st.host.dos, st.LabelFileName, st.Label, st.BytesRead)) {
+    if (formats::WriteLabelFile(st.host.dos, st.LabelFileName, st.Label, st.BytesRead) !=
+        host::ReplaceResult::kReplaced) {
       LabelFailure(st, kMsgCannotWriteLabel);
     }
   } while (name.empty());

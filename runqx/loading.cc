@@ -45,7 +45,8 @@ void AskDataFileName(RunqxState& st) {
     std::string name = con.ReadLine(kTypedLineMax).substr(0, kNameMax);
     formats::SetDataFileName(st.WorkLabel, name);
     if (!name.empty() && NameIsFree(st, name)) {
-      if (!formats::WriteLabelFile(st.host.dos, st.LabelFileName, st.WorkLabel, st.bytes_read)) {
+      if (formats::WriteLabelFile(st.host.dos, st.LabelFileName, st.WorkLabel, st.bytes_read) !=
+          host::ReplaceResult::kReplaced) {
         StopOnFileError(st, kMsgLabelWrite, st.LabelFileName);
       }
       return;
