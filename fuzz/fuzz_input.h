@@ -11,9 +11,11 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/dos.h"
+#include "host/testing/machine.h"
 #include "host/testing/scratch_dir.h"
 
 namespace fuzz {
@@ -24,11 +26,6 @@ inline const std::string& ScratchPath() {
   static const host::testing::ScratchDir dir(
       {.prefix = "qxfuzz", .parent = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : ""});
   return dir.path();
-}
-
-/// Makes the scratch directory the working directory, for programs that open bare names there.
-inline void EnterScratchDir() {
-  if (chdir(ScratchPath().c_str()) != 0) abort();
 }
 
 /// Writes the input as ScratchPath()/name and returns its host path.
@@ -59,10 +56,14 @@ inline void CloseScratchFiles() {
   for (int fd : open_fds) close(fd);
 }
 
-/// A DOS machine with no drive mappings: host paths resolve as they are.
-inline std::unique_ptr<host::Dos> MakeDos() {
-  static const char* const kNoEnvironment[] = {nullptr};
-  return std::make_unique<host::Dos>(kNoEnvironment);
+/// Runs an operation or a program on a machine (one on ScratchPath(), with no drive mapped, so
+/// that host paths resolve as they are); when the program ended in it, closes what it left open
+/// on the scratch files.
+template <typename Body>
+host::testing::RunResult Run(host::testing::Machine& machine, Body&& body) {
+  host::testing::RunResult r = machine.Run(std::forward<Body>(body));
+  if (r.ended) CloseScratchFiles();
+  return r;
 }
 
 }  // namespace fuzz

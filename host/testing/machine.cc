@@ -100,9 +100,10 @@ RunResult Machine::RunBody(const std::function<int(Host&)>& body, std::string_vi
     result.exit_code = body(*host_);
   } catch (const ProgramExit& e) {
     result.exit_code = e.code;
+    result.ended = true;
   }
   result.transcript = Transcript().substr(std::min(written, Transcript().size()));
-  for (int row = 1; row <= kScreenRows; ++row) result.rows.push_back(Row(row));
+  result.screen = Screen();
   result.file_operations = dos_->FileOperationCount() - operations;
   return result;
 }

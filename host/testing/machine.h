@@ -44,9 +44,13 @@ struct RunResult {
   /// The program's return value or the code it ended with; kReturned when an operation
   /// returned.
   int exit_code = kReturned;
-  std::string transcript;         // what the run wrote
-  std::vector<std::string> rows;  // the screen's rows at the end (rows[0] is row 1), as RowText
-  long file_operations = 0;       // the file operations the run made
+  bool ended = false;             // the program ended in the run (exit code, break, fatal report)
+  std::string transcript;    // what the run wrote
+  CellScreen screen;         // the screen at the end
+  long file_operations = 0;  // the file operations the run made
+
+  /// A row of the screen at the end (from 1), without its trailing blanks.
+  std::string Row(int row) const { return RowText(screen, row); }
 };
 
 class Machine {

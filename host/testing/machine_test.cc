@@ -43,14 +43,16 @@ TEST(Machine, ARunTellsHowItEndedWhatItWroteAndItsFileOperations) {
   };
   RunResult r = m.Run(read_and_echo, "typed\r");
   EXPECT_EQ(r.exit_code, kReturned);
+  EXPECT_FALSE(r.ended);
   EXPECT_EQ(r.transcript, "typed\r\nfirst line / typed\r\n");
-  EXPECT_EQ(r.rows[1], "first line / typed");
+  EXPECT_EQ(r.Row(2), "first line / typed");
   EXPECT_GT(r.file_operations, 0);
 
   // The second run: only its own output and operations; its failing open ends it.
   const long operations = r.file_operations;
   r = m.Run(read_and_echo, "again\r", FaultPlan::FailCall(operations + 1, kErrAccessDenied));
   EXPECT_EQ(r.exit_code, kErrAccessDenied);
+  EXPECT_TRUE(r.ended);
   EXPECT_EQ(r.transcript, "Runtime error 5 at Echo.\r\n");
   EXPECT_EQ(r.file_operations, 1) << "the failing open is the run's one operation";
 
@@ -58,6 +60,8 @@ TEST(Machine, ARunTellsHowItEndedWhatItWroteAndItsFileOperations) {
   // running out are a Ctrl-Break.
   EXPECT_EQ(m.Run([](Host& h) { h.console.ReadLine(); }).transcript, "again\r\n");
   EXPECT_EQ(m.Run([](Host&) { return 1; }).exit_code, 1);
+  EXPECT_FALSE(m.Run([](Host&) { return 0; }).ended);
+  EXPECT_TRUE(m.Run([](Host&) { EndProgram(0); }).ended);
   EXPECT_EQ(m.Run([](Host& h) { h.console.ReadKey(); }).exit_code, 255);
   EXPECT_EQ(m.Transcript().substr(m.Transcript().size() - 4), "^C\r\n");
 }
