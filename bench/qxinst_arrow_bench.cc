@@ -21,6 +21,7 @@
 #include "host/host.h"
 #include "host/keys.h"
 #include "host/terminal_output.h"
+#include "host/testing/machine.h"
 #include "host/testing/scratch_dir.h"
 #include "host/tty.h"
 #include "qxinst/program.h"
@@ -50,28 +51,23 @@ void CopyShippedFiles(const host::testing::ScratchDir& dir) {
 // The screen qxinst shows when it reads the key after `keys` in the colour editor. The scripted
 // keyboard runs dry there, and the Ctrl-Break that follows writes "^C" at the cursor, which the
 // editor keeps at the top left corner: those two cells are put back from the editor's image.
-CellScreen EditorScreenAfter(const std::vector<int>& keys) {
-  auto con = host::MakeScriptedConsole();
-  host::Dos dos;
-  host::Host h{*con, dos, {}};
-  con->PushKeys(keys);
-  try {
-    qxinst::RunQxinst(h);
-  } catch (const host::ProgramExit&) {
-  }
-  CellScreen s = con->Screen();
+CellScreen EditorScreenAfter(const std::string& dir, const std::vector<int>& keys) {
+  host::testing::Machine machine(dir, {});
+  machine.Keys(keys);
+  CellScreen s = machine.Run(qxinst::RunQxinst).screen;
   if (host::RowText(s, 1).rfind("^C", 0) != 0 || s.cursor_row != 2) {
     std::fprintf(stderr, "qxinst did not stop at the colour editor's key read\n");
     std::exit(2);
   }
-  auto editor_con = host::MakeScriptedConsole();
-  host::Host editor_h{*editor_con, dos, {}};
-  qxinst::QxinstState q(editor_h);
-  qxinst::LoadWindows(q);
-  qxinst::DrawWindow(q, qxinst::Image(q, qxinst::kEditorImage));
-  for (int col = 1; col <= 2; ++col) {
-    host::CellAt(s, col, 1) = host::CellAt(editor_con->Screen(), col, 1);
-  }
+  host::testing::Machine editor(dir, {});
+  qxinst::QxinstState q(editor.host());
+  const CellScreen image = editor
+                               .Run([&](host::Host&) {
+                                 qxinst::LoadWindows(q);
+                                 qxinst::DrawWindow(q, qxinst::Image(q, qxinst::kEditorImage));
+                               })
+                               .screen;
+  for (int col = 1; col <= 2; ++col) host::CellAt(s, col, 1) = host::CellAt(image, col, 1);
   s.cursor_col = 1;
   s.cursor_row = 1;
   return s;
@@ -137,8 +133,9 @@ void MeasureInTerminal(const std::string& dir, std::vector<Result>& results, dou
 int main() {
   const host::testing::ScratchDir scratch({.working_directory = true, .prefix = "qxinst-bench"});
   CopyShippedFiles(scratch);
-  const CellScreen before = EditorScreenAfter({});
-  const CellScreen after = EditorScreenAfter({host::kExtendedKey, host::kScanRight});
+  const CellScreen before = EditorScreenAfter(scratch.path(), {});
+  const CellScreen after =
+      EditorScreenAfter(scratch.path(), {host::kExtendedKey, host::kScanRight});
   if (before == after) {
     std::fprintf(stderr, "the Right arrow changed nothing on the screen\n");
     return 2;
