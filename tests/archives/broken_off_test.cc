@@ -81,17 +81,19 @@ TEST(BrokenOff, KilledMidFileLeavesNoPartialFile) {
       if (null >= 0) dup2(null, STDOUT_FILENO);
       harness::ExecChild(plan);
     }
-    // Caught in the big file: stopped there, so that the signal surely comes mid-file.
+    // Caught in the big file (the small one is in place by then): stopped there, so that the
+    // signal surely comes mid-file.
+    auto in_big_file = [&] { return WritingInto(pid, dir) && fs::exists(dir + "/FIRST.TXT"); };
     const auto deadline =
         std::chrono::steady_clock::now() + harness::Scaled(std::chrono::seconds(30));
     bool caught = false;
     while (!caught && std::chrono::steady_clock::now() < deadline) {
-      if (!WritingInto(pid, dir)) {
+      if (!in_big_file()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));  // a poll, not a wait
         continue;
       }
       kill(pid, SIGSTOP);
-      caught = WritingInto(pid, dir);
+      caught = in_big_file();
       if (!caught) kill(pid, SIGCONT);
     }
     EXPECT_TRUE(caught) << "qxunzip was never seen writing the big file";

@@ -1,8 +1,8 @@
 // The label program as a real DOS program in a real DOSBox (headless): runqx's road through
 // qx-dosbox to qxprobe, a DOS program of our own standing in for QX.EXE, which writes the tail it
-// got to TAIL.OUT and copies the label's data file to COPY.OUT. Then what goes wrong: long host
-// names, drives that are not there, no DOSBox, programs and emulators that fail, hostile tails
-// and names.
+// got to TAIL.OUT and copies the label's data file to COPY.OUT. Then what goes wrong: look-alike
+// host names, drives that are not there, no DOSBox, programs and emulators that fail, hostile
+// tails and names.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -11,13 +11,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "dosbox/short_names.h"
 #include "host/emulator.h"
 #include "host/start_program.h"
 #include "tests/runqx/runqx_fixture.h"
+#include "tools/qx-dosbox/short_names.h"
 
 namespace dosbox_e2e {
 namespace {
@@ -82,6 +83,15 @@ class DosRoad : public runqx_e2e::RunqxSession {
 
   std::string Log() const { return dir_.Read("dosbox.log"); }
 
+  /// The screen's rows run together, for a line the console wrapped.
+  std::string ScreenInOneLine() const {
+    std::string out, row;
+    std::istringstream rows(s_->ScreenText());
+    while (std::getline(rows, row))
+      out += row + std::string(80 - std::min<size_t>(row.size(), 80), ' ');
+    return out;
+  }
+
   std::string job_;
 };
 
@@ -103,65 +113,74 @@ TEST_F(DosRoad, TheDosProgramGetsRunqxsTailAndReadsTheDataFileThroughDriveC) {
   EXPECT_EQ(s_->Output().find("DOSBox version"), std::string::npos);
 }
 
-TEST_F(DosRoad, LongHostNamesAreReachedByTheNamesDosboxGivesThem) {
-  // Twelve names that DOSBox shortens alike, made in a scrambled order: the numbers follow the
-  // order the host lists the directory in, which is neither.
-  const std::vector<std::string> names = {
-      "Shipping 07", "Shipping 02", "Shipping 11", "Shipping 04", "Shipping 12", "Shipping 01",
-      "Shipping 09", "Shipping 05", "Shipping 10", "Shipping 03", "Shipping 08", "Shipping 06"};
-  for (const std::string& n : names) fs::create_directories(dir_.File("c/Label Jobs/" + n));
-  for (const std::string target : {"Label Jobs/Shipping 02", "Label Jobs/Shipping 11",
-                                   "Label Jobs/Shipping 10/Pallets and boxes"}) {
-    SCOPED_TRACE(target);
-    SetUpJob(target);
-    harness::StreamResult r = RunRunner(job_, " SHIP.LBL /K");
-    EXPECT_EQ(r.exit_code, 0) << r.output << Log();
-    EXPECT_EQ(dir_.Read(job_ + "/TAIL.OUT"), " SHIP.LBL /K");
-    fs::remove(dir_.File(job_ + "/TAIL.OUT"));
+TEST_F(DosRoad, LookAlikeLongNamesAreRefusedWithWhatWouldReachThem) {
+  // Twelve names that DOSBox shortens alike (SHIPPI~1, SHIPPI~2, ...) in an order of its own.
+  for (int i = 1; i <= 12; ++i) {
+    fs::create_directories(
+        dir_.File("c/Label Jobs/Shipping " + std::string(i < 10 ? "0" : "") + std::to_string(i)));
   }
-  for (const std::string& n : names) {
-    EXPECT_FALSE(dir_.Exists("c/Label Jobs/" + n + "/TAIL.OUT")) << n;
-  }
+  // A long name with none like it beside it is reached by its short name.
+  SetUpJob("Label Jobs/Pallets and boxes");
+  harness::StreamResult r = RunRunner(job_, " SHIP.LBL /K");
+  EXPECT_EQ(r.exit_code, 0) << r.output << Log();
+  EXPECT_EQ(dir_.Read(job_ + "/TAIL.OUT"), " SHIP.LBL /K");
+  EXPECT_NE(Log().find("Current: C: C:\\LABELJ~1\\PALLET~1\n"), std::string::npos) << Log();
+  // A look-alike is refused before DOSBox starts, on runqx's screen as a start that failed.
+  SetUpJob("Label Jobs/Shipping 02");
+  RunOneBatch(Env());
+  const std::string refusal =
+      "qx-dosbox: the current directory " + dir_.File(job_) +
+      " cannot be reached in DOSBox: \"Shipping 02\" and \"Shipping 01\" beside it look alike "
+      "in DOS (SHIPPI~1), so which name DOSBox gives which cannot be known; rename it, or map a "
+      "drive letter to it: QX_DRIVE_D='" +
+      dir_.File(job_) + "' (DOS error 3)";
+  Shows("DOSError: 3");
+  Shows("Could not start the label program: \"QX.EXE SHIP.LBL\".");
+  EXPECT_NE(ScreenInOneLine().find(refusal), std::string::npos) << s_->ScreenText();
+  EXPECT_FALSE(dir_.Exists(job_ + "/TAIL.OUT"));
+  EXPECT_NE(Log().find("---- Not started: " + refusal.substr(11) + "\n"), std::string::npos)
+      << Log();
+  // Below one, the look-alike is the directory to rename or map; mapped, its name is no matter.
+  SetUpJob("Label Jobs/Shipping 10/Pallets and boxes");
+  const std::string look_alike = dir_.File("c/Label Jobs/Shipping 10");
+  r = RunRunner(job_, " SHIP.LBL");
+  EXPECT_EQ(r.exit_code, 127);
+  EXPECT_NE(r.output.find("QX_DRIVE_D='" + look_alike + "' (DOS error 3)"), std::string::npos)
+      << r.output;
+  EXPECT_FALSE(dir_.Exists(job_ + "/TAIL.OUT"));
+  r = RunRunner(job_, " SHIP.LBL", {{"QX_DRIVE_D", look_alike}});
+  EXPECT_EQ(r.exit_code, 0) << r.output << Log();
+  EXPECT_EQ(dir_.Read(job_ + "/TAIL.OUT"), " SHIP.LBL");
+  EXPECT_EQ(dir_.Read(job_ + "/COPY.OUT"), dir_.Read("c/DATA/RUN.DAT"));
 }
 
 TEST_F(DosRoad, OurShortNamesAreDosboxsOwn) {
-  // Files that each hold their own host name; DOSBox types each by the short name we worked out.
-  std::vector<std::string> names = {"Long Name Dir.txt",
-                                    "readme.html",
-                                    "a b",
-                                    ".bashrc",
-                                    "DATA",
-                                    "data",
-                                    "Data",
-                                    "Ab~1",
-                                    "x.y",
-                                    "UPPER.TXT",
-                                    "lower.txt",
-                                    "LONGFILENAME.TXT",
-                                    "longfilename.txt",
-                                    "archive.tar.gz",
-                                    "Invoice 2024-03.pdf",
-                                    "a.b.c",
-                                    "semi;colon"};
-  for (int i = 12; i >= 1; --i)
-    names.push_back("jobfolder" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+  // Files that each hold their own host name, with no look-alikes among them but a case twin;
+  // DOSBox types each by the DOS name we gave it, and those we gave none stay untyped.
+  const std::vector<std::string> names = {
+      "UPPER.TXT", "lower.txt", "Mixed.Doc", "x.y", "12345678.123", "$#@()!%{", "}`~_-&'^.x",
+      "Ab~1", "Long Name Dir.txt", "readme.html", ".bashrc", "LONGFILENAME.TXT", "archive.tar.gz",
+      "Invoice 2024-03.pdf", "..x y z", "m n.o.p", "t.u.vwxy", "q.tar.gzip", "Pallets and boxes",
+      // None: not reachable, or look-alikes.
+      "a.b.c", "semi;colon", "DATA", "data"};
   for (const std::string& n : names) dir_.Write("names/" + n, n + "\r\n");
   fs::create_directories(dir_.File("out"));
   std::vector<std::string> listing;
   ASSERT_TRUE(host::ListDirectory(dir_.File("names"), listing));
-  const std::vector<std::string> shown = dosbox::ShortNames(listing);
   std::string autoexec, expected;
-  int unreachable = 0;
-  for (size_t i = 0; i < listing.size(); ++i) {
-    if (listing[i] == "." || listing[i] == "..") continue;
-    if (!dosbox::ReachableInDos(shown[i])) {
-      ++unreachable;
+  std::vector<std::string> none;
+  for (const std::string& n : names) {
+    const dosbox::ShownName shown = dosbox::ShownNameOf(listing, n);
+    if (shown.name.empty()) {
+      none.push_back(n);
       continue;
     }
-    autoexec += "type C:\\" + shown[i] + " >> D:\\OUT.TXT\n";
-    expected += listing[i] + "\r\n";
+    std::string typed;  // (the shell's own %)
+    for (char c : shown.name) typed += c == '%' ? std::string("%%") : std::string(1, c);
+    autoexec += "type C:\\" + typed + " >> D:\\OUT.TXT\n";
+    expected += n + "\r\n";
   }
-  EXPECT_EQ(unreachable, 2);  // a.b.c and semi;colon
+  EXPECT_EQ(none, (std::vector<std::string>{"a.b.c", "semi;colon", "DATA", "data"}));
   dir_.Write("run.conf", "[autoexec]\n@echo off\nmount c " + dir_.File("names") + "\nmount d " +
                              dir_.File("out") + "\n" + autoexec + "exit\n");
   harness::StreamResult r = harness::RunStream(
@@ -281,8 +300,10 @@ TEST_F(DosRoad, NoTailOrNameBecomesADosboxCommand) {
   r = RunRunner(job_, " SHIP.LBL");
   EXPECT_EQ(r.exit_code, 127);
   EXPECT_NE(r.output.find("qx-dosbox: the current directory " + dir_.File(job_) +
-                          " cannot be reached in DOSBox: DOSBox shows \"x;mount d\" as "
-                          "\"X;MOUN~1\", which DOS cannot name (DOS error 3)"),
+                          " cannot be reached in DOSBox: \"x;mount d\" holds \";\", which DOS "
+                          "does not take in a name; rename it, or map a drive letter to it: "
+                          "QX_DRIVE_D='" +
+                          dir_.File(job_) + "' (DOS error 3)"),
             std::string::npos)
       << r.output;
 }
@@ -328,8 +349,10 @@ TEST_F(DosRoad, InDosboxsWindowTheProgramTakesKeysThere) {
     ASSERT_FALSE(host::FindOnPath(tool).empty()) << tool << " is not installed (make deps)";
   }
   // Xvfb takes a free display and says which on its output; SIGTERM lets it clean up after.
-  TerminalSession x(host::FindOnPath("Xvfb"),
-                    {{"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"}});
+  // -noreset: SDL opens the display once to probe it and closes it, and a server resetting
+  // after its last client has gone refuses the next one for a while.
+  TerminalSession x(host::FindOnPath("Xvfb"), {{"-displayfd", "1", "-nolisten", "tcp", "-noreset",
+                                                "-screen", "0", "800x600x24"}});
   struct Stop {
     TerminalSession& x;
     ~Stop() {
@@ -354,7 +377,8 @@ TEST_F(DosRoad, InDosboxsWindowTheProgramTakesKeysThere) {
   TerminalSession runner(harness::BinPath("qx-dosbox"), o);
   ASSERT_TRUE(runner.WaitForText("qx-dosbox: QX.EXE runs in DOSBox's window;"))
       << runner.ScreenText();
-  ASSERT_TRUE(runner.WaitUntil([&] { return dir_.Exists(job_ + "/COPY.OUT"); }));
+  ASSERT_TRUE(runner.WaitUntil([&] { return dir_.Exists(job_ + "/COPY.OUT"); }))
+      << runner.ScreenText() << Log();
   const std::map<std::string, std::string> on_display = {{"DISPLAY", display}};
   harness::StreamResult window;
   ASSERT_TRUE(runner.WaitUntil([&] {

@@ -1,10 +1,10 @@
-// qx-dosbox: the suite's runner of DOS programs (see dosbox/runner.h).
+// qx-dosbox: the suite's runner of DOS programs (see tools/qx-dosbox/runner.h).
 #include <string>
 #include <vector>
 
-#include "dosbox/runner.h"
 #include "host/dos.h"
 #include "host/usage.h"
+#include "tools/qx-dosbox/runner.h"
 
 int main(int argc, char** argv) {
   if (auto code = host::AnswerHelpOrVersion(argc, argv, dosbox::kUsage)) return *code;

@@ -1,4 +1,4 @@
-#include "dosbox/run_plan.h"
+#include "tools/qx-dosbox/run_plan.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +11,18 @@ namespace {
 using namespace std::string_literals;
 
 TEST(DosPath, EachPartAsDosboxShowsItInItsDirectory) {
-  std::string path, why;
-  ASSERT_TRUE(DosPathOf({{".", "..", "jobs", "data"}, {"..", ".", "Shipping B", "Shipping A"}},
-                        {"jobs", "Shipping A"}, path, why));
-  EXPECT_EQ(path, "JOBS\\SHIPPI~2");
-  ASSERT_TRUE(DosPathOf({}, {}, path, why));
-  EXPECT_EQ(path, "");
-  EXPECT_FALSE(DosPathOf({{"jobs"}}, {"gone"}, path, why));
-  EXPECT_EQ(why, "\"gone\" is not in its directory");
-  EXPECT_FALSE(DosPathOf({{"a,b"}}, {"a,b"}, path, why));
-  EXPECT_EQ(why, "DOSBox shows \"a,b\" as \"A,B\", which DOS cannot name");
+  DosPath p = DosPathOf({{".", "..", "jobs", "data"}, {"..", ".", "Shipping A", "Pallets"}},
+                        {"jobs", "Shipping A"});
+  EXPECT_EQ(p.path, "JOBS\\SHIPPI~1");
+  EXPECT_EQ(p.why, "");
+  EXPECT_EQ(DosPathOf({}, {}).path, "");
+  // A part that is gone, and one without a DOS name: which one, and why.
+  p = DosPathOf({{"jobs"}}, {"gone"});
+  EXPECT_EQ(p.why, "\"gone\" is not in its directory");
+  EXPECT_EQ(p.unnamed, std::string::npos);
+  p = DosPathOf({{"jobs"}, {"Shipping A", "Shipping B"}, {"x"}}, {"jobs", "Shipping A", "x"});
+  EXPECT_EQ(p.unnamed, 1u);
+  EXPECT_EQ(p.why.substr(0, 39), "\"Shipping A\" and \"Shipping B\" beside it");
 }
 
 TEST(StartRequest, BytesAsTheStartProgramReadsThem) {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "dosbox/run_plan.h"
 #include "host/dos.h"
 #include "host/start_program.h"
 #include "host/usage.h"
+#include "tools/qx-dosbox/run_plan.h"
 
 namespace dosbox {
 

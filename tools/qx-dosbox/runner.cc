@@ -1,11 +1,11 @@
-#include "dosbox/runner.h"
+#include "tools/qx-dosbox/runner.h"
 
 #include <cstdio>
 
-#include "dosbox/qxstart_program.h"
 #include "host/dos_errors.h"
 #include "host/dos_names.h"
 #include "host/emulator.h"
+#include "tools/qx-dosbox/qxstart_program.h"
 
 namespace dosbox {
 
@@ -27,19 +27,48 @@ std::string Drive(char letter) { return std::string(1, letter) + ":"; }
 
 std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-// The DOS path of parts below a host directory, read from the directories as DOSBox will.
-bool DosPathBelow(const std::string& root, const std::vector<std::string>& parts,
-                  std::string& dos_path, std::string& why) {
+// path as one word for a shell.
+std::string ShellWord(const std::string& path) {
+  if (path.find_first_not_of(
+          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/._-") ==
+      std::string::npos) {
+    return path;
+  }
+  std::string out = "'";
+  for (char c : path) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// The DOS path of parts below a host directory, read from the directories as DOSBox will. A
+// part without a DOS name is told how to get one: renamed or, a directory, mapped to a drive
+// of its own, where its name no longer counts.
+DosPath DosPathBelow(const host::Dos& dos, const std::string& root,
+                     const std::vector<std::string>& parts, bool last_is_file) {
   std::vector<std::vector<std::string>> listings(parts.size());
   std::string dir = root;
   for (size_t i = 0; i < parts.size(); ++i) {
     if (!host::ListDirectory(dir, listings[i])) {
-      why = "the directory " + dir + " cannot be read";
-      return false;
+      DosPath unread;
+      unread.why = "the directory " + dir + " cannot be read";
+      return unread;
     }
     dir = host::names::JoinPath(dir, parts[i]);
   }
-  return DosPathOf(listings, parts, dos_path, why);
+  DosPath p = DosPathOf(listings, parts);
+  if (p.unnamed == std::string::npos) return p;
+  if (last_is_file && p.unnamed + 1 == parts.size()) {
+    p.why += "; rename it";
+    return p;
+  }
+  std::string unnamed = root;
+  for (size_t i = 0; i <= p.unnamed; ++i) unnamed = host::names::JoinPath(unnamed, parts[i]);
+  char spare = 'x';  // a letter the suite leaves free, else the user's choice
+  for (char letter = 'D'; letter <= 'X' && spare == 'x'; ++letter) {
+    if (dos.DriveRoot(letter).empty()) spare = letter;
+  }
+  p.why += "; rename it, or map a drive letter to it: QX_DRIVE_" + std::string(1, spare) + "=" +
+           ShellWord(unnamed);
+  return p;
 }
 
 std::string DefaultLogPath() {
@@ -111,12 +140,17 @@ bool PlanDrives(QxDosboxState& s) {
     s.drives.push_back(Mount{letter, root});
     const std::string dir = s.dos.DriveDirectory(letter);
     std::vector<std::string> parts;
-    std::string dos_dir, why;
+    DosPath dos_dir;
+    std::string why;
     if (!host::names::PartsBelow(root, dir, parts)) {
       why = "it lies on none of the suite's drives";
-    } else if (DosPathBelow(root, parts, dos_dir, why) && dos_dir.size() > kMaxDosDirectory) {
-      why = "DOS keeps at most " + std::to_string(kMaxDosDirectory) + " characters of it (" +
-            Drive(letter) + "\\" + dos_dir + "); map a drive nearer to it";
+    } else {
+      dos_dir = DosPathBelow(s.dos, root, parts, false);
+      why = dos_dir.why;
+      if (why.empty() && dos_dir.path.size() > kMaxDosDirectory) {
+        why = "DOS keeps at most " + std::to_string(kMaxDosDirectory) + " characters of it (" +
+              Drive(letter) + "\\" + dos_dir.path + "); map a drive nearer to it";
+      }
     }
     if (!why.empty()) {
       if (letter == current) {
@@ -127,7 +161,9 @@ bool PlanDrives(QxDosboxState& s) {
                         ", cannot be reached: " + why + "; it starts at its root");
       continue;
     }
-    if (!dos_dir.empty()) s.request.directories.push_back(Drive(letter) + "\\" + dos_dir);
+    if (!dos_dir.path.empty()) {
+      s.request.directories.push_back(Drive(letter) + "\\" + dos_dir.path);
+    }
   }
   s.request.drive = current;
   for (char letter = 'Y'; letter >= 'A' && s.own_drive == 0; --letter) {
@@ -153,15 +189,17 @@ bool PlanProgram(QxDosboxState& s) {
   if (best == nullptr) {
     return Fail(s, host::kErrPathNotFound, s.program + " lies on none of the suite's drives");
   }
-  std::string dos_path, why;
-  if (!DosPathBelow(best->host_dir, best_parts, dos_path, why)) {
-    return Fail(s, host::kErrPathNotFound, s.program + " cannot be reached in DOSBox: " + why);
-  }
-  if (dos_path.size() > kMaxDosPath) {
+  const DosPath dos_path = DosPathBelow(s.dos, best->host_dir, best_parts, true);
+  if (!dos_path.why.empty()) {
     return Fail(s, host::kErrPathNotFound,
-                s.program + " is too deep for DOS (" + Drive(best->letter) + "\\" + dos_path + ")");
+                s.program + " cannot be reached in DOSBox: " + dos_path.why);
   }
-  s.request.program = Drive(best->letter) + "\\" + dos_path;
+  if (dos_path.path.size() > kMaxDosPath) {
+    return Fail(
+        s, host::kErrPathNotFound,
+        s.program + " is too deep for DOS (" + Drive(best->letter) + "\\" + dos_path.path + ")");
+  }
+  s.request.program = Drive(best->letter) + "\\" + dos_path.path;
   s.request.tail = s.tail;
   return true;
 }

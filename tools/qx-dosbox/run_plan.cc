@@ -1,8 +1,8 @@
-#include "dosbox/run_plan.h"
+#include "tools/qx-dosbox/run_plan.h"
 
 #include <algorithm>
 
-#include "dosbox/short_names.h"
+#include "tools/qx-dosbox/short_names.h"
 
 namespace dosbox {
 
@@ -26,26 +26,26 @@ std::string SectionName(std::string_view line) {
 
 }  // namespace
 
-bool DosPathOf(const std::vector<std::vector<std::string>>& listings,
-               const std::vector<std::string>& parts, std::string& dos_path, std::string& why) {
-  dos_path.clear();
+DosPath DosPathOf(const std::vector<std::vector<std::string>>& listings,
+                  const std::vector<std::string>& parts) {
+  DosPath out;
   for (size_t i = 0; i < parts.size(); ++i) {
     static const std::vector<std::string> kNone;
     const std::vector<std::string>& listing = i < listings.size() ? listings[i] : kNone;
-    auto at = std::find(listing.begin(), listing.end(), parts[i]);
-    if (at == listing.end()) {
-      why = "\"" + parts[i] + "\" is not in its directory";
-      return false;
+    if (std::find(listing.begin(), listing.end(), parts[i]) == listing.end()) {
+      out.why = "\"" + parts[i] + "\" is not in its directory";
+      return out;
     }
-    const std::string name = ShortNames(listing)[at - listing.begin()];
-    if (!ReachableInDos(name)) {
-      why = "DOSBox shows \"" + parts[i] + "\" as \"" + name + "\", which DOS cannot name";
-      return false;
+    ShownName shown = ShownNameOf(listing, parts[i]);
+    if (shown.name.empty()) {
+      out.why = std::move(shown.why);
+      out.unnamed = i;
+      return out;
     }
-    if (!dos_path.empty()) dos_path += '\\';
-    dos_path += name;
+    if (!out.path.empty()) out.path += '\\';
+    out.path += shown.name;
   }
-  return true;
+  return out;
 }
 
 std::string RequestBytes(const StartRequest& request) {

@@ -14,11 +14,16 @@ constexpr size_t kMaxDosDirectory = 63;
 /// The longest DOS path DOSBox takes for a file (after "X:\").
 constexpr size_t kMaxDosPath = 79;
 
-/// The DOS path (below a drive's root, "A\B", no leading "\") of a host path whose parts lie
-/// below the root; listings[i] is the directory that holds parts[i], in the host's order.
-/// False when a part cannot be reached in DOS; `why` says which and why.
-bool DosPathOf(const std::vector<std::vector<std::string>>& listings,
-               const std::vector<std::string>& parts, std::string& dos_path, std::string& why);
+/// The DOS path of a host path below a drive's root.
+struct DosPath {
+  std::string path;                    // "A\B", no leading "\"; empty for the root itself
+  std::string why;                     // when there is none: why
+  size_t unnamed = std::string::npos;  // the part without a DOS name, when that is why
+};
+/// The DOS path of the parts of a host path below a drive's root; listings[i] is the directory
+/// that holds parts[i].
+DosPath DosPathOf(const std::vector<std::vector<std::string>>& listings,
+                  const std::vector<std::string>& parts);
 
 /// A drive inside the emulator: its letter and the host directory mounted there.
 struct Mount {
