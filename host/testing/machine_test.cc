@@ -1,17 +1,13 @@
 #include "host/testing/machine.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <climits>
+#include <filesystem>
 
 namespace host::testing {
 namespace {
 
-std::string WorkingDirectory() {
-  char buf[PATH_MAX];
-  return getcwd(buf, sizeof buf) != nullptr ? buf : "";
-}
+std::string WorkingDirectory() { return std::filesystem::current_path().string(); }
 
 TEST(Machine, DrivesLieBelowTheScratchDirectoryWhichIsTheWorkingDirectory) {
   const std::string before = WorkingDirectory();

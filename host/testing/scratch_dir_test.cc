@@ -2,18 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <climits>
+#include <filesystem>
 #include <string>
 
 namespace host::testing {
 namespace {
 
-std::string WorkingDirectory() {
-  char buf[PATH_MAX];
-  return getcwd(buf, sizeof buf) != nullptr ? buf : "";
-}
+std::string WorkingDirectory() { return std::filesystem::current_path().string(); }
 
 TEST(ScratchDir, HoldsFilesAndGoesAway) {
   std::string path;
