@@ -44,7 +44,7 @@ struct RunResult {
   /// The program's return value or the code it ended with; kReturned when an operation
   /// returned.
   int exit_code = kReturned;
-  bool ended = false;             // the program ended in the run (exit code, break, fatal report)
+  bool ended = false;        // the program ended in the run (exit code, break, fatal report)
   std::string transcript;    // what the run wrote
   CellScreen screen;         // the screen at the end
   long file_operations = 0;  // the file operations the run made
