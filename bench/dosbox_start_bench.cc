@@ -22,8 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "formats/label_file.h"
+#include "formats/testing/label_builder.h"
 #include "host/start_program.h"
+#include "host/testing/scratch_dir.h"
 #include "tests/harness/terminal_session.h"
 
 namespace {
@@ -34,20 +35,14 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRounds = 11;
 constexpr double kTarget = 0.10;
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using host::testing::WriteFile;
 
 // C: is dir/c; the job, its label and QX.EXE (qxprobe) in C:\JOBS; the data file C:\DATA\RUN.DAT.
 void SetUpShop(const std::string& dir) {
   fs::create_directories(dir + "/c/JOBS");
   fs::create_directories(dir + "/c/DATA");
-  formats::LabelRecord rec;
-  formats::SetDataFileName(rec, "C:\\DATA\\RUN.DAT");
-  formats::SetFieldCount(rec, 1);
-  formats::SetObjectCode(rec, 1, ".10");
-  formats::SetDataText(rec, 1, "ACME TOOLS LTD");
-  WriteFile(dir + "/c/JOBS/BENCH.LBL", std::string(rec.image.begin(), rec.image.end()));
+  WriteFile(dir + "/c/JOBS/BENCH.LBL", formats::testing::LabelBytes(formats::testing::MakeLabel(
+                                           "C:\\DATA\\RUN.DAT", {{".10", "ACME TOOLS LTD"}})));
   std::string job = "BENCH.LBL\r\n1\r\nN\r\nN\r\n";
   for (int i = 0; i < 8; ++i) job += " \r\n";
   job += "\r\nName:\r\n";
@@ -200,9 +195,8 @@ int main() {
     std::printf("dosbox is not installed (make deps installs it)\n");
     return 1;
   }
-  char tmpl[] = "/tmp/dosbox-bench-XXXXXX";
-  if (mkdtemp(tmpl) == nullptr) return 2;
-  const std::string dir = tmpl;
+  const host::testing::ScratchDir scratch({.prefix = "dosbox-bench"});
+  const std::string& dir = scratch.path();
   SetUpShop(dir);
   const std::vector<std::string> env = Environment(dir);
   std::vector<double> road, direct, floor;
@@ -213,7 +207,6 @@ int main() {
     floor.push_back(RunFloor(dosbox, dir, env));
     ok = road.back() > 0 && direct.back() > 0 && floor.back() > 0;
   }
-  fs::remove_all(dir);
   if (!ok) {
     std::printf("a run failed (road %.3f s, direct %.3f s, dosbox -c exit %.3f s)\n", road.back(),
                 direct.back(), floor.back());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench/measures.h"
+#include "host/testing/scratch_dir.h"
 #include "tests/harness/terminal_session.h"
 
 namespace {
@@ -85,7 +86,7 @@ struct FullScreenProbe {
   std::function<bool()> Reached(const std::string& step) {
     return [this, step] { return dir.Read("report").find(step) != std::string::npos; };
   }
-  harness::TempDir dir;
+  host::testing::ScratchDir dir;
   TerminalSession s{harness::BinPath("console_probe"),
                     Args({"--report", dir.File("report"), "screen"})};
 };

@@ -21,6 +21,8 @@
 #include "host/host.h"
 #include "host/keys.h"
 #include "host/terminal_output.h"
+#include "host/testing/machine.h"
+#include "host/testing/scratch_dir.h"
 #include "host/tty.h"
 #include "qxinst/program.h"
 #include "qxinst/screen_output.h"
@@ -39,47 +41,33 @@ struct Result {
   bool ok() const { return value >= 0 && (limit < 0 || value <= limit); }
 };
 
-// A scratch directory holding the shipped window file and catalogue, and nothing else.
-struct Scratch {
-  Scratch() {
-    char name[] = "/tmp/qxinst-bench-XXXXXX";
-    path = mkdtemp(name) ? name : "";
-    for (const char* file : {"QXINST.WIN", "QXINST.MSG"}) {
-      fs::copy_file(fs::path(QX_SHARE_DIR) / file, fs::path(path) / file);
-    }
+// The working directory holds the shipped window file and catalogue, and nothing else.
+void CopyShippedFiles(const host::testing::ScratchDir& dir) {
+  for (const char* file : {"QXINST.WIN", "QXINST.MSG"}) {
+    fs::copy_file(fs::path(QX_SHARE_DIR) / file, dir.File(file));
   }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  std::string path;
-};
+}
 
 // The screen qxinst shows when it reads the key after `keys` in the colour editor. The scripted
 // keyboard runs dry there, and the Ctrl-Break that follows writes "^C" at the cursor, which the
 // editor keeps at the top left corner: those two cells are put back from the editor's image.
-CellScreen EditorScreenAfter(const std::vector<int>& keys) {
-  auto con = host::MakeScriptedConsole();
-  host::Dos dos;
-  host::Host h{*con, dos, {}};
-  con->PushKeys(keys);
-  try {
-    qxinst::RunQxinst(h);
-  } catch (const host::ProgramExit&) {
-  }
-  CellScreen s = con->Screen();
+CellScreen EditorScreenAfter(const std::string& dir, const std::vector<int>& keys) {
+  host::testing::Machine machine(dir, {});
+  machine.Keys(keys);
+  CellScreen s = machine.Run(qxinst::RunQxinst).screen;
   if (host::RowText(s, 1).rfind("^C", 0) != 0 || s.cursor_row != 2) {
     std::fprintf(stderr, "qxinst did not stop at the colour editor's key read\n");
     std::exit(2);
   }
-  auto editor_con = host::MakeScriptedConsole();
-  host::Host editor_h{*editor_con, dos, {}};
-  qxinst::Qxinst q;
-  qxinst::LoadWindows(editor_h, q);
-  qxinst::DrawWindow(editor_h, q, qxinst::Image(q, qxinst::kEditorImage));
-  for (int col = 1; col <= 2; ++col) {
-    host::CellAt(s, col, 1) = host::CellAt(editor_con->Screen(), col, 1);
-  }
+  host::testing::Machine editor(dir, {});
+  qxinst::QxinstState q(editor.host());
+  const CellScreen image = editor
+                               .Run([&](host::Host&) {
+                                 qxinst::LoadWindows(q);
+                                 qxinst::DrawWindow(q, qxinst::Image(q, qxinst::kEditorImage));
+                               })
+                               .screen;
+  for (int col = 1; col <= 2; ++col) host::CellAt(s, col, 1) = host::CellAt(image, col, 1);
   s.cursor_col = 1;
   s.cursor_row = 1;
   return s;
@@ -143,13 +131,11 @@ void MeasureInTerminal(const std::string& dir, std::vector<Result>& results, dou
 }  // namespace
 
 int main() {
-  Scratch scratch;
-  if (scratch.path.empty() || chdir(scratch.path.c_str()) != 0) {
-    std::perror("qxinst_arrow_bench: scratch directory");
-    return 2;
-  }
-  const CellScreen before = EditorScreenAfter({});
-  const CellScreen after = EditorScreenAfter({host::kExtendedKey, host::kScanRight});
+  const host::testing::ScratchDir scratch({.working_directory = true, .prefix = "qxinst-bench"});
+  CopyShippedFiles(scratch);
+  const CellScreen before = EditorScreenAfter(scratch.path(), {});
+  const CellScreen after =
+      EditorScreenAfter(scratch.path(), {host::kExtendedKey, host::kScanRight});
   if (before == after) {
     std::fprintf(stderr, "the Right arrow changed nothing on the screen\n");
     return 2;
@@ -178,7 +164,7 @@ int main() {
                      static_cast<double>(repaint.size()), -1});
   results.push_back({"our renderer, first draw of the colour editor",
                      static_cast<double>(first_draw.size()), -1});
-  MeasureInTerminal(scratch.path, results, static_cast<double>(ncurses));
+  MeasureInTerminal(scratch.path(), results, static_cast<double>(ncurses));
 
   bool all_ok = ncurses > 0;
   std::printf("%-64s %8s %10s\n", "qxinst colour editor on xterm-256color", "bytes", "target");

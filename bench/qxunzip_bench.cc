@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "host/testing/scratch_dir.h"
 #include "tests/harness/terminal_session.h"
 
 namespace {
@@ -213,13 +214,11 @@ int main() {
     std::printf("%s is missing (Debian package unzip): nothing to compare with\n", kUnzip);
     return 1;
   }
-  char tmpl[] = "/tmp/qxunzip-bench-XXXXXX";
-  if (mkdtemp(tmpl) == nullptr) return 2;
-  const std::string root = tmpl;
+  const host::testing::ScratchDir scratch({.prefix = "qxunzip-bench"});
+  const std::string& root = scratch.path();
   const std::string big = root + "/BIG.ZIP", small = root + "/SMALL.ZIP";
   if (!MakeBigArchive(big) || !MakeSmallArchive(small)) {
     std::printf("could not make the archives in %s\n", root.c_str());
-    fs::remove_all(root);
     return 2;
   }
   const Case cases[] = {
@@ -244,6 +243,5 @@ int main() {
                 m.qxunzip_s * 1000, m.ratio, kLimit, ok ? "ok" : "MISSED");
     all_ok = all_ok && ok;
   }
-  fs::remove_all(root);
   return all_ok ? 0 : 1;
 }

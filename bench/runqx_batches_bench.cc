@@ -19,7 +19,8 @@
 #include <vector>
 
 #include "bench/measures.h"
-#include "formats/label_file.h"
+#include "formats/testing/label_builder.h"
+#include "host/testing/scratch_dir.h"
 #include "tests/harness/terminal_session.h"
 
 namespace {
@@ -36,28 +37,20 @@ struct Run {
   int exit_code = -1;
 };
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using host::testing::ReadFile;
+using host::testing::WriteFile;
 
 void SetUpJob(const std::string& dir) {
-  formats::LabelRecord rec;
-  formats::SetDataFileName(rec, "BENCH.DAT");
-  formats::SetFieldCount(rec, kFields);
+  std::vector<formats::testing::LabelField> fields;
   std::string job = "BENCH.LBL\r\n" + std::to_string(kFields) + "\r\nN\r\nN\r\n";
   for (int i = 0; i < 8; ++i) job += " \r\n";
   job += "\r\n";
   for (int i = 1; i <= kFields; ++i) {
-    formats::SetObjectCode(rec, i, i % 3 == 0 ? "C39" : ".10");
-    formats::SetDataText(rec, i, "VALUE " + std::to_string(1000 + i));
+    fields.push_back({i % 3 == 0 ? "C39" : ".10", "VALUE " + std::to_string(1000 + i)});
     job += "Field " + std::to_string(i) + ":\r\n";
   }
-  WriteFile(dir + "/BENCH.LBL", std::string(rec.image.begin(), rec.image.end()));
+  WriteFile(dir + "/BENCH.LBL",
+            formats::testing::LabelBytes(formats::testing::MakeLabel("BENCH.DAT", fields)));
   WriteFile(dir + "/BENCH.JOB", job);
 }
 
@@ -135,9 +128,8 @@ double FloorPerBatch(const std::string& dir, const std::string& block, int batch
 }  // namespace
 
 int main() {
-  char tmpl[] = "/tmp/runqx-bench-XXXXXX";
-  if (mkdtemp(tmpl) == nullptr) return 2;
-  const std::string dir = tmpl;
+  const host::testing::ScratchDir scratch({.prefix = "runqx-bench"});
+  const std::string& dir = scratch.path();
   SetUpJob(dir);
   for (int n : {1, kShort, kLong}) WriteFile(dir + "/keys-" + std::to_string(n), Keys(n));
   auto keys_of = [&](int n) { return dir + "/keys-" + std::to_string(n); };
@@ -177,7 +169,6 @@ int main() {
     over_floor.push_back(per_long / floor_long);
     over_floor.push_back(per_short / floor_short);
   }
-  std::filesystem::remove_all(dir);
 
   const std::string batch = "a batch of " + std::to_string(kFields) + " fields";
   std::vector<bench::Measure> m = {

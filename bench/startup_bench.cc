@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/measures.h"
+#include "host/testing/scratch_dir.h"
 #include "tests/harness/terminal_session.h"
 
 namespace {
@@ -32,9 +33,9 @@ struct Program {
 // `exits`: the program ends by itself once it has shown the text (its peak is read then).
 double StartToText(const std::string& path, const std::string& text, long* peak_kb,
                    bool exits = false) {
-  harness::TempDir dir;
+  host::testing::ScratchDir dir;
   harness::SessionOptions o;
-  o.cwd = dir.path;
+  o.cwd = dir.path();
   const auto t0 = std::chrono::steady_clock::now();
   TerminalSession s(path, o);
   if (!s.WaitForText(text, milliseconds(5000))) return -1;

@@ -15,15 +15,10 @@ set(QX_LINK_DIR ${CMAKE_BINARY_DIR}/install-links)
 file(MAKE_DIRECTORY ${QX_LINK_DIR})
 file(RELATIVE_PATH QX_LINK_PREFIX ${CMAKE_INSTALL_FULL_BINDIR} ${QX_INSTALL_LIBEXEC_DIR})
 
-foreach(target runqx prompts qxinst serialed qxunzip qx-dosbox)
-  if(TARGET ${target})
-    install(TARGETS ${target} RUNTIME DESTINATION ${QX_LIBEXEC_SUBDIR})
-  endif()
-endforeach()
+install(TARGETS runqx prompts qxinst serialed qxunzip qx-dosbox
+  RUNTIME DESTINATION ${QX_LIBEXEC_SUBDIR})
 # Linked as qx-install (a reserved target name otherwise); installed under its own name.
-if(TARGET install_prog)
-  install(PROGRAMS $<TARGET_FILE:install_prog> DESTINATION ${QX_LIBEXEC_SUBDIR} RENAME install)
-endif()
+install(PROGRAMS $<TARGET_FILE:install_prog> DESTINATION ${QX_LIBEXEC_SUBDIR} RENAME install)
 
 list(LENGTH QX_COMMANDS n)
 math(EXPR last "${n} - 1")
@@ -33,24 +28,21 @@ foreach(i RANGE 0 ${last} 3)
   list(GET QX_COMMANDS ${i} program)
   list(GET QX_COMMANDS ${j} target)
   list(GET QX_COMMANDS ${k} command)
-  if(TARGET ${target})
-    file(CREATE_LINK ${QX_LINK_PREFIX}/${program} ${QX_LINK_DIR}/${command} SYMBOLIC)
-    install(FILES ${QX_LINK_DIR}/${command} DESTINATION ${CMAKE_INSTALL_BINDIR})
-  endif()
+  file(CREATE_LINK ${QX_LINK_PREFIX}/${program} ${QX_LINK_DIR}/${command} SYMBOLIC)
+  install(FILES ${QX_LINK_DIR}/${command} DESTINATION ${CMAKE_INSTALL_BINDIR})
 endforeach()
 
-# Man pages: section 1, under the names users type, compressed as Debian ships them.
+# Man pages: section 1, under the names users type, compressed as Debian ships them. qxunzip
+# has none: only install starts it.
 set(QX_MAN_PAGES)
-foreach(page runqx prompts qxinst qx-install serialed qxunzip qxtool qx-dosbox)
+foreach(page runqx prompts qxinst qx-install serialed qxtool qx-dosbox)
   set(source ${CMAKE_SOURCE_DIR}/man/${page}.1)
-  if(EXISTS ${source})
-    set(packed ${CMAKE_BINARY_DIR}/man/${page}.1.gz)
-    add_custom_command(OUTPUT ${packed}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-      COMMAND gzip -9n -c ${source} > ${packed}
-      DEPENDS ${source} VERBATIM)
-    list(APPEND QX_MAN_PAGES ${packed})
-  endif()
+  set(packed ${CMAKE_BINARY_DIR}/man/${page}.1.gz)
+  add_custom_command(OUTPUT ${packed}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    COMMAND gzip -9n -c ${source} > ${packed}
+    DEPENDS ${source} VERBATIM)
+  list(APPEND QX_MAN_PAGES ${packed})
 endforeach()
 add_custom_target(man_pages ALL DEPENDS ${QX_MAN_PAGES})
 install(FILES ${QX_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

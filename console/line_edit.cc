@@ -13,17 +13,19 @@
 #include <algorithm>
 #include <optional>
 
+#include "host/keys.h"
+
 namespace console {
 namespace {
 
-constexpr int kCtrlA = 1, kCtrlB = 2, kCtrlD = 4, kCtrlF = 6, kCtrlG = 7, kBackspace = 8;
-constexpr int kCtrlJ = 10, kCtrlL = 12, kEnter = 13, kCtrlN = 14, kCtrlP = 16, kCtrlQ = 17;
-constexpr int kCtrlR = 18, kCtrlS = 19, kCtrlT = 20, kCtrlU = 21, kCtrlV = 22, kCtrlX = 24;
-constexpr int kCtrlY = 25, kEsc = 27, kDel = 127, kCtrlC = 3;
+using host::kKeyBackspace, host::kKeyCtrlC, host::kKeyEnter, host::kKeyEsc;
+constexpr int kCtrlA = 1, kCtrlB = 2, kCtrlD = 4, kCtrlF = 6, kCtrlG = 7, kCtrlJ = 10;
+constexpr int kCtrlL = 12, kCtrlN = 14, kCtrlP = 16, kCtrlQ = 17, kCtrlR = 18, kCtrlS = 19;
+constexpr int kCtrlT = 20, kCtrlU = 21, kCtrlV = 22, kCtrlX = 24, kCtrlY = 25, kDel = 127;
 constexpr size_t kTextMax = 255;
 
 bool IsEndKey(int key) {
-  return key == kCtrlC || key == kCtrlJ || key == kEnter || key == kCtrlN || key == kEsc;
+  return key == kKeyCtrlC || key == kCtrlJ || key == kKeyEnter || key == kCtrlN || key == kKeyEsc;
 }
 
 bool IsWordChar(unsigned char c) {
@@ -100,9 +102,9 @@ int ReadScanCode(host::Console& con) { return con.KeyPressed() ? con.ReadKey() :
 // typed as a letter.
 int ReadEditKey(host::Console& con) {
   int key = con.ReadKey();
-  if ((key != 0 && key != kEsc) || !con.KeyPressed()) return key;
+  if ((key != 0 && key != kKeyEsc) || !con.KeyPressed()) return key;
   int next = con.ReadKey();
-  if (key == kEsc && next == 0) next = ReadScanCode(con);
+  if (key == kKeyEsc && next == 0) next = ReadScanCode(con);
   return ExtendedKeyMap(next);
 }
 
@@ -185,7 +187,7 @@ std::string LineEdit(host::Console& con, EditorState& ed, std::string_view promp
       case kCtrlG:
         if (!e.AtEnd()) e.text.erase(e.cursor, 1);
         break;
-      case kBackspace:
+      case kKeyBackspace:
       case kDel:
         if (e.cursor > 0) {
           e.MoveLeft();
@@ -275,7 +277,7 @@ int16_t NumberEntry(host::Console& con, EditorState& ed, std::string_view prompt
   digits.set('-');
   std::string entry = LineEdit(con, ed, prompt, default_text, digits, max_len);
   if (entry.empty()) {
-    ed.LastKey = kEsc;
+    ed.LastKey = kKeyEsc;
     return 0;
   }
   std::optional<int64_t> value = ConvertNumber(entry);

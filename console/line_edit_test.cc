@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "host/testing/machine.h"
+
 namespace console {
 namespace {
 
@@ -68,18 +70,19 @@ struct EditSetup {
 };
 
 EditRun Edit(const EditSetup& s, const std::vector<int>& keys) {
-  auto con = host::MakeScriptedConsole();
-  con->PushKeys(keys);
+  host::testing::Machine machine;
+  host::Console& con = machine.console();
+  machine.Keys(keys);
   EditorState ed;
   ed.ShowDefaultFirst = s.show_default_first;
   ed.InsertMode = s.insert_mode;
   EditRun run;
-  run.text = LineEdit(*con, ed, "P:", s.default_text, s.allowed, s.max_len);
-  EXPECT_EQ(con->Transcript().substr(0, 2), "P:");
-  run.shown = Shown(con->Transcript().substr(2));
+  run.text = LineEdit(con, ed, "P:", s.default_text, s.allowed, s.max_len);
+  EXPECT_EQ(machine.Transcript().substr(0, 2), "P:");
+  run.shown = Shown(machine.Transcript().substr(2));
   run.last_key = ed.LastKey;
   run.insert_mode = ed.InsertMode;
-  EXPECT_FALSE(con->KeyPressed()) << "keys left over";
+  EXPECT_FALSE(con.KeyPressed()) << "keys left over";
   return run;
 }
 
@@ -243,13 +246,14 @@ TEST(LineEditTest, InsertAndOverwrite) {
 }
 
 TEST(LineEditTest, InsertModeHoldsForTheNextEntry) {
-  auto con = host::MakeScriptedConsole();
+  host::testing::Machine machine;
+  host::Console& con = machine.console();
   EditorState ed;
-  con->PushKeys({Ctrl('V'), kEnter});
-  LineEdit(*con, ed, "", "", CharRange(0, 127), 10);
+  machine.Keys({Ctrl('V'), kEnter});
+  LineEdit(con, ed, "", "", CharRange(0, 127), 10);
   EXPECT_FALSE(ed.InsertMode);
-  con->PushKeys(Text("X\r"));
-  EXPECT_EQ(LineEdit(*con, ed, "", "ABC", CharRange(0, 127), 10), "XBC");
+  machine.Keys(Text("X\r"));
+  EXPECT_EQ(LineEdit(con, ed, "", "ABC", CharRange(0, 127), 10), "XBC");
 }
 
 TEST(LineEditTest, TheTextNeverPassesTwoHundredFiftyFive) {
@@ -383,15 +387,16 @@ TEST(LineEditTest, TheScreenShowsThePromptAndTheTextUpToTheCursorAcrossTheWrap) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    auto con = host::MakeScriptedConsole();
-    con->GotoXY(1, 3);
-    con->PushKeys(c.keys);
-    con->PushKeys({Ctrl('T'), kEnter});
+    host::testing::Machine machine;
+    host::Console& con = machine.console();
+    con.GotoXY(1, 3);
+    machine.Keys(c.keys);
+    machine.Keys({Ctrl('T'), kEnter});
     EditorState ed;
     ed.ShowDefaultFirst = true;
-    const std::string left_of_cursor = LineEdit(*con, ed, prompt, c.value, CharRange(0, 127), 132);
+    const std::string left_of_cursor = LineEdit(con, ed, prompt, c.value, CharRange(0, 127), 132);
     const std::string want = AsShown(prompt + left_of_cursor);
-    const host::CellScreen& s = con->Screen();
+    const host::CellScreen& s = machine.Screen();
     std::string rows;
     for (int row = 3; row <= 5; ++row) {
       for (int col = 1; col <= 80; ++col) rows += static_cast<char>(host::CellAt(s, col, row).ch);
@@ -432,13 +437,14 @@ TEST(NumberEntryTest, Cases) {
   };
   for (const NumberCase& c : cases) {
     SCOPED_TRACE(c.what);
-    auto con = host::MakeScriptedConsole();
-    con->PushKeys(c.keys);
+    host::testing::Machine machine;
+    host::Console& con = machine.console();
+    machine.Keys(c.keys);
     EditorState ed;
     ed.ShowDefaultFirst = c.show_default_first;
-    EXPECT_EQ(NumberEntry(*con, ed, "N?", c.default_number, c.max_len), c.value);
+    EXPECT_EQ(NumberEntry(con, ed, "N?", c.default_number, c.max_len), c.value);
     EXPECT_EQ(ed.LastKey, c.last_key);
-    EXPECT_EQ(Shown(con->Transcript().substr(2)), c.shown);
+    EXPECT_EQ(Shown(machine.Transcript().substr(2)), c.shown);
   }
 }
 

@@ -18,18 +18,19 @@ constexpr char kLoadPlace[] = "LoadMessages";
 
 int UpperCaseKey(int key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
 
-void LoadMessages(host::Host& h, MessageCatalogue& cat, std::string_view file_name, int limit) {
+void LoadMessages(host::Host& h, MessageCatalogue& cat, const ProgramCatalogue& program) {
+  const std::string file_name = program.file_name;
   host::File f;
   if (!h.dos.OpenText(f, host::FindDataFile(h.dos, file_name))) {
     h.dos.IoResult();
-    Terminate(h.console, "Missing file " + std::string(file_name) + ".  Job terminated.");
+    Terminate(h.console, "Missing file " + file_name + ".  Job terminated.");
   }
   std::vector<std::string> messages;
   while (true) {
     bool at_end = h.dos.AtEof(f);
     host::CheckFatal(h.console, h.dos, kLoadPlace);
     if (at_end) break;
-    if (messages.size() >= static_cast<size_t>(limit)) {
+    if (messages.size() >= static_cast<size_t>(program.limit)) {
       Terminate(h.console, "Too many messages.  Job terminated.");
     }
     std::string line = h.dos.ReadLine(f, kLineRead);
@@ -40,17 +41,12 @@ void LoadMessages(host::Host& h, MessageCatalogue& cat, std::string_view file_na
   host::CheckFatal(h.console, h.dos, kLoadPlace);
   // Without two letters on line 1 no question could ever be answered.
   if (messages.empty() || messages.front().size() < 2) {
-    Terminate(h.console, "Unusable file " + std::string(file_name) + ".  Job terminated.");
+    Terminate(h.console, "Unusable file " + file_name + ".  Job terminated.");
   }
-  SetMessages(cat, messages, limit);
+  SetMessages(cat, messages, program);
 }
 
-void LoadMessages(host::Host& h, MessageCatalogue& cat, const ProgramCatalogue& program) {
-  LoadMessages(h, cat, program.file_name, program.limit);
-  cat.FileCheckKept = program.file_check_kept;
-}
-
-char AskYesNo(host::Console& con, const MessageCatalogue& cat) {
+char AskYesNo(host::Console& con, char yes, char no) {
   while (true) {
     int key = con.ReadKey();
     if (key == 0) {
@@ -58,19 +54,19 @@ char AskYesNo(host::Console& con, const MessageCatalogue& cat) {
       continue;
     }
     key = UpperCaseKey(key);
-    if (key == static_cast<unsigned char>(cat.YesLetter)) return cat.YesLetter;
-    if (key == static_cast<unsigned char>(cat.NoLetter)) return cat.NoLetter;
+    if (key == static_cast<unsigned char>(yes)) return yes;
+    if (key == static_cast<unsigned char>(no)) return no;
   }
 }
 
-bool FileCheck(host::Host& h, std::string_view text, size_t kept) {
-  if (h.dos.IoResult() == 0) return false;
-  h.console.WriteLine(text.substr(0, kept));
-  return true;
+char AskYesNo(host::Console& con, const MessageCatalogue& cat) {
+  return AskYesNo(con, cat.YesLetter, cat.NoLetter);
 }
 
 bool FileCheck(host::Host& h, const MessageCatalogue& cat, std::string_view text) {
-  return FileCheck(h, text, cat.FileCheckKept);
+  if (h.dos.IoResult() == 0) return false;
+  h.console.WriteLine(text.substr(0, cat.program.file_check_kept));
+  return true;
 }
 
 }  // namespace console

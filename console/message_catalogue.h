@@ -10,12 +10,6 @@
 
 namespace console {
 
-constexpr int kRunqxMessageLimit = 100;
-constexpr int kPromptsMessageLimit = 100;
-constexpr int kQxinstMessageLimit = 20;
-constexpr size_t kRunqxFileCheckKept = 255;
-constexpr size_t kPromptsFileCheckKept = 132;
-
 /// What differs between the programs that load a catalogue.
 struct ProgramCatalogue {
   const char* file_name = "";  // looked for by this bare name
@@ -23,44 +17,41 @@ struct ProgramCatalogue {
   size_t file_check_kept = 0;  // characters of a FileCheck text shown (0: no FileCheck)
 };
 
-constexpr ProgramCatalogue kRunqxCatalogue{"RUNQX.MSG", kRunqxMessageLimit, kRunqxFileCheckKept};
-constexpr ProgramCatalogue kPromptsCatalogue{"PROMPTS.MSG", kPromptsMessageLimit,
-                                             kPromptsFileCheckKept};
-constexpr ProgramCatalogue kQxinstCatalogue{"QXINST.MSG", kQxinstMessageLimit, 0};
+constexpr ProgramCatalogue kRunqxCatalogue{"RUNQX.MSG", 100, 255};
+constexpr ProgramCatalogue kPromptsCatalogue{"PROMPTS.MSG", 100, 132};
+constexpr ProgramCatalogue kQxinstCatalogue{"QXINST.MSG", 20, 0};
 
 struct MessageCatalogue {
-  std::vector<std::string> texts;  // texts[0] unused; slots 1..limit
-  int limit = 0;
+  ProgramCatalogue program{};      // whose catalogue this is, set when it is loaded
+  std::vector<std::string> texts;  // texts[0] unused; slots 1..program.limit
   char YesLetter = 'Y';
   char NoLetter = 'N';
-  size_t FileCheckKept = kRunqxFileCheckKept;  // set by the program's LoadMessages
 };
 
-/// Loads the catalogue file (looked for in the current directory, then the installed data
-/// directory) or ends the program with "Missing file ..." / "Too many messages." (exit code 0).
-/// A catalogue with no line, or whose first line is shorter than two characters, is refused
-/// with "Unusable file ...  Job terminated." (exit code 0).
-void LoadMessages(host::Host& h, MessageCatalogue& cat, std::string_view file_name, int limit);
-/// LoadMessages with a program's file name and limit; also keeps its FileCheck length.
+/// Loads the program's catalogue file (looked for in the current directory, then the installed
+/// data directory) or ends the program with "Missing file ..." / "Too many messages." (exit
+/// code 0). A catalogue with no line, or whose first line is shorter than two characters, is
+/// refused with "Unusable file ...  Job terminated." (exit code 0).
 void LoadMessages(host::Host& h, MessageCatalogue& cat, const ProgramCatalogue& program);
 /// Turns one line of a catalogue, as read (at most 255 characters), into its message: a final
 /// "_" becomes a blank, every "|" becomes CR LF, and at most 255 characters are kept.
 std::string MessageFromLine(std::string_view line);
-/// Fills the slots 1..limit from the messages of lines 1..n (n >= 1): the letters come from
-/// message 1, and slot 1 and the slots beyond n hold the last message.
-void SetMessages(MessageCatalogue& cat, const std::vector<std::string>& messages, int limit);
+/// Makes cat the program's catalogue of the messages of lines 1..n (n >= 1): the letters come
+/// from message 1, and slot 1 and the slots beyond n up to the limit hold the last message.
+void SetMessages(MessageCatalogue& cat, const std::vector<std::string>& messages,
+                 const ProgramCatalogue& program);
 /// Message n (the text for missing messages when n is beyond the last line or out of range).
 const std::string& Msg(const MessageCatalogue& cat, int n);
 /// A key in upper case: only a..z change.
 int UpperCaseKey(int key);
-/// Reads keys without echo until one is YesLetter or NoLetter (a..z taken in upper case) and
-/// returns the letter as stored. An extended key (0 and its scan code) is one key that is
-/// neither, never its scan code taken as a letter.
+/// Reads keys without echo until one is `yes` or `no` (a..z taken in upper case) and returns the
+/// letter as given. An extended key (0 and its scan code) is one key that is neither, never its
+/// scan code taken as a letter.
+char AskYesNo(host::Console& con, char yes, char no);
+/// AskYesNo with the catalogue's YesLetter and NoLetter.
 char AskYesNo(host::Console& con, const MessageCatalogue& cat);
-/// Takes the pending I/O result; when it is an error writes the first `kept` characters of text
-/// and a line end and returns true.
-bool FileCheck(host::Host& h, std::string_view text, size_t kept);
-/// FileCheck with the length kept by the program whose catalogue this is.
+/// Takes the pending I/O result; when it is an error writes as much of text as the catalogue's
+/// program keeps, and a line end, and returns true.
 bool FileCheck(host::Host& h, const MessageCatalogue& cat, std::string_view text);
 
 }  // namespace console

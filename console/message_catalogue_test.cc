@@ -6,29 +6,23 @@
 #include <optional>
 #include <string>
 
-#include "host/dos_test_util.h"
+#include "host/testing/machine.h"
 
 namespace console {
 namespace {
 
-using host::testing::ScratchDir;
-using host::testing::WriteFile;
-
-// A program's host with a scripted keyboard, in a scratch working directory.
+// A program's host on the scripted machine.
 class CatalogueTest : public ::testing::Test {
  protected:
   // Loads `bytes` as the catalogue; returns the exit code when the loader ended the program.
   std::optional<int> Load(const std::string& bytes, const ProgramCatalogue& program) {
-    WriteFile(dir_ / program.file_name, bytes);
+    machine_.Write(program.file_name, bytes);
     return LoadFile(program);
   }
   std::optional<int> LoadFile(const ProgramCatalogue& program) {
-    try {
-      LoadMessages(h_, cat_, program);
-    } catch (const host::ProgramExit& e) {
-      return e.code;
-    }
-    return std::nullopt;
+    const int code = machine_.Run([&](host::Host& h) { LoadMessages(h, cat_, program); }).exit_code;
+    if (code == host::testing::kReturned) return std::nullopt;
+    return code;
   }
   std::string Lines(int n) {
     std::string bytes = "YN\r\n";
@@ -36,17 +30,14 @@ class CatalogueTest : public ::testing::Test {
     return bytes;
   }
 
-  ScratchDir dir_;
-  std::unique_ptr<host::Console> con_ = host::MakeScriptedConsole();
-  host::Dos dos_;
-  host::Host h_{*con_, dos_, {}};
+  host::testing::Machine machine_;
   MessageCatalogue cat_;
 };
 
 TEST_F(CatalogueTest, MissingFileEndsTheProgramWithExitCodeZero) {
   ProgramCatalogue program{"NOSUCH.MSG", 100, 255};
   EXPECT_EQ(LoadFile(program), 0);
-  EXPECT_EQ(con_->Transcript(), "Missing file NOSUCH.MSG.  Job terminated.\r\n");
+  EXPECT_EQ(machine_.Transcript(), "Missing file NOSUCH.MSG.  Job terminated.\r\n");
 }
 
 TEST_F(CatalogueTest, TheLimitIsCheckedOnlyWhenAFurtherLineIsThere) {
@@ -62,17 +53,17 @@ TEST_F(CatalogueTest, TheLimitIsCheckedOnlyWhenAFurtherLineIsThere) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.program.file_name) + " " + std::to_string(c.lines));
-    con_->ClearTranscript();
+    machine_.ClearTranscript();
     std::optional<int> exit = Load(Lines(c.lines), c.program);
     if (c.loads) {
       EXPECT_EQ(exit, std::nullopt);
-      EXPECT_EQ(con_->Transcript(), "");
-      EXPECT_EQ(cat_.limit, c.program.limit);
+      EXPECT_EQ(machine_.Transcript(), "");
+      EXPECT_EQ(cat_.program.limit, c.program.limit);
       EXPECT_EQ(Msg(cat_, c.lines), "m" + std::to_string(c.lines));
       EXPECT_EQ(Msg(cat_, 1), "m" + std::to_string(c.lines));
     } else {
       EXPECT_EQ(exit, 0);
-      EXPECT_EQ(con_->Transcript(), "Too many messages.  Job terminated.\r\n");
+      EXPECT_EQ(machine_.Transcript(), "Too many messages.  Job terminated.\r\n");
     }
   }
 }
@@ -113,9 +104,10 @@ TEST_F(CatalogueTest, AReadErrorInTheMiddleIsFatal) {
   // Enough lines for a second read from the disk, which then fails as an unreadable disk would.
   std::string bytes = "YN\r\n";
   for (int i = 2; i <= 90; ++i) bytes += std::string(60, 'm') + "\r\n";
-  dos_.SetFaultPlan({.fail_at = 3, .error = 154, .persistent = false, .short_write = false});
+  machine_.dos().SetFaultPlan(
+      {.fail_at = 3, .error = 154, .persistent = false, .short_write = false});
   EXPECT_EQ(Load(bytes, kRunqxCatalogue), 154);
-  EXPECT_EQ(con_->Transcript(), "Runtime error 154 at LoadMessages.\r\n");
+  EXPECT_EQ(machine_.Transcript(), "Runtime error 154 at LoadMessages.\r\n");
 }
 
 TEST_F(CatalogueTest, LettersComeFromLineOne) {
@@ -123,7 +115,7 @@ TEST_F(CatalogueTest, LettersComeFromLineOne) {
   EXPECT_EQ(cat_.YesLetter, 'J');
   EXPECT_EQ(cat_.NoLetter, 'N');
   EXPECT_EQ(Msg(cat_, 1), "??");
-  EXPECT_EQ(cat_.FileCheckKept, 132u);
+  EXPECT_EQ(cat_.program.file_check_kept, 132u);
 }
 
 TEST_F(CatalogueTest, ACatalogueWithoutTwoLettersIsRefused) {
@@ -131,9 +123,9 @@ TEST_F(CatalogueTest, ACatalogueWithoutTwoLettersIsRefused) {
                             "\x1a"
                             "YN\r\n"}) {
     SCOPED_TRACE(bytes);
-    con_->ClearTranscript();
+    machine_.ClearTranscript();
     EXPECT_EQ(Load(bytes, kQxinstCatalogue), 0);
-    EXPECT_EQ(con_->Transcript(), "Unusable file QXINST.MSG.  Job terminated.\r\n");
+    EXPECT_EQ(machine_.Transcript(), "Unusable file QXINST.MSG.  Job terminated.\r\n");
   }
 }
 
@@ -157,36 +149,36 @@ TEST_F(CatalogueTest, AskYesNoTakesLettersInUpperCase) {
       {'\x8e', 'N', {0x84, 0x8e}, '\x8e'},
   };
   for (const Case& c : cases) {
-    auto con = host::MakeScriptedConsole();
-    con->PushKeys(c.keys);
+    machine_.Restart({});
+    machine_.Keys(c.keys);
     MessageCatalogue cat;
     cat.YesLetter = c.yes;
     cat.NoLetter = c.no;
-    EXPECT_EQ(AskYesNo(*con, cat), c.answer);
-    EXPECT_FALSE(con->KeyPressed()) << "every key up to the answer is read";
-    EXPECT_EQ(con->Transcript(), "") << "no echo";
+    EXPECT_EQ(AskYesNo(machine_.console(), cat), c.answer);
+    EXPECT_FALSE(machine_.console().KeyPressed()) << "every key up to the answer is read";
+    EXPECT_EQ(machine_.Transcript(), "") << "no echo";
   }
 }
 
 TEST_F(CatalogueTest, FileCheckReportsAndClearsThePendingResult) {
-  EXPECT_FALSE(FileCheck(h_, "nothing to say", 255));
-  EXPECT_EQ(con_->Transcript(), "");
-  EXPECT_EQ(dos_.PeekIoResult(), 0);
+  ASSERT_EQ(Load(Lines(3), kRunqxCatalogue), std::nullopt);
+  EXPECT_FALSE(FileCheck(machine_.host(), cat_, "nothing to say"));
+  EXPECT_EQ(machine_.Transcript(), "");
+  EXPECT_EQ(machine_.dos().PeekIoResult(), 0);
 
-  dos_.SetIoResult(2);
-  EXPECT_TRUE(FileCheck(h_, "Cannot open JOB1.", 255));
-  EXPECT_EQ(con_->Transcript(), "Cannot open JOB1.\r\n");
-  EXPECT_EQ(dos_.PeekIoResult(), 0);
+  machine_.dos().SetIoResult(2);
+  EXPECT_TRUE(FileCheck(machine_.host(), cat_, "Cannot open JOB1."));
+  EXPECT_EQ(machine_.Transcript(), "Cannot open JOB1.\r\n");
+  EXPECT_EQ(machine_.dos().PeekIoResult(), 0);
 
-  // Each program keeps its own length of the text.
+  // Each program's catalogue, once loaded, keeps that program's length of the text.
   std::string text = std::string(140, 'a') + std::string(140, 'b');
   for (const ProgramCatalogue& program : {kRunqxCatalogue, kPromptsCatalogue}) {
-    con_->ClearTranscript();
-    MessageCatalogue cat;
-    cat.FileCheckKept = program.file_check_kept;
-    dos_.SetIoResult(101);
-    EXPECT_TRUE(FileCheck(h_, cat, text));
-    EXPECT_EQ(con_->Transcript(), text.substr(0, program.file_check_kept) + "\r\n");
+    ASSERT_EQ(Load(Lines(3), program), std::nullopt);
+    machine_.ClearTranscript();
+    machine_.dos().SetIoResult(101);
+    EXPECT_TRUE(FileCheck(machine_.host(), cat_, text));
+    EXPECT_EQ(machine_.Transcript(), text.substr(0, program.file_check_kept) + "\r\n");
   }
 }
 

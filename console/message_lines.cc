@@ -23,9 +23,10 @@ std::string MessageFromLine(std::string_view line) {
   return message;
 }
 
-void SetMessages(MessageCatalogue& cat, const std::vector<std::string>& messages, int limit) {
-  cat.limit = limit;
-  cat.texts.assign(limit + 1, messages.back());
+void SetMessages(MessageCatalogue& cat, const std::vector<std::string>& messages,
+                 const ProgramCatalogue& program) {
+  cat.program = program;
+  cat.texts.assign(program.limit + 1, messages.back());
   for (size_t n = 2; n <= messages.size(); ++n) cat.texts[n] = messages[n - 1];
   cat.YesLetter = messages.front().size() > 0 ? messages.front()[0] : '\0';
   cat.NoLetter = messages.front().size() > 1 ? messages.front()[1] : '\0';
@@ -34,7 +35,8 @@ void SetMessages(MessageCatalogue& cat, const std::vector<std::string>& messages
 const std::string& Msg(const MessageCatalogue& cat, int n) {
   static const std::string kNone;
   if (cat.texts.size() < 2) return kNone;
-  if (n < 1 || n > cat.limit || static_cast<size_t>(n) >= cat.texts.size()) return cat.texts[1];
+  if (n < 1 || n > cat.program.limit || static_cast<size_t>(n) >= cat.texts.size())
+    return cat.texts[1];
   return cat.texts[n];
 }
 

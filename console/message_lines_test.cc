@@ -33,7 +33,7 @@ TEST(MessageLinesTest, LineRules) {
 
 TEST(MessageLinesTest, LastLineServesForMissingMessages) {
   MessageCatalogue cat;
-  SetMessages(cat, {"YN", "first", "second", "??"}, 100);
+  SetMessages(cat, {"YN", "first", "second", "??"}, kRunqxCatalogue);
   EXPECT_EQ(cat.YesLetter, 'Y');
   EXPECT_EQ(cat.NoLetter, 'N');
   EXPECT_EQ(Msg(cat, 1), "??");
@@ -49,7 +49,7 @@ TEST(MessageLinesTest, LastLineServesForMissingMessages) {
 
 TEST(MessageLinesTest, EmptyLastLineIsTheTextForMissingMessages) {
   MessageCatalogue cat;
-  SetMessages(cat, {"JN", "Ja", ""}, 20);
+  SetMessages(cat, {"JN", "Ja", ""}, kQxinstCatalogue);
   EXPECT_EQ(Msg(cat, 2), "Ja");
   EXPECT_EQ(Msg(cat, 1), "");
   EXPECT_EQ(Msg(cat, 20), "");
@@ -59,7 +59,7 @@ TEST(MessageLinesTest, ACatalogueOfExactlyTheLimitHasNoSpareSlot) {
   std::vector<std::string> lines = {"YN"};
   for (int n = 2; n <= 20; ++n) lines.push_back("m" + std::to_string(n));
   MessageCatalogue cat;
-  SetMessages(cat, lines, 20);
+  SetMessages(cat, lines, kQxinstCatalogue);
   EXPECT_EQ(Msg(cat, 19), "m19");
   EXPECT_EQ(Msg(cat, 20), "m20");
   EXPECT_EQ(Msg(cat, 1), "m20");

@@ -33,11 +33,9 @@ bool ReadJobFile(host::Dos& dos, host::File& f, JobFile& job);
 /// Whether an option letter of line 3 or 4 turns its option on ("Y" or "y").
 bool JobOptionOn(char letter);
 
-enum class JobWriteResult { kOk, kCreateFailed, kWriteFailed };
-
-/// Writes the 13 + FieldCount lines (entries 0..120 at most; none for a negative count) to a
-/// new file beside `name` and renames it over `name` only when every line was written; on
-/// failure the old file is intact, the partial new one removed, and the I/O result pending.
-JobWriteResult WriteJobFile(host::Dos& dos, std::string_view name, const JobFile& job);
+/// Replaces the file with the 13 + FieldCount lines (entries 0..120 at most; none for a negative
+/// count) through Dos::ReplaceFile: on failure the old file is intact and the I/O result
+/// pending for the caller's report.
+host::ReplaceResult WriteJobFile(host::Dos& dos, std::string_view name, const JobFile& job);
 
 }  // namespace formats

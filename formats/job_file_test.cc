@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/dos_test_util.h"
+#include "host/testing/scratch_dir.h"
 
 namespace formats {
 namespace {
@@ -39,7 +39,7 @@ class JobFileTest : public ::testing::Test {
  protected:
   // Reads `bytes` as a job file; returns the pending result after the read (0: no error).
   int Read(const std::string& bytes, JobFile& job) {
-    WriteFile(dir_ / "JOB1", bytes);
+    WriteFile(dir_.File("JOB1"), bytes);
     host::File f;
     EXPECT_TRUE(dos_.OpenText(f, "JOB1"));
     ReadJobFile(dos_, f, job);
@@ -47,7 +47,7 @@ class JobFileTest : public ::testing::Test {
     EXPECT_TRUE(dos_.Close(f));
     return error;
   }
-  ScratchDir dir_;
+  ScratchDir dir_{{.working_directory = true}};
   host::Dos dos_;
 };
 
@@ -196,13 +196,13 @@ TEST_F(JobFileTest, WriterLinesAndReadingThemBack) {
   job.PromptTable[1] = "Lot number?";
   job.PromptTable[3] = "Quantity?";
   job.PromptTable[4] = "never written";
-  ASSERT_EQ(WriteJobFile(dos_, "JOB1", job), JobWriteResult::kOk);
-  EXPECT_EQ(ReadFile(dir_ / "JOB1"),
+  ASSERT_EQ(WriteJobFile(dos_, "JOB1", job), host::ReplaceResult::kReplaced);
+  EXPECT_EQ(ReadFile(dir_.File("JOB1")),
             "C:\\LABELS\\SHIP.LBL\r\n3\r\nN\r\nY\r\n \r\n \r\n \r\n \r\n \r\n \r\n \r\n \r\n"
             "/S\r\nLot number?\r\n\r\nQuantity?\r\n");
 
   JobFile back;
-  ASSERT_EQ(Read(ReadFile(dir_ / "JOB1"), back), 0);
+  ASSERT_EQ(Read(ReadFile(dir_.File("JOB1")), back), 0);
   job.PromptTable[4].clear();
   EXPECT_EQ(back.LabelFileName, job.LabelFileName);
   EXPECT_EQ(back.FieldCount, job.FieldCount);
@@ -211,8 +211,8 @@ TEST_F(JobFileTest, WriterLinesAndReadingThemBack) {
   EXPECT_EQ(back.PromptTable, job.PromptTable);
 
   // What was read writes back byte for byte.
-  ASSERT_EQ(WriteJobFile(dos_, "JOB2", back), JobWriteResult::kOk);
-  EXPECT_EQ(ReadFile(dir_ / "JOB2"), ReadFile(dir_ / "JOB1"));
+  ASSERT_EQ(WriteJobFile(dos_, "JOB2", back), host::ReplaceResult::kReplaced);
+  EXPECT_EQ(ReadFile(dir_.File("JOB2")), ReadFile(dir_.File("JOB1")));
 }
 
 TEST_F(JobFileTest, WriterCounts) {
@@ -223,8 +223,8 @@ TEST_F(JobFileTest, WriterCounts) {
   for (Case c : {Case{0, 13}, Case{-1, 12}, Case{120, 133}, Case{200, 133}}) {
     JobFile job;
     job.FieldCount = c.count;
-    ASSERT_EQ(WriteJobFile(dos_, "J", job), JobWriteResult::kOk);
-    std::string bytes = ReadFile(dir_ / "J");
+    ASSERT_EQ(WriteJobFile(dos_, "J", job), host::ReplaceResult::kReplaced);
+    std::string bytes = ReadFile(dir_.File("J"));
     size_t line_ends = 0;
     for (size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2)) {
       ++line_ends;
@@ -242,23 +242,23 @@ TEST_F(JobFileTest, AFailedSaveLeavesTheOldJobWhole) {
   job.FieldCount = 2;
   job.PromptTable[1] = "new prompt";
 
-  WriteFile(dir_ / "JOB1", old_job);
+  WriteFile(dir_.File("JOB1"), old_job);
   long before = dos_.FileOperationCount();
-  ASSERT_EQ(WriteJobFile(dos_, "JOB1", job), JobWriteResult::kOk);
+  ASSERT_EQ(WriteJobFile(dos_, "JOB1", job), host::ReplaceResult::kReplaced);
   long operations = dos_.FileOperationCount() - before;
-  const std::string new_job = ReadFile(dir_ / "JOB1");
+  const std::string new_job = ReadFile(dir_.File("JOB1"));
 
   for (long op = 1; op <= operations; ++op) {
     SCOPED_TRACE("failing operation " + std::to_string(op));
-    WriteFile(dir_ / "JOB1", old_job);
+    WriteFile(dir_.File("JOB1"), old_job);
     host::Dos dos;
     dos.SetFaultPlan({.fail_at = op, .error = 101, .persistent = false, .short_write = true});
-    JobWriteResult result = WriteJobFile(dos, "JOB1", job);
-    EXPECT_NE(result, JobWriteResult::kOk);
+    host::ReplaceResult result = WriteJobFile(dos, "JOB1", job);
+    EXPECT_NE(result, host::ReplaceResult::kReplaced);
     // Opening and locking the old job and making the new one beside it come before any line.
-    EXPECT_EQ(result == JobWriteResult::kCreateFailed, op <= 3);
+    EXPECT_EQ(result == host::ReplaceResult::kCreateFailed, op <= 3);
     EXPECT_EQ(dos.IoResult(), 101);
-    std::string now = ReadFile(dir_ / "JOB1");
+    std::string now = ReadFile(dir_.File("JOB1"));
     EXPECT_TRUE(now == old_job || now == new_job) << "a part of a job was left";
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1);
   }
@@ -266,7 +266,7 @@ TEST_F(JobFileTest, AFailedSaveLeavesTheOldJobWhole) {
 
 TEST_F(JobFileTest, SavingIntoAMissingDirectoryFailsToCreate) {
   JobFile job;
-  EXPECT_EQ(WriteJobFile(dos_, "NODIR/JOB1", job), JobWriteResult::kCreateFailed);
+  EXPECT_EQ(WriteJobFile(dos_, "NODIR/JOB1", job), host::ReplaceResult::kCreateFailed);
   EXPECT_EQ(dos_.IoResult(), 3);
 }
 

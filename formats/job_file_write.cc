@@ -12,7 +12,7 @@ constexpr int kReservedLines = 8;
 
 }  // namespace
 
-JobWriteResult WriteJobFile(host::Dos& dos, std::string_view name, const JobFile& job) {
+host::ReplaceResult WriteJobFile(host::Dos& dos, std::string_view name, const JobFile& job) {
   std::vector<std::string> lines = {job.LabelFileName, std::to_string(job.FieldCount),
                                     std::string(1, job.AskDoubleBar),
                                     std::string(1, job.AskIncrements)};
@@ -21,16 +21,7 @@ JobWriteResult WriteJobFile(host::Dos& dos, std::string_view name, const JobFile
   for (int i = 0; i <= last; ++i) lines.push_back(job.PromptTable[i]);
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
-
-  switch (dos.ReplaceFile(name, text)) {
-    case host::ReplaceResult::kReplaced:
-      return JobWriteResult::kOk;
-    case host::ReplaceResult::kCreateFailed:
-      return JobWriteResult::kCreateFailed;
-    case host::ReplaceResult::kWriteFailed:
-      break;
-  }
-  return JobWriteResult::kWriteFailed;
+  return dos.ReplaceFile(name, text);
 }
 
 }  // namespace formats

@@ -21,11 +21,11 @@ LabelReadResult ReadLabelFile(host::Dos& dos, std::string_view name, LabelRecord
   return LabelReadResult::kOk;
 }
 
-bool WriteLabelFile(host::Dos& dos, std::string_view name, const LabelRecord& rec,
-                    size_t bytes_read) {
+host::ReplaceResult WriteLabelFile(host::Dos& dos, std::string_view name, const LabelRecord& rec,
+                                   size_t bytes_read) {
   size_t count = std::min(bytes_read, rec.image.size());
   std::string_view bytes(reinterpret_cast<const char*>(rec.image.data()), count);
-  return dos.ReplaceFile(name, bytes) == host::ReplaceResult::kReplaced;
+  return dos.ReplaceFile(name, bytes);
 }
 
 }  // namespace formats

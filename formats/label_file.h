@@ -63,10 +63,10 @@ enum class LabelReadResult { kOk, kOpenFailed, kReadFailed };
 /// caller's report on failure.
 LabelReadResult ReadLabelFile(host::Dos& dos, std::string_view name, LabelRecord& rec,
                               size_t& bytes_read);
-/// Replaces the file with the first bytes_read bytes of the record, atomically: the old file
-/// stays whole until the new one is complete. False (I/O result pending) on failure.
-bool WriteLabelFile(host::Dos& dos, std::string_view name, const LabelRecord& rec,
-                    size_t bytes_read);
+/// Replaces the file with the first bytes_read bytes of the record through Dos::ReplaceFile:
+/// on failure the old file is intact and the I/O result pending for the caller's report.
+host::ReplaceResult WriteLabelFile(host::Dos& dos, std::string_view name, const LabelRecord& rec,
+                                   size_t bytes_read);
 
 /// The object kind 0..62 of a three-character code ("NEW" is 62 too; unknown codes are 0).
 int ObjectKindOf(std::string_view code);

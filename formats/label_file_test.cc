@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "host/dos_test_util.h"
+#include "host/testing/scratch_dir.h"
 
 namespace formats {
 namespace {
@@ -37,7 +37,7 @@ std::string PatternBytes(size_t size, uint32_t seed) {
 
 class LabelFileTest : public ::testing::Test {
  protected:
-  ScratchDir dir_;
+  ScratchDir dir_{{.working_directory = true}};
   host::Dos dos_;
 };
 
@@ -56,7 +56,7 @@ TEST_F(LabelFileTest, WriteBackChangesOnlyTheDataFileName) {
     SCOPED_TRACE(c.what);
     std::string original = PatternBytes(c.file_size, 7);
     original[9] = 0;  // no data file name yet
-    WriteFile(dir_ / "SHIP.LBL", original);
+    WriteFile(dir_.File("SHIP.LBL"), original);
 
     LabelRecord rec;
     size_t bytes_read = 0;
@@ -66,13 +66,13 @@ TEST_F(LabelFileTest, WriteBackChangesOnlyTheDataFileName) {
     EXPECT_EQ(DataFileName(rec), "");
 
     SetDataFileName(rec, "SHIP.DAT");
-    ASSERT_TRUE(WriteLabelFile(dos_, "SHIP.LBL", rec, bytes_read));
+    ASSERT_EQ(WriteLabelFile(dos_, "SHIP.LBL", rec, bytes_read), host::ReplaceResult::kReplaced);
     EXPECT_EQ(dos_.PeekIoResult(), 0);
 
     std::string expected = original.substr(0, c.bytes_read);
     std::string name = "\x08SHIP.DAT";
     expected.replace(9, name.size(), name);
-    EXPECT_TRUE(SameBytes(ReadFile(dir_ / "SHIP.LBL"), expected));
+    EXPECT_TRUE(SameBytes(ReadFile(dir_.File("SHIP.LBL")), expected));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1)
         << "no file left beside the label";
   }
@@ -80,16 +80,16 @@ TEST_F(LabelFileTest, WriteBackChangesOnlyTheDataFileName) {
 
 TEST_F(LabelFileTest, AnUnchangedRecordWritesBackTheSameBytes) {
   std::string original = PatternBytes(19661, 3);
-  WriteFile(dir_ / "A.LBL", original);
+  WriteFile(dir_.File("A.LBL"), original);
   LabelRecord rec;
   size_t bytes_read = 0;
   ASSERT_EQ(ReadLabelFile(dos_, "A.LBL", rec, bytes_read), LabelReadResult::kOk);
-  ASSERT_TRUE(WriteLabelFile(dos_, "A.LBL", rec, bytes_read));
-  EXPECT_TRUE(SameBytes(ReadFile(dir_ / "A.LBL"), original));
+  ASSERT_EQ(WriteLabelFile(dos_, "A.LBL", rec, bytes_read), host::ReplaceResult::kReplaced);
+  EXPECT_TRUE(SameBytes(ReadFile(dir_.File("A.LBL")), original));
 }
 
 TEST_F(LabelFileTest, AnEmptyFileReadsAsAZeroRecord) {
-  WriteFile(dir_ / "E.LBL", "");
+  WriteFile(dir_.File("E.LBL"), "");
   LabelRecord rec;
   rec.image.fill(0x55);
   size_t bytes_read = 99;
@@ -105,8 +105,8 @@ TEST_F(LabelFileTest, OpenFailuresAreLeftPendingForTheCaller) {
   EXPECT_EQ(ReadLabelFile(dos_, "NONE.LBL", rec, bytes_read), LabelReadResult::kOpenFailed);
   EXPECT_EQ(dos_.IoResult(), 2);
   // Read-only for everybody, root too: the DOS machine shows it with the read-only attribute.
-  WriteFile(dir_ / "RO.LBL", PatternBytes(50, 1));
-  chmod((dir_ / "RO.LBL").c_str(), 0444);
+  WriteFile(dir_.File("RO.LBL"), PatternBytes(50, 1));
+  chmod((dir_.File("RO.LBL")).c_str(), 0444);
   EXPECT_EQ(ReadLabelFile(dos_, "RO.LBL", rec, bytes_read), LabelReadResult::kOpenFailed)
       << "a label that cannot be written back counts as one that cannot be opened";
   EXPECT_EQ(dos_.IoResult(), 5);
@@ -114,8 +114,8 @@ TEST_F(LabelFileTest, OpenFailuresAreLeftPendingForTheCaller) {
 
 TEST_F(LabelFileTest, AFailedWriteBackLeavesTheOldLabelWhole) {
   std::string original = PatternBytes(19661, 11);
-  WriteFile(dir_ / "L.LBL", original);
-  chmod((dir_ / "L.LBL").c_str(), 0640);
+  WriteFile(dir_.File("L.LBL"), original);
+  chmod((dir_.File("L.LBL")).c_str(), 0640);
   LabelRecord rec;
   size_t bytes_read = 0;
   ASSERT_EQ(ReadLabelFile(dos_, "L.LBL", rec, bytes_read), LabelReadResult::kOk);
@@ -123,26 +123,26 @@ TEST_F(LabelFileTest, AFailedWriteBackLeavesTheOldLabelWhole) {
 
   // Count the file operations of one write-back, then make each of them fail in turn.
   long before = dos_.FileOperationCount();
-  ASSERT_TRUE(WriteLabelFile(dos_, "L.LBL", rec, bytes_read));
+  ASSERT_EQ(WriteLabelFile(dos_, "L.LBL", rec, bytes_read), host::ReplaceResult::kReplaced);
   long operations = dos_.FileOperationCount() - before;
   ASSERT_GT(operations, 0);
-  std::string updated = ReadFile(dir_ / "L.LBL");
+  std::string updated = ReadFile(dir_.File("L.LBL"));
   struct stat st;
-  ASSERT_EQ(stat((dir_ / "L.LBL").c_str(), &st), 0);
+  ASSERT_EQ(stat((dir_.File("L.LBL")).c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u) << "the label keeps its permissions";
 
   for (long op = 1; op <= operations; ++op) {
     for (bool short_write : {false, true}) {
       SCOPED_TRACE("failing operation " + std::to_string(op));
-      WriteFile(dir_ / "L.LBL", original);
+      WriteFile(dir_.File("L.LBL"), original);
       host::Dos dos;
       dos.SetFaultPlan(
           {.fail_at = op, .error = 101, .persistent = false, .short_write = short_write});
-      EXPECT_FALSE(WriteLabelFile(dos, "L.LBL", rec, bytes_read));
+      EXPECT_NE(WriteLabelFile(dos, "L.LBL", rec, bytes_read), host::ReplaceResult::kReplaced);
       EXPECT_EQ(dos.IoResult(), 101) << "the first failure stays pending for the report";
       // The old label, or the whole new one when only the directory sync after the rename
       // failed; never a part of either.
-      std::string now = ReadFile(dir_ / "L.LBL");
+      std::string now = ReadFile(dir_.File("L.LBL"));
       EXPECT_TRUE(SameBytes(now, original) || SameBytes(now, updated));
       EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1)
           << "the partial new file is removed";

@@ -11,33 +11,26 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/dos.h"
+#include "host/testing/machine.h"
+#include "host/testing/scratch_dir.h"
 
 namespace fuzz {
 
-/// The process's scratch directory (made once, removed at exit).
-inline const std::string& ScratchDir() {
-  static const std::string dir = [] {
-    // In memory where there is such a file system: the programs sync what they replace.
-    std::string d = access("/dev/shm", W_OK) == 0 ? "/dev/shm/qxfuzz-XXXXXX" : "/tmp/qxfuzz-XXXXXX";
-    if (mkdtemp(d.data()) == nullptr) abort();
-    static std::string keep = d;
-    atexit([] { std::system(("rm -rf '" + keep + "'").c_str()); });
-    return d;
-  }();
-  return dir;
+/// The path of the process's scratch directory (made once, removed at exit).
+inline const std::string& ScratchPath() {
+  // In memory where there is such a file system: the programs sync what they replace.
+  static const host::testing::ScratchDir dir(
+      {.prefix = "qxfuzz", .parent = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : ""});
+  return dir.path();
 }
 
-/// Makes the scratch directory the working directory, for programs that open bare names there.
-inline void EnterScratchDir() {
-  if (chdir(ScratchDir().c_str()) != 0) abort();
-}
-
-/// Writes the input as ScratchDir()/name and returns its host path.
+/// Writes the input as ScratchPath()/name and returns its host path.
 inline std::string WriteInput(const uint8_t* data, size_t size, const char* name = "INPUT") {
-  std::string path = ScratchDir() + "/" + name;
+  std::string path = ScratchPath() + "/" + name;
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) abort();
   if (size > 0 && std::fwrite(data, 1, size, f) != size) abort();
@@ -56,17 +49,21 @@ inline void CloseScratchFiles() {
     std::string link = std::string("/proc/self/fd/") + e->d_name;
     ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
     if (n <= 0) continue;
-    if (std::string(target, static_cast<size_t>(n)).rfind(ScratchDir() + "/", 0) == 0)
+    if (std::string(target, static_cast<size_t>(n)).rfind(ScratchPath() + "/", 0) == 0)
       open_fds.push_back(atoi(e->d_name));
   }
   closedir(d);
   for (int fd : open_fds) close(fd);
 }
 
-/// A DOS machine with no drive mappings: host paths resolve as they are.
-inline std::unique_ptr<host::Dos> MakeDos() {
-  static const char* const kNoEnvironment[] = {nullptr};
-  return std::make_unique<host::Dos>(kNoEnvironment);
+/// Runs an operation or a program on a machine (one on ScratchPath(), with no drive mapped, so
+/// that host paths resolve as they are); when the program ended in it, closes what it left open
+/// on the scratch files.
+template <typename Body>
+host::testing::RunResult Run(host::testing::Machine& machine, Body&& body) {
+  host::testing::RunResult r = machine.Run(std::forward<Body>(body));
+  if (r.ended) CloseScratchFiles();
+  return r;
 }
 
 }  // namespace fuzz

@@ -4,13 +4,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string path = fuzz::WriteInput(data, size, "JOB");
-  auto dos = fuzz::MakeDos();
+  host::testing::Machine machine(fuzz::ScratchPath(), {});
+  host::Dos& dos = machine.dos();
   host::File f;
-  if (!dos->OpenText(f, path)) abort();
+  if (!dos.OpenText(f, path)) abort();
   formats::JobFile job;
-  formats::ReadJobFile(*dos, f, job);
-  dos->IoResult();
-  dos->Close(f);
+  formats::ReadJobFile(dos, f, job);
+  dos.IoResult();
+  dos.Close(f);
   if (job.LabelFileName.size() > formats::kJobNameMax) abort();
   for (const std::string& prompt : job.PromptTable) {
     if (prompt.size() > formats::kPromptMax) abort();

@@ -6,10 +6,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string path = fuzz::WriteInput(data, size, "LABEL.LBL");
-  auto dos = fuzz::MakeDos();
+  host::testing::Machine machine(fuzz::ScratchPath(), {});
+  host::Dos& dos = machine.dos();
   formats::LabelRecord rec;
   size_t bytes_read = 0;
-  if (formats::ReadLabelFile(*dos, path, rec, bytes_read) != formats::LabelReadResult::kOk) {
+  if (formats::ReadLabelFile(dos, path, rec, bytes_read) != formats::LabelReadResult::kOk) {
     return 0;
   }
   if (bytes_read != std::min(size, formats::kLabelRecordSize)) abort();
@@ -27,7 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     formats::Real48ToDouble(formats::Measure2(rec, i));
   }
   // Written back unchanged, the file is the bytes that were read.
-  if (!formats::WriteLabelFile(*dos, path, rec, bytes_read)) abort();
+  if (formats::WriteLabelFile(dos, path, rec, bytes_read) != host::ReplaceResult::kReplaced) {
+    abort();
+  }
   std::FILE* f = std::fopen(path.c_str(), "rb");
   std::string back(bytes_read + 1, '\0');
   size_t n = std::fread(back.data(), 1, back.size(), f);

@@ -19,19 +19,13 @@ std::string FirstLine(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::EnterScratchDir();
   const std::string path = fuzz::WriteInput(data, size, "MASTER.SER");
-  auto dos = fuzz::MakeDos();
-  auto con = host::MakeScriptedConsole();
-  host::Host h{*con, *dos, {}};
-  con->PushText("MASTER.SER\r000200\r");
-  try {
-    if (serialed::RunSerialEditor(h) != 0) abort();
-  } catch (const host::ProgramExit&) {
-    abort();  // a readable file never ends the run
-  }
+  host::testing::Machine machine(fuzz::ScratchPath(), {});
+  machine.Type("MASTER.SER\r000200\r");
+  const host::testing::RunResult run = machine.Run(serialed::RunSerialEditor);
+  if (run.ended || run.exit_code != 0) abort();  // a readable file never ends the run
   const std::string value = FirstLine(data, size);
-  const std::string& shown = con->Transcript();
+  const std::string& shown = machine.Transcript();
   const bool showed = shown.find("Current Value is: ") != std::string::npos;
   if (showed != !value.empty()) abort();
   if (showed && shown.find("Current Value is: " + value) == std::string::npos) abort();

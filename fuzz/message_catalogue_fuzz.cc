@@ -4,16 +4,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string path = fuzz::WriteInput(data, size);
-  auto dos = fuzz::MakeDos();
-  auto con = host::MakeScriptedConsole();
-  host::Host h{*con, *dos, {}};
-  for (int limit : {console::kRunqxMessageLimit, console::kQxinstMessageLimit}) {
+  host::testing::Machine machine(fuzz::ScratchPath(), {});
+  for (int limit : {console::kRunqxCatalogue.limit, console::kQxinstCatalogue.limit}) {
     console::MessageCatalogue cat;
-    try {
-      console::LoadMessages(h, cat, path, limit);
-    } catch (const host::ProgramExit& e) {
-      if (e.code != 0) abort();  // a readable file is never a fatal failure
-      fuzz::CloseScratchFiles();
+    const host::testing::RunResult r = fuzz::Run(machine, [&](host::Host& h) {
+      console::LoadMessages(h, cat, {path.c_str(), limit, 0});
+    });
+    if (r.ended) {
+      if (r.exit_code != 0) abort();  // a readable file is never a fatal failure
       continue;
     }
     if (cat.texts.size() < static_cast<size_t>(limit) + 1) abort();

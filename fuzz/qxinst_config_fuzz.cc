@@ -14,41 +14,32 @@ namespace {
 
 // Runs one operation; the exit code it ends the program with, or -1 when it returns.
 template <typename F>
-int Run(F op) {
-  try {
-    op();
-  } catch (const host::ProgramExit& e) {
-    fuzz::CloseScratchFiles();
-    return e.code;
-  }
-  return -1;
+int Run(host::testing::Machine& machine, F op) {
+  return fuzz::Run(machine, [&](host::Host&) { op(); }).exit_code;
 }
 
-bool Reported(host::Console& con, int code) {
-  return con.Transcript().find("Runtime error " + std::to_string(code) + " at ") !=
+bool Reported(const host::testing::Machine& machine, int code) {
+  return machine.Transcript().find("Runtime error " + std::to_string(code) + " at ") !=
          std::string::npos;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::EnterScratchDir();
   const bool current =
       size >= qxinst::kConfigSize && data[0] == 2 && data[1] == 'U' && data[2] == '2';
   for (int mode : {3, qxinst::kMonoVideoMode}) {
     fuzz::WriteInput(data, size, qxinst::kConfigFileName);
-    auto dos = fuzz::MakeDos();
-    auto con = host::MakeScriptedConsole(mode);
-    host::Host h{*con, *dos, {}};
-    qxinst::Qxinst q;
-    const int ended = Run([&] { qxinst::LoadConfig(h, q); });
+    host::testing::Machine machine(fuzz::ScratchPath(), {.video_mode = mode});
+    qxinst::QxinstState q(machine.host());
+    const int ended = Run(machine, [&] { qxinst::LoadConfig(q); });
     if (size < qxinst::kConfigSize) {
-      if (ended != host::kErrReadPastEnd || !Reported(*con, ended)) abort();
+      if (ended != host::kErrReadPastEnd || !Reported(machine, ended)) abort();
       continue;
     }
     if (ended != -1) {
       // Only an old number too large for an integer stops a whole record's conversion.
-      if (current || ended == 0 || ended == 255 || !Reported(*con, ended)) abort();
+      if (current || ended == 0 || ended == 255 || !Reported(machine, ended)) abort();
       continue;
     }
     if (!qxinst::IsCurrentRecord(q.config)) abort();
@@ -68,9 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Saved and loaded again: the same record, with the flag and colours in it.
     q.WorkingColours = q.InitialColours;
-    if (Run([&] { qxinst::SaveConfig(h, q); }) != -1) abort();
-    qxinst::Qxinst again;
-    if (Run([&] { qxinst::LoadConfig(h, again); }) != -1) abort();
+    if (Run(machine, [&] { qxinst::SaveConfig(q); }) != -1) abort();
+    qxinst::QxinstState again(machine.host());
+    if (Run(machine, [&] { qxinst::LoadConfig(again); }) != -1) abort();
     if (again.config != q.config || again.InitialColours != q.InitialColours) abort();
     if (again.SnowCheck != q.SnowCheck) abort();
     if (current) {

@@ -36,30 +36,26 @@ std::string FileBytes(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::EnterScratchDir();
   const std::string path = fuzz::WriteInput(data, size, qxinst::kSchemeFileName);
-  auto dos = fuzz::MakeDos();
-  auto con = host::MakeScriptedConsole();
-  host::Host h{*con, *dos, {}};
-  qxinst::Qxinst q;
+  host::testing::Machine machine(fuzz::ScratchPath(), {});
+  qxinst::QxinstState q(machine.host());
   console::SetMessages(q.messages,
                        {"YN", "", "", "", "", "", "Start", "Edited", "Not here", "Save? "},
-                       console::kQxinstMessageLimit);
+                       console::kQxinstCatalogue);
   q.images = {MakeImage(30, 12, 50, 1), MakeImage(80, 25, 1, 1), MakeImage(30, 1, 4, 1),
               MakeImage(80, 25, 1, 1)};
   q.work = qxinst::WindowImage(q.images[0].size());
   q.EditorMode = false;
   // Slot 3: copy the edited colours into it and rename it; then once round all six and Esc.
-  con->PushKeys({host::kExtendedKey, host::kScanDown, 'c', 'N'});
-  con->PushText("Renamed\r");
-  for (int i = 0; i < 6; ++i) con->PushKeys({host::kExtendedKey, host::kScanDown});
-  con->PushKeys({host::kExtendedKey, host::kScanUp, 'C', host::kKeyEsc});
-  try {
-    qxinst::SchemeList(h, q);
-  } catch (const host::ProgramExit& e) {
-    fuzz::CloseScratchFiles();
+  machine.Keys({host::kExtendedKey, host::kScanDown, 'c', 'N'});
+  machine.Type("Renamed\r");
+  for (int i = 0; i < 6; ++i) machine.Keys({host::kExtendedKey, host::kScanDown});
+  machine.Keys({host::kExtendedKey, host::kScanUp, 'C', host::kKeyEsc});
+  const host::testing::RunResult run =
+      fuzz::Run(machine, [&](host::Host&) { qxinst::SchemeList(q); });
+  if (run.ended) {
     if (size >= qxinst::kSchemeFileBytes) abort();
-    if (con->Transcript().find("Runtime error " + std::to_string(e.code) + " at ") ==
+    if (run.transcript.find("Runtime error " + std::to_string(run.exit_code) + " at ") ==
         std::string::npos) {
       abort();
     }

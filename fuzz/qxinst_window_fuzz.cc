@@ -12,21 +12,17 @@
 #include "qxinst/window_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::EnterScratchDir();
   fuzz::WriteInput(data, size, qxinst::kWindowFileName);
-  auto dos = fuzz::MakeDos();
-  auto con = host::MakeScriptedConsole();
-  host::Host h{*con, *dos, {}};
-  qxinst::Qxinst q;
-  console::SetMessages(q.messages, {"YN", "W2 ", " W3"}, console::kQxinstMessageLimit);
-  try {
-    qxinst::LoadWindows(h, q);
-  } catch (const host::ProgramExit& e) {
-    fuzz::CloseScratchFiles();
-    const std::string& shown = con->Transcript();
-    if (e.code == 0 && shown.find("W2 QXINST.WIN W3") == std::string::npos) abort();
-    if (e.code != 0 &&
-        shown.find("Runtime error " + std::to_string(e.code) + " at ") == std::string::npos) {
+  host::testing::Machine machine(fuzz::ScratchPath(), {});
+  qxinst::QxinstState q(machine.host());
+  console::SetMessages(q.messages, {"YN", "W2 ", " W3"}, console::kQxinstCatalogue);
+  const host::testing::RunResult load =
+      fuzz::Run(machine, [&](host::Host&) { qxinst::LoadWindows(q); });
+  if (load.ended) {
+    const std::string& shown = load.transcript;
+    if (load.exit_code == 0 && shown.find("W2 QXINST.WIN W3") == std::string::npos) abort();
+    if (load.exit_code != 0 && shown.find("Runtime error " + std::to_string(load.exit_code) +
+                                          " at ") == std::string::npos) {
       abort();
     }
     return 0;
@@ -45,15 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (qxinst::Image(q, qxinst::kSchemeBarImage).size() > q.work.size()) abort();
 
-  try {
-    qxinst::DrawWindow(h, q, qxinst::Image(q, qxinst::kSchemeListImage));
-    for (int k = 1; k <= 6; ++k) qxinst::DrawRecoloured(h, q, qxinst::kSchemeBarImage, 2 * k - 1);
-    // The editor over the images: a colour move, the next slot, restore, then finish.
-    con->PushKeys({host::kExtendedKey, host::kScanRight, ' ', '9', 'r', 'X', host::kKeyEsc});
-    qxinst::ColourEditor(h, q);
-  } catch (const host::ProgramExit&) {
-    abort();
-  }
+  // The editor over the images: a colour move, the next slot, restore, then finish.
+  machine.Keys({host::kExtendedKey, host::kScanRight, ' ', '9', 'r', 'X', host::kKeyEsc});
+  const host::testing::RunResult draw = machine.Run([&](host::Host&) {
+    qxinst::DrawWindow(q, qxinst::Image(q, qxinst::kSchemeListImage));
+    for (int k = 1; k <= 6; ++k) qxinst::DrawRecoloured(q, qxinst::kSchemeBarImage, 2 * k - 1);
+    qxinst::ColourEditor(q);
+  });
+  if (draw.ended) abort();
   if (!q.ScreensDone) abort();
   return 0;
 }

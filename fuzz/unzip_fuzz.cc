@@ -34,7 +34,7 @@ bool ClearPlainFiles(const std::string& dir) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string out_dir = fuzz::ScratchDir() + "/out";
+  static const std::string out_dir = fuzz::ScratchPath() + "/out";
   static std::FILE* sink = std::fopen("/dev/null", "w");
   mkdir(out_dir.c_str(), 0700);
   std::string archive = fuzz::WriteInput(data, size, "ARCHIVE.ZIP");
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (!ClearPlainFiles(out_dir)) abort();
   // Only the archive and the output directory are in the scratch directory.
-  DIR* d = opendir(fuzz::ScratchDir().c_str());
+  DIR* d = opendir(fuzz::ScratchPath().c_str());
   while (dirent* e = readdir(d)) {
     std::string name = e->d_name;
     if (name != "." && name != ".." && name != "ARCHIVE.ZIP" && name != "out") abort();

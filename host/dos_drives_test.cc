@@ -3,12 +3,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "host/dos.h"
 #include "host/dos_names.h"
-#include "host/dos_test_util.h"
+#include "host/testing/scratch_dir.h"
 
 namespace host {
 namespace {
@@ -69,9 +70,9 @@ TEST(DosNames, DosAndHostFormsTakenApart) {
 // Each part looked up case-blind below the base: what is found, what stays as typed, and
 // whether the name or its directory is missing.
 TEST(DosNames, WalkLooksUpEveryPartCaseBlind) {
-  ScratchDir dir;
-  WriteFile(dir / "Labels/Ship/ONE.LBL", "1");
-  WriteFile(dir / "FILE.TXT", "f");
+  ScratchDir dir{{.working_directory = true}};
+  dir.Write("Labels/Ship/ONE.LBL", "1");
+  dir.Write("FILE.TXT", "f");
   struct Case {
     std::vector<std::string> parts;
     bool clamp;
@@ -99,7 +100,7 @@ TEST(DosNames, WalkLooksUpEveryPartCaseBlind) {
     for (const std::string& part : c.parts) name += part + "/";
     SCOPED_TRACE(name);
     const names::Walked w = names::Walk(dir.path(), c.parts, c.clamp);
-    EXPECT_EQ(w.path, c.path.empty() ? dir.path() : dir / c.path);
+    EXPECT_EQ(w.path, c.path.empty() ? dir.path() : dir.File(c.path));
     EXPECT_EQ(w.exists, c.exists);
     EXPECT_EQ(w.dir_missing, c.dir_missing);
   }
@@ -113,8 +114,8 @@ TEST(DosNames, WalkLooksUpEveryPartCaseBlind) {
 // Nothing mapped, the usual workstation: C: is the host's root and current, so host paths and
 // DOS paths both simply work.
 TEST(DosDrives, WithNothingMappedCIsTheHostRoot) {
-  ScratchDir dir;
-  WriteFile(dir / "LABELS/SHIP1.LBL", "label");
+  ScratchDir dir{{.working_directory = true}};
+  WriteFile(dir.File("LABELS/SHIP1.LBL"), "label");
   Machine m({});
   Dos& dos = *m.dos;
   EXPECT_EQ(dos.CurrentDrive(), 'C');
@@ -124,9 +125,9 @@ TEST(DosDrives, WithNothingMappedCIsTheHostRoot) {
   std::replace(expected.begin(), expected.end(), '/', '\\');
   EXPECT_EQ(cdir, expected);
 
-  const std::string want = dir / "LABELS/SHIP1.LBL";
+  const std::string want = dir.File("LABELS/SHIP1.LBL");
   for (std::string name : {std::string("labels/ship1.lbl"), std::string("LABELS\\SHIP1.LBL"),
-                           std::string("Labels\\Ship1.lbl"), dir / "labels/ship1.lbl",
+                           std::string("Labels\\Ship1.lbl"), dir.File("labels/ship1.lbl"),
                            "C:" + dir.path() + "\\labels\\SHIP1.LBL",
                            std::string("..\\") + dir.path().substr(dir.path().rfind('/') + 1) +
                                "\\LABELS\\ship1.LBL"}) {
@@ -150,9 +151,9 @@ TEST(DosDrives, WithNothingMappedCIsTheHostRoot) {
 }
 
 TEST(DosDrives, CaseBlindLookupPrefersTheExactNameAndKeepsNewNamesAsTyped) {
-  ScratchDir dir;
-  WriteFile(dir / "Data/ABC.TXT", "upper");
-  WriteFile(dir / "Data/abc.txt", "lower");
+  ScratchDir dir{{.working_directory = true}};
+  WriteFile(dir.File("Data/ABC.TXT"), "upper");
+  WriteFile(dir.File("Data/abc.txt"), "lower");
   Machine m({});
   Dos& dos = *m.dos;
   std::string path;
@@ -163,16 +164,16 @@ TEST(DosDrives, CaseBlindLookupPrefersTheExactNameAndKeepsNewNamesAsTyped) {
   File f;
   ASSERT_TRUE(dos.CreateText(f, "DATA\\New.Txt"));
   dos.Close(f);
-  EXPECT_TRUE(std::filesystem::exists(dir / "Data/New.Txt"));
+  EXPECT_TRUE(std::filesystem::exists(dir.File("Data/New.Txt")));
 }
 
 TEST(DosDrives, MappedDrivesTheirDirectoriesAndTheCurrentDrive) {
-  ScratchDir dir;
-  WriteFile(dir / "floppy/QXFONTS/F1.FNT", "font");
-  WriteFile(dir / "work/JOBS/J1.JOB", "job");
-  ASSERT_EQ(chdir((dir / "work/JOBS").c_str()), 0);
-  Machine m({"QX_DRIVE_A=" + (dir / "floppy"), "QX_DRIVE_D=" + (dir / "work"), "QX_DIR_A=\\QXFONTS",
-             "QX_DRIVE_E=" + (dir / "absent")});
+  ScratchDir dir{{.working_directory = true}};
+  WriteFile(dir.File("floppy/QXFONTS/F1.FNT"), "font");
+  WriteFile(dir.File("work/JOBS/J1.JOB"), "job");
+  ASSERT_EQ(chdir((dir.File("work/JOBS")).c_str()), 0);
+  Machine m({"QX_DRIVE_A=" + (dir.File("floppy")), "QX_DRIVE_D=" + (dir.File("work")),
+             "QX_DIR_A=\\QXFONTS", "QX_DRIVE_E=" + (dir.File("absent"))});
   Dos& dos = *m.dos;
   // The drive holding the working directory is current, at the working directory.
   EXPECT_EQ(dos.CurrentDrive(), 'D');
@@ -202,12 +203,12 @@ TEST(DosDrives, MappedDrivesTheirDirectoriesAndTheCurrentDrive) {
 
   // Making A: current goes to its directory; D: keeps its own.
   ASSERT_TRUE(dos.SetCurrentDrive('A'));
-  EXPECT_EQ(Cwd(), dir / "floppy/QXFONTS");
+  EXPECT_EQ(Cwd(), dir.File("floppy/QXFONTS"));
   ASSERT_TRUE(dos.GetDir('D', out));
   EXPECT_EQ(out, "D:\\JOBS");
   ASSERT_TRUE(dos.ChDir("D:\\"));  // a drive in the name makes it current
   EXPECT_EQ(dos.CurrentDrive(), 'D');
-  EXPECT_EQ(Cwd(), dir / "work");
+  EXPECT_EQ(Cwd(), dir.File("work"));
   ASSERT_TRUE(dos.MkDir("NEWDIR"));
   ASSERT_TRUE(dos.ChDir("newdir"));
   ASSERT_TRUE(dos.GetDir(0, out));
@@ -220,8 +221,8 @@ TEST(DosDrives, MappedDrivesTheirDirectoriesAndTheCurrentDrive) {
 }
 
 TEST(DosDrives, NamesWithTrailingBlanksAreTheNamesWithout) {
-  ScratchDir dir;
-  WriteFile(dir / "SER.DAT", "1000\r\n");
+  ScratchDir dir{{.working_directory = true}};
+  WriteFile(dir.File("SER.DAT"), "1000\r\n");
   Machine m({});
   Dos& dos = *m.dos;
   File f;
@@ -231,18 +232,18 @@ TEST(DosDrives, NamesWithTrailingBlanksAreTheNamesWithout) {
   ASSERT_TRUE(dos.MkDir("LABEL "));
   ASSERT_TRUE(dos.CreateText(f, "LABEL \\NEW.TXT "));
   dos.Close(f);
-  EXPECT_TRUE(std::filesystem::exists(dir / "LABEL/NEW.TXT"));
-  EXPECT_FALSE(std::filesystem::exists(dir / "LABEL "));
+  EXPECT_TRUE(std::filesystem::exists(dir.File("LABEL/NEW.TXT")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("LABEL ")));
 }
 
 // A drive mapped to a link is another disk once the link points elsewhere, at its next use.
 TEST(DosDrives, ADriveMappedToALinkFollowsItWhenUsed) {
-  ScratchDir dir;
-  WriteFile(dir / "disk1/QXSUPPL.ZIP", "one");
-  WriteFile(dir / "disk1/FONTS/F1.FNT", "font");
-  WriteFile(dir / "disk2/QXFONTS.ZIP", "two");
-  std::filesystem::create_symlink("disk1", dir / "floppy");
-  Machine m({"QX_DRIVE_A=" + (dir / "floppy"), "QX_DIR_A=\\FONTS"});
+  ScratchDir dir{{.working_directory = true}};
+  WriteFile(dir.File("disk1/QXSUPPL.ZIP"), "one");
+  WriteFile(dir.File("disk1/FONTS/F1.FNT"), "font");
+  WriteFile(dir.File("disk2/QXFONTS.ZIP"), "two");
+  std::filesystem::create_symlink("disk1", dir.File("floppy"));
+  Machine m({"QX_DRIVE_A=" + (dir.File("floppy")), "QX_DIR_A=\\FONTS"});
   Dos& dos = *m.dos;
   auto exists = [&](const char* name) {
     std::string path;
@@ -252,35 +253,35 @@ TEST(DosDrives, ADriveMappedToALinkFollowsItWhenUsed) {
   };
   EXPECT_TRUE(exists("A:\\QXSUPPL.ZIP"));
   EXPECT_TRUE(exists("A:F1.FNT"));
-  std::filesystem::remove(dir / "floppy");
+  std::filesystem::remove(dir.File("floppy"));
   std::string out;
   EXPECT_FALSE(dos.GetDir('A', out));
   EXPECT_EQ(dos.IoResult(), 152) << "no disk in the drive";
-  std::filesystem::create_symlink("disk2", dir / "floppy");
+  std::filesystem::create_symlink("disk2", dir.File("floppy"));
   EXPECT_FALSE(exists("A:\\QXSUPPL.ZIP"));
   EXPECT_TRUE(exists("A:\\QXFONTS.ZIP"));
   ASSERT_TRUE(dos.GetDir('A', out));
   EXPECT_EQ(out, "A:\\") << "the new disk has no FONTS: its root is current";
   ASSERT_TRUE(dos.SetCurrentDrive('A'));
-  EXPECT_EQ(Cwd(), dir / "disk2");
+  EXPECT_EQ(Cwd(), dir.File("disk2"));
   std::vector<std::string> env = dos.ChildEnvironment();
-  EXPECT_NE(std::find(env.begin(), env.end(), "QX_DRIVE_A=" + (dir / "floppy")), env.end());
+  EXPECT_NE(std::find(env.begin(), env.end(), "QX_DRIVE_A=" + (dir.File("floppy"))), env.end());
 }
 
 TEST(DosDrives, AChildSeesRelativeMappingsAsAbsoluteOnes) {
-  ScratchDir dir;
-  WriteFile(dir / "floppy/F1.FNT", "font");
+  ScratchDir dir{{.working_directory = true}};
+  WriteFile(dir.File("floppy/F1.FNT"), "font");
   Machine m({"QX_DRIVE_A=floppy"});
   std::vector<std::string> env = m.dos->ChildEnvironment();
-  EXPECT_NE(std::find(env.begin(), env.end(), "QX_DRIVE_A=" + (dir / "floppy")), env.end());
+  EXPECT_NE(std::find(env.begin(), env.end(), "QX_DRIVE_A=" + (dir.File("floppy"))), env.end());
   EXPECT_NE(std::find(env.begin(), env.end(), std::string("QX_DRIVE_C=/")), env.end());
 }
 
 TEST(DosDrives, WorkingDirectoryOutsideEveryDrive) {
-  ScratchDir dir;
-  WriteFile(dir / "here.txt", "here");
-  WriteFile(dir / "c/ROOT.TXT", "root");
-  Machine m({"QX_DRIVE_C=" + (dir / "c")});
+  ScratchDir dir{{.working_directory = true}};
+  WriteFile(dir.File("here.txt"), "here");
+  WriteFile(dir.File("c/ROOT.TXT"), "root");
+  Machine m({"QX_DRIVE_C=" + (dir.File("c"))});
   Dos& dos = *m.dos;
   EXPECT_EQ(dos.CurrentDrive(), 'C');
   std::string path;

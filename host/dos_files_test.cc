@@ -9,8 +9,8 @@
 
 #include "host/console.h"
 #include "host/dos.h"
-#include "host/dos_test_util.h"
 #include "host/program_exit.h"
+#include "host/testing/scratch_dir.h"
 
 namespace host {
 namespace {
@@ -21,15 +21,15 @@ using testing::WriteFile;
 
 class DosFiles : public ::testing::Test {
  protected:
-  ScratchDir dir_;
+  ScratchDir dir_{{.working_directory = true}};
   Dos dos_;
   File f_;
 };
 
 TEST_F(DosFiles, FailuresLeaveTheirDosErrorNumber) {
-  WriteFile(dir_ / "ro.txt", "x");
-  chmod((dir_ / "ro.txt").c_str(), 0444);
-  WriteFile(dir_ / "sub/a.txt", "a");
+  WriteFile(dir_.File("ro.txt"), "x");
+  chmod((dir_.File("ro.txt")).c_str(), 0444);
+  WriteFile(dir_.File("sub/a.txt"), "a");
   struct Case {
     const char* what;
     bool (*op)(Dos&, File&);
@@ -70,11 +70,11 @@ TEST_F(DosFiles, FailuresLeaveTheirDosErrorNumber) {
     EXPECT_EQ(dos_.IoResult(), c.error);
     EXPECT_EQ(dos_.IoResult(), 0);  // taking the result clears it
   }
-  EXPECT_EQ(ReadFile(dir_ / "ro.txt"), "x");
+  EXPECT_EQ(ReadFile(dir_.File("ro.txt")), "x");
 }
 
 TEST_F(DosFiles, APendingResultStopsEveryFurtherOperation) {
-  WriteFile(dir_ / "a.txt", "a");
+  WriteFile(dir_.File("a.txt"), "a");
   EXPECT_FALSE(dos_.OpenText(f_, "missing"));
   EXPECT_FALSE(dos_.OpenText(f_, "a.txt"));
   EXPECT_FALSE(dos_.MkDir("new"));
@@ -99,7 +99,7 @@ TEST_F(DosFiles, RecordsBlocksAndSeeking) {
   ASSERT_TRUE(dos_.Seek(f_, 2));
   EXPECT_TRUE(dos_.BlockWrite(f_, "xy", 2));
   EXPECT_TRUE(dos_.Close(f_));
-  EXPECT_EQ(ReadFile(dir_ / "REC.DAT"), "AAxyBBBBCC");
+  EXPECT_EQ(ReadFile(dir_.File("REC.DAT")), "AAxyBBBBCC");
   // Text operations on a binary file and the other way round.
   ASSERT_TRUE(dos_.OpenBinary(f_, "rec.dat", Access::kRead));
   EXPECT_FALSE(dos_.BlockWrite(f_, "z", 1));
@@ -113,11 +113,11 @@ TEST_F(DosFiles, RecordsBlocksAndSeeking) {
 }
 
 TEST_F(DosFiles, CreateEmptiesAnExistingFile) {
-  WriteFile(dir_ / "old.txt", "old contents");
+  WriteFile(dir_.File("old.txt"), "old contents");
   ASSERT_TRUE(dos_.CreateText(f_, "OLD.TXT"));
   EXPECT_TRUE(dos_.Close(f_));
-  EXPECT_EQ(ReadFile(dir_ / "old.txt"), "");
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "OLD.TXT"));
+  EXPECT_EQ(ReadFile(dir_.File("old.txt")), "");
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("OLD.TXT")));
 }
 
 // The fault plan: every operation that reaches the disk counts; operation k fails once or
@@ -161,14 +161,14 @@ TEST_F(DosFiles, FaultPlanCountsOneKindAndCanWriteHalf) {
   EXPECT_FALSE(dos.BlockWrite(f_, "abcdefgh", 8));
   EXPECT_EQ(dos.IoResult(), 101);
   EXPECT_TRUE(dos.Close(f_));
-  EXPECT_EQ(ReadFile(dir_ / "half.dat"), "1234abcd");
+  EXPECT_EQ(ReadFile(dir_.File("half.dat")), "1234abcd");
   EXPECT_EQ(dos.FileOperationCount(FileOp::kOpen), 1);
   EXPECT_EQ(dos.FileOperationCount(FileOp::kClose), 1);
 }
 
 TEST_F(DosFiles, FatalReport) {
   auto con = MakeScriptedConsole();
-  WriteFile(dir_ / "x", "");
+  WriteFile(dir_.File("x"), "");
   CheckFatal(*con, dos_, "Nowhere");  // nothing pending: goes on
   EXPECT_EQ(con->Transcript(), "");
   dos_.OpenText(f_, "missing.msg");

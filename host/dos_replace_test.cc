@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "host/dos.h"
-#include "host/dos_test_util.h"
 #include "host/file_locks.h"
+#include "host/testing/scratch_dir.h"
+#include "host/testing/unprivileged.h"
 
 namespace host {
 namespace {
@@ -45,43 +46,43 @@ class DosReplace : public ::testing::Test {
     struct stat st;
     return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
   }
-  ScratchDir dir_;
+  ScratchDir dir_{{.working_directory = true}};
   Dos dos_;
 };
 
 TEST_F(DosReplace, ANewFileBesideIsRenamedOverTheOldKeepingModeAndLinks) {
-  WriteFile(dir_ / "target.txt", "old");
-  chmod((dir_ / "target.txt").c_str(), 0640);
-  WriteFile(dir_ / "real/target.txt", "linked old");
-  fs::create_symlink("real/target.txt", dir_ / "link.txt");
-  const ino_t before = Inode(dir_ / "target.txt");
+  WriteFile(dir_.File("target.txt"), "old");
+  chmod((dir_.File("target.txt")).c_str(), 0640);
+  WriteFile(dir_.File("real/target.txt"), "linked old");
+  fs::create_symlink("real/target.txt", dir_.File("link.txt"));
+  const ino_t before = Inode(dir_.File("target.txt"));
 
   EXPECT_EQ(dos_.ReplaceFile("TARGET.TXT", "new\r\n"), ReplaceResult::kReplaced);
-  EXPECT_EQ(ReadFile(dir_ / "target.txt"), "new\r\n");
-  EXPECT_NE(Inode(dir_ / "target.txt"), before) << "written beside and renamed over";
+  EXPECT_EQ(ReadFile(dir_.File("target.txt")), "new\r\n");
+  EXPECT_NE(Inode(dir_.File("target.txt")), before) << "written beside and renamed over";
   struct stat st;
-  ASSERT_EQ(stat((dir_ / "target.txt").c_str(), &st), 0);
+  ASSERT_EQ(stat((dir_.File("target.txt")).c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 
   // Through a link, the file it points to is replaced and the link stays.
   EXPECT_EQ(dos_.ReplaceFile("link.txt", "linked new"), ReplaceResult::kReplaced);
-  EXPECT_TRUE(fs::is_symlink(dir_ / "link.txt"));
-  EXPECT_EQ(ReadFile(dir_ / "real/target.txt"), "linked new");
+  EXPECT_TRUE(fs::is_symlink(dir_.File("link.txt")));
+  EXPECT_EQ(ReadFile(dir_.File("real/target.txt")), "linked new");
   EXPECT_EQ(Entries(dir_.path()), (std::vector<std::string>{"link.txt", "real", "target.txt"}));
   EXPECT_EQ(dos_.ReplaceFile("nodir/x.txt", "x"), ReplaceResult::kCreateFailed);
   EXPECT_EQ(dos_.IoResult(), 3);
 }
 
 TEST_F(DosReplace, AFileWithOtherNamesIsRewrittenInPlace) {
-  WriteFile(dir_ / "JOB", "a job of some length\r\n");
-  fs::create_hard_link(dir_ / "JOB", dir_ / "JOB.BAK");
-  const ino_t before = Inode(dir_ / "JOB");
+  WriteFile(dir_.File("JOB"), "a job of some length\r\n");
+  fs::create_hard_link(dir_.File("JOB"), dir_.File("JOB.BAK"));
+  const ino_t before = Inode(dir_.File("JOB"));
   for (const std::string bytes : {"short\r\n", "a longer job than the one before it\r\n", ""}) {
     SCOPED_TRACE(bytes);
     EXPECT_EQ(dos_.ReplaceFile("job", bytes), ReplaceResult::kReplaced);
-    EXPECT_EQ(ReadFile(dir_ / "JOB"), bytes);
-    EXPECT_EQ(ReadFile(dir_ / "JOB.BAK"), bytes) << "the other name sees the new job";
-    EXPECT_EQ(Inode(dir_ / "JOB"), before);
+    EXPECT_EQ(ReadFile(dir_.File("JOB")), bytes);
+    EXPECT_EQ(ReadFile(dir_.File("JOB.BAK")), bytes) << "the other name sees the new job";
+    EXPECT_EQ(Inode(dir_.File("JOB")), before);
   }
   EXPECT_EQ(Entries(dir_.path()), (std::vector<std::string>{"JOB", "JOB.BAK"}));
 }
@@ -89,34 +90,34 @@ TEST_F(DosReplace, AFileWithOtherNamesIsRewrittenInPlace) {
 // Only the file's own permission counts, as on DOS: a file the user may write is rewritten in
 // place in a directory they may not write; nothing can be created there.
 TEST_F(DosReplace, InADirectoryTheUserMayNotWriteTheFileIsRewrittenInPlace) {
-  WriteFile(dir_ / "ro/CONFIG", "old config");
-  WriteFile(dir_ / "ro/LOCKED", "read-only");
-  chmod((dir_ / "ro/CONFIG").c_str(), 0666);
-  chmod((dir_ / "ro/LOCKED").c_str(), 0444);
-  chmod((dir_ / "ro").c_str(), 0555);
+  WriteFile(dir_.File("ro/CONFIG"), "old config");
+  WriteFile(dir_.File("ro/LOCKED"), "read-only");
+  chmod((dir_.File("ro/CONFIG")).c_str(), 0666);
+  chmod((dir_.File("ro/LOCKED")).c_str(), 0444);
+  chmod((dir_.File("ro")).c_str(), 0555);
   chmod(dir_.path().c_str(), 0755);
   const int failed = AsUnprivileged([&] {
     Dos dos;
-    if (dos.ReplaceFile(dir_ / "ro/config", "new config") != ReplaceResult::kReplaced) return 1;
-    if (dos.ReplaceFile(dir_ / "ro/NEW", "x") != ReplaceResult::kCreateFailed) return 2;
+    if (dos.ReplaceFile(dir_.File("ro/config"), "new config") != ReplaceResult::kReplaced) return 1;
+    if (dos.ReplaceFile(dir_.File("ro/NEW"), "x") != ReplaceResult::kCreateFailed) return 2;
     if (dos.IoResult() != kErrAccessDenied) return 3;
-    if (dos.ReplaceFile(dir_ / "ro/LOCKED", "x") != ReplaceResult::kCreateFailed) return 4;
+    if (dos.ReplaceFile(dir_.File("ro/LOCKED"), "x") != ReplaceResult::kCreateFailed) return 4;
     if (dos.IoResult() != kErrAccessDenied) return 5;
     return 0;
   });
   ASSERT_NE(failed, -1) << "cannot run as an unprivileged user";
   EXPECT_EQ(failed, 0);
-  EXPECT_EQ(ReadFile(dir_ / "ro/CONFIG"), "new config");
-  EXPECT_EQ(ReadFile(dir_ / "ro/LOCKED"), "read-only");
-  EXPECT_EQ(Entries(dir_ / "ro"), (std::vector<std::string>{"CONFIG", "LOCKED"}));
+  EXPECT_EQ(ReadFile(dir_.File("ro/CONFIG")), "new config");
+  EXPECT_EQ(ReadFile(dir_.File("ro/LOCKED")), "read-only");
+  EXPECT_EQ(Entries(dir_.File("ro")), (std::vector<std::string>{"CONFIG", "LOCKED"}));
 }
 
 // Every operation of a rewrite in place failing once in turn: each failure is reported and
 // leaves the old bytes, put back where the rewrite had begun.
 TEST_F(DosReplace, AFailedRewriteInPlaceLeavesTheOldBytes) {
   const std::string old_bytes = "the old file, longer than the new one";
-  WriteFile(dir_ / "F", old_bytes);
-  fs::create_hard_link(dir_ / "F", dir_ / "G");
+  WriteFile(dir_.File("F"), old_bytes);
+  fs::create_hard_link(dir_.File("F"), dir_.File("G"));
   const long start = dos_.FileOperationCount();
   ASSERT_EQ(dos_.ReplaceFile("F", "new"), ReplaceResult::kReplaced);
   const long operations = dos_.FileOperationCount() - start;
@@ -124,25 +125,25 @@ TEST_F(DosReplace, AFailedRewriteInPlaceLeavesTheOldBytes) {
   for (long k = 1; k <= operations; ++k) {
     for (bool short_write : {false, true}) {
       SCOPED_TRACE("operation " + std::to_string(k) + (short_write ? ", short" : ""));
-      WriteFile(dir_ / "F", old_bytes);
+      WriteFile(dir_.File("F"), old_bytes);
       Dos dos;
       FaultPlan plan = FaultPlan::FailCall(k, kErrWriteFault);
       plan.short_write = short_write;
       dos.SetFaultPlan(plan);
       EXPECT_NE(dos.ReplaceFile("F", "new"), ReplaceResult::kReplaced);
       EXPECT_EQ(dos.IoResult(), kErrWriteFault);
-      EXPECT_EQ(ReadFile(dir_ / "G"), old_bytes);
+      EXPECT_EQ(ReadFile(dir_.File("G")), old_bytes);
     }
   }
 }
 
 TEST_F(DosReplace, TemporariesThatAKilledRunLeftAreRemoved) {
-  WriteFile(dir_ / "M.SER", "1\r\n");
-  WriteFile(dir_ / ".M.SER.qx4242-1-17", "left by a killed run");
-  WriteFile(dir_ / ".M.SER.qx4243-1-18", "another station's, being written");
-  WriteFile(dir_ / ".M.SER.qxnotes", "not ours");
-  WriteFile(dir_ / ".N.SER.qx4242-2-19", "for another file");
-  int live = open((dir_ / ".M.SER.qx4243-1-18").c_str(), O_RDWR);
+  WriteFile(dir_.File("M.SER"), "1\r\n");
+  WriteFile(dir_.File(".M.SER.qx4242-1-17"), "left by a killed run");
+  WriteFile(dir_.File(".M.SER.qx4243-1-18"), "another station's, being written");
+  WriteFile(dir_.File(".M.SER.qxnotes"), "not ours");
+  WriteFile(dir_.File(".N.SER.qx4242-2-19"), "for another file");
+  int live = open((dir_.File(".M.SER.qx4243-1-18")).c_str(), O_RDWR);
   ASSERT_GE(live, 0);
   ASSERT_EQ(LockOpenFile(live), LockOutcome::kLocked);
   EXPECT_EQ(dos_.ReplaceFile("M.SER", "2\r\n"), ReplaceResult::kReplaced);
@@ -154,7 +155,7 @@ TEST_F(DosReplace, TemporariesThatAKilledRunLeftAreRemoved) {
 // SIGTERM (a closed terminal's SIGHUP alike) while a file is being replaced ends the program
 // only once the file is whole: no temporary stays behind and the file is old or new.
 TEST_F(DosReplace, TheSignalsThatEndAProgramWaitForTheReplacement) {
-  WriteFile(dir_ / "S.DAT", std::string(4000, 'o'));
+  WriteFile(dir_.File("S.DAT"), std::string(4000, 'o'));
   const std::string new_bytes(4000, 'n');
   for (int run = 0; run < 10; ++run) {
     SCOPED_TRACE(run);
@@ -182,7 +183,7 @@ TEST_F(DosReplace, TheSignalsThatEndAProgramWaitForTheReplacement) {
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
     EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"S.DAT"});
-    std::string after = ReadFile(dir_ / "S.DAT");
+    std::string after = ReadFile(dir_.File("S.DAT"));
     EXPECT_TRUE(after == new_bytes || after == std::string(4000, 'o'));
   }
 }
@@ -196,7 +197,7 @@ TEST_F(DosReplace, AFileAnotherStationHoldsIsRefusedWith32AndLeftUntouched) {
   ASSERT_TRUE(first.CreateTextLocked(f, "RUN.DAT", lock));
   ASSERT_TRUE(first.WriteLine(f, "\"##5##\""));
   ASSERT_TRUE(first.Close(f));
-  const std::string written = ReadFile(dir_ / "RUN.DAT");
+  const std::string written = ReadFile(dir_.File("RUN.DAT"));
 
   File g;
   FileLock other;
@@ -206,25 +207,25 @@ TEST_F(DosReplace, AFileAnotherStationHoldsIsRefusedWith32AndLeftUntouched) {
   EXPECT_EQ(second.IoResult(), kErrSharingViolation);
   EXPECT_EQ(second.ReplaceFile("RUN.DAT", "mine"), ReplaceResult::kCreateFailed);
   EXPECT_EQ(second.IoResult(), kErrSharingViolation);
-  EXPECT_EQ(ReadFile(dir_ / "RUN.DAT"), written);
+  EXPECT_EQ(ReadFile(dir_.File("RUN.DAT")), written);
   EXPECT_EQ(other.fd, -1);
 
   first.Unlock(lock);
   ASSERT_TRUE(second.CreateTextLocked(g, "RUN.DAT", other));
-  EXPECT_EQ(ReadFile(dir_ / "RUN.DAT"), "") << "emptied once it is ours";
+  EXPECT_EQ(ReadFile(dir_.File("RUN.DAT")), "") << "emptied once it is ours";
   EXPECT_TRUE(second.Close(g));
   // The holder of a lock replaces the file it holds.
   EXPECT_TRUE(second.Lock("RUN.DAT", other));
   EXPECT_EQ(second.ReplaceFile("RUN.DAT", "held\r\n", &other), ReplaceResult::kReplaced);
   second.Unlock(other);
-  EXPECT_EQ(ReadFile(dir_ / "RUN.DAT"), "held\r\n");
+  EXPECT_EQ(ReadFile(dir_.File("RUN.DAT")), "held\r\n");
 }
 
 TEST_F(DosReplace, SameFileSeesThroughCaseLinksAndOtherNames) {
-  WriteFile(dir_ / "L.LBL", "label");
-  WriteFile(dir_ / "sub/OTHER", "other");
-  fs::create_symlink("L.LBL", dir_ / "link");
-  fs::create_hard_link(dir_ / "L.LBL", dir_ / "sub/HARD");
+  WriteFile(dir_.File("L.LBL"), "label");
+  WriteFile(dir_.File("sub/OTHER"), "other");
+  fs::create_symlink("L.LBL", dir_.File("link"));
+  fs::create_hard_link(dir_.File("L.LBL"), dir_.File("sub/HARD"));
   struct Case {
     const char* name;
     bool same;
@@ -244,8 +245,8 @@ TEST_F(DosReplace, SameFileSeesThroughCaseLinksAndOtherNames) {
 
 // A FIFO, a device or a directory is no file: every open fails with error 5 at once.
 TEST_F(DosReplace, NamesThatAreNoRegularFileFailWith5AndNeverBlock) {
-  ASSERT_EQ(mkfifo((dir_ / "PIPE").c_str(), 0666), 0);
-  fs::create_directory(dir_ / "SUB");
+  ASSERT_EQ(mkfifo((dir_.File("PIPE")).c_str(), 0666), 0);
+  fs::create_directory(dir_.File("SUB"));
   struct Op {
     const char* what;
     bool (*run)(Dos&, const std::string&);
@@ -300,7 +301,7 @@ TEST_F(DosReplace, NamesThatAreNoRegularFileFailWith5AndNeverBlock) {
     }
   }
   struct stat st;
-  ASSERT_EQ(lstat((dir_ / "PIPE").c_str(), &st), 0);
+  ASSERT_EQ(lstat((dir_.File("PIPE")).c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "host/dos.h"
-#include "host/dos_test_util.h"
+#include "host/testing/scratch_dir.h"
 
 namespace host {
 namespace {
@@ -17,10 +17,10 @@ class DosText : public ::testing::Test {
  protected:
   // Opens a file holding bytes for reading as text.
   void Open(const std::string& bytes) {
-    WriteFile(dir_ / "t.txt", bytes);
+    WriteFile(dir_.File("t.txt"), bytes);
     ASSERT_TRUE(dos_.OpenText(f_, "t.txt"));
   }
-  ScratchDir dir_;
+  ScratchDir dir_{{.working_directory = true}};
   Dos dos_;
   File f_;
 };
@@ -130,7 +130,7 @@ TEST_F(DosText, LinesAreWrittenWithCrLf) {
   EXPECT_TRUE(dos_.WriteLine(f_, ""));
   EXPECT_TRUE(dos_.Sync(f_));
   EXPECT_TRUE(dos_.Close(f_));
-  EXPECT_EQ(ReadFile(dir_ / "out.txt"), "A\nB C\r\n\r\n");
+  EXPECT_EQ(ReadFile(dir_.File("out.txt")), "A\nB C\r\n\r\n");
 }
 
 TEST_F(DosText, WrongDirectionAndClosedFiles) {

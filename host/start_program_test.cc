@@ -4,13 +4,14 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "host/console.h"
 #include "host/dos.h"
-#include "host/dos_test_util.h"
 #include "host/self_path.h"
+#include "host/testing/scratch_dir.h"
 
 namespace host {
 namespace {
@@ -58,26 +59,26 @@ class StartProgram : public ::testing::Test {
  protected:
   void SetUp() override { unsetenv("QX_DOS_RUNNER"); }
   void TearDown() override { unsetenv("QX_DOS_RUNNER"); }
-  ScratchDir dir_;
+  ScratchDir dir_{{.working_directory = true}};
   Dos dos_;
   std::unique_ptr<Console> con_ = MakeScriptedConsole();
 };
 
 TEST_F(StartProgram, ScriptRunsDirectlyWithTheTailSplitAtBlanks) {
-  WriteProgram(dir_ / "BIN/ECHO.SH", kEchoArgs);
+  WriteProgram(dir_.File("BIN/ECHO.SH"), kEchoArgs);
   int status = -1;
   // No shell: quotes, globs and semicolons reach the program as they stand.
   EXPECT_EQ(dos_.StartProgram(*con_, "bin\\echo.sh", " DEMO.LBL  /K\t'a b' *.* ;x $HOME", &status),
             0);
   EXPECT_EQ(status, 7);
-  EXPECT_EQ(ReadFile(dir_ / "args.out"), "DEMO.LBL\n/K\n'a\nb'\n*.*\n;x\n$HOME\n");
+  EXPECT_EQ(ReadFile(dir_.File("args.out")), "DEMO.LBL\n/K\n'a\nb'\n*.*\n;x\n$HOME\n");
 }
 
 TEST_F(StartProgram, AtMost126CharactersOfTheTailReachTheProgram) {
-  WriteProgram(dir_ / "echo.sh", kEchoArgs);
+  WriteProgram(dir_.File("echo.sh"), kEchoArgs);
   const std::string tail = " " + std::string(124, 'a') + "bcdef";  // 130 characters
   ASSERT_EQ(dos_.StartProgram(*con_, "echo.sh", tail), 0);
-  EXPECT_EQ(ReadFile(dir_ / "args.out"), std::string(124, 'a') + "b\n");
+  EXPECT_EQ(ReadFile(dir_.File("args.out")), std::string(124, 'a') + "b\n");
 }
 
 TEST_F(StartProgram, HostExecutableRunsDirectly) {
@@ -89,17 +90,17 @@ TEST_F(StartProgram, HostExecutableRunsDirectly) {
 }
 
 TEST_F(StartProgram, DosProgramsRunThroughTheRunner) {
-  WriteFile(dir_ / "QX.EXE", std::string("MZ\x90\x00", 4) + "rest of a DOS program");
-  WriteProgram(dir_ / "runner.sh", kEchoArgs);
-  setenv("QX_DOS_RUNNER", (dir_ / "runner.sh").c_str(), 1);
+  WriteFile(dir_.File("QX.EXE"), std::string("MZ\x90\x00", 4) + "rest of a DOS program");
+  WriteProgram(dir_.File("runner.sh"), kEchoArgs);
+  setenv("QX_DOS_RUNNER", (dir_.File("runner.sh")).c_str(), 1);
   int status = -1;
   ASSERT_EQ(dos_.StartProgram(*con_, "QX.EXE", " DEMO.LBL /K", &status), 0);
   EXPECT_EQ(status, 7);
-  EXPECT_EQ(ReadFile(dir_ / "args.out"), (dir_ / "QX.EXE") + "\nDEMO.LBL\n/K\n");
+  EXPECT_EQ(ReadFile(dir_.File("args.out")), (dir_.File("QX.EXE")) + "\nDEMO.LBL\n/K\n");
   // The runner may carry arguments of its own.
-  setenv("QX_DOS_RUNNER", ((dir_ / "runner.sh") + " -q  --exec").c_str(), 1);
+  setenv("QX_DOS_RUNNER", ((dir_.File("runner.sh")) + " -q  --exec").c_str(), 1);
   ASSERT_EQ(dos_.StartProgram(*con_, "QX.EXE", ""), 0);
-  EXPECT_EQ(ReadFile(dir_ / "args.out"), "-q\n--exec\n" + (dir_ / "QX.EXE") + "\n");
+  EXPECT_EQ(ReadFile(dir_.File("args.out")), "-q\n--exec\n" + (dir_.File("QX.EXE")) + "\n");
 }
 
 // A runner that keeps the tail it was given, and reports a start failure when told to.
@@ -110,14 +111,14 @@ const char kTailRunner[] =
     "exit 3\n";
 
 TEST_F(StartProgram, TheRunnerGetsTheExactTailAndReportsStartFailures) {
-  WriteFile(dir_ / "QX.EXE", "MZ");
-  WriteProgram(dir_ / "runner.sh", kTailRunner);
-  setenv("QX_DOS_RUNNER", (dir_ / "runner.sh").c_str(), 1);
+  WriteFile(dir_.File("QX.EXE"), "MZ");
+  WriteProgram(dir_.File("runner.sh"), kTailRunner);
+  setenv("QX_DOS_RUNNER", (dir_.File("runner.sh")).c_str(), 1);
   const std::string tail = " /X  DEMO.LBL %PATH% <a >b |c " + std::string(110, 'x');
   int status = -1;
   ASSERT_EQ(dos_.StartProgram(*con_, "QX.EXE", tail, &status), 0);
   EXPECT_EQ(status, 3);
-  EXPECT_EQ(ReadFile(dir_ / "tail.out"), tail.substr(0, 126) + "|3");
+  EXPECT_EQ(ReadFile(dir_.File("tail.out")), tail.substr(0, 126) + "|3");
   // Its report is the start's outcome: no exit status then, and its line on the console.
   setenv("FAIL_WITH", "2", 1);
   status = -1;
@@ -130,20 +131,20 @@ TEST_F(StartProgram, TheRunnerGetsTheExactTailAndReportsStartFailures) {
   EXPECT_EQ(status, 127);
   unsetenv("FAIL_WITH");
   // Other programs never see the runner's variables.
-  WriteProgram(dir_ / "host.sh", kTailRunner);
+  WriteProgram(dir_.File("host.sh"), kTailRunner);
   setenv("QX_DOS_TAIL", "stale", 1);
   ASSERT_EQ(dos_.StartProgram(*con_, "host.sh", " DEMO.LBL", &status), 0);
-  EXPECT_EQ(ReadFile(dir_ / "tail.out"), "|");
+  EXPECT_EQ(ReadFile(dir_.File("tail.out")), "|");
   unsetenv("QX_DOS_TAIL");
 }
 
 TEST_F(StartProgram, WithoutARunnerTheEmulatorDecides) {
-  WriteFile(dir_ / "QX.EXE", "MZ");
-  WriteProgram(dir_ / "emulator", "#!/bin/sh\n");
-  ScopedEnv emulator("QX_DOSBOX", (dir_ / "none").c_str());
+  WriteFile(dir_.File("QX.EXE"), "MZ");
+  WriteProgram(dir_.File("emulator"), "#!/bin/sh\n");
+  ScopedEnv emulator("QX_DOSBOX", (dir_.File("none")).c_str());
   EXPECT_EQ(dos_.StartProgram(*con_, "qx.exe", " DEMO.LBL"), 11);  // no emulator: no runner
   EXPECT_TRUE(DosRunnerCommand().empty());
-  setenv("QX_DOSBOX", (dir_ / "emulator").c_str(), 1);
+  setenv("QX_DOSBOX", (dir_.File("emulator")).c_str(), 1);
   const std::string ours = FindSuiteProgram("qx-dosbox");
   if (ours.empty()) {
     EXPECT_TRUE(DosRunnerCommand().empty());  // not built beside us
@@ -159,25 +160,25 @@ TEST_F(StartProgram, WithoutARunnerTheEmulatorDecides) {
 }
 
 TEST(Emulator, FoundOnPathOrByItsPath) {
-  ScratchDir dir;
-  WriteProgram(dir / "bin/dosbox", "#!/bin/sh\n");
-  WriteProgram(dir / "bin/plain", "#!/bin/sh\n", 0644);
-  ScopedEnv path("PATH", ("/nonexistent:" + (dir / "bin")).c_str());
+  ScratchDir dir{{.working_directory = true}};
+  WriteProgram(dir.File("bin/dosbox"), "#!/bin/sh\n");
+  WriteProgram(dir.File("bin/plain"), "#!/bin/sh\n", 0644);
+  ScopedEnv path("PATH", ("/nonexistent:" + (dir.File("bin"))).c_str());
   ScopedEnv emulator("QX_DOSBOX", nullptr);
   EXPECT_EQ(EmulatorCommand(), std::vector<std::string>{"dosbox"});
-  EXPECT_EQ(InstalledEmulator(), dir / "bin/dosbox");
+  EXPECT_EQ(InstalledEmulator(), dir.File("bin/dosbox"));
   setenv("QX_DOSBOX", "plain -fast", 1);
   EXPECT_EQ(EmulatorCommand(), (std::vector<std::string>{"plain", "-fast"}));
   EXPECT_EQ(InstalledEmulator(), "");  // not executable
-  setenv("QX_DOSBOX", (dir / "bin/dosbox").c_str(), 1);
-  EXPECT_EQ(InstalledEmulator(), dir / "bin/dosbox");
+  setenv("QX_DOSBOX", (dir.File("bin/dosbox")).c_str(), 1);
+  EXPECT_EQ(InstalledEmulator(), dir.File("bin/dosbox"));
 }
 
 TEST_F(StartProgram, ProgramsThatCannotStart) {
-  WriteProgram(dir_ / "noexec.sh", kEchoArgs, 0644);
-  WriteProgram(dir_ / "text.bat", "echo hello\r\n");
-  WriteProgram(dir_ / "broken.sh", "#!/no/such/interpreter\n");
-  std::filesystem::create_directory(dir_ / "adir");
+  WriteProgram(dir_.File("noexec.sh"), kEchoArgs, 0644);
+  WriteProgram(dir_.File("text.bat"), "echo hello\r\n");
+  WriteProgram(dir_.File("broken.sh"), "#!/no/such/interpreter\n");
+  std::filesystem::create_directory(dir_.File("adir"));
   struct Case {
     const char* program;
     int error;
@@ -191,11 +192,11 @@ TEST_F(StartProgram, ProgramsThatCannotStart) {
     EXPECT_EQ(dos_.StartProgram(*con_, c.program, "", &status), c.error) << c.program;
     EXPECT_EQ(status, -1) << c.program;
   }
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "args.out"));
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("args.out")));
 }
 
 TEST_F(StartProgram, PkunzipOnADiskIsOurExtractor) {
-  WriteFile(dir_ / "A/PKUNZIP.EXE", std::string("MZ", 2));
+  WriteFile(dir_.File("A/PKUNZIP.EXE"), std::string("MZ", 2));
   ProgramPlan plan;
   const std::string here = ExecutableDirectory();
   std::string extractor;
@@ -213,35 +214,35 @@ TEST_F(StartProgram, PkunzipOnADiskIsOurExtractor) {
 }
 
 TEST(ProgramKind, ByTheFirstBytes) {
-  ScratchDir dir;
-  WriteFile(dir / "mz", "MZxx");
-  WriteFile(dir / "elf",
+  ScratchDir dir{{.working_directory = true}};
+  WriteFile(dir.File("mz"), "MZxx");
+  WriteFile(dir.File("elf"),
             "\x7f"
             "ELF....");
-  WriteFile(dir / "script", "#!/bin/sh\n");
-  WriteFile(dir / "text", "hello");
-  WriteFile(dir / "empty", "");
-  EXPECT_EQ(KindOfProgram(dir / "mz"), ProgramKind::kDos);
-  EXPECT_EQ(KindOfProgram(dir / "elf"), ProgramKind::kHost);
-  EXPECT_EQ(KindOfProgram(dir / "script"), ProgramKind::kHost);
-  EXPECT_EQ(KindOfProgram(dir / "text"), ProgramKind::kUnknown);
-  EXPECT_EQ(KindOfProgram(dir / "empty"), ProgramKind::kUnknown);
-  EXPECT_EQ(KindOfProgram(dir / "none"), ProgramKind::kUnreadable);
+  WriteFile(dir.File("script"), "#!/bin/sh\n");
+  WriteFile(dir.File("text"), "hello");
+  WriteFile(dir.File("empty"), "");
+  EXPECT_EQ(KindOfProgram(dir.File("mz")), ProgramKind::kDos);
+  EXPECT_EQ(KindOfProgram(dir.File("elf")), ProgramKind::kHost);
+  EXPECT_EQ(KindOfProgram(dir.File("script")), ProgramKind::kHost);
+  EXPECT_EQ(KindOfProgram(dir.File("text")), ProgramKind::kUnknown);
+  EXPECT_EQ(KindOfProgram(dir.File("empty")), ProgramKind::kUnknown);
+  EXPECT_EQ(KindOfProgram(dir.File("none")), ProgramKind::kUnreadable);
   EXPECT_EQ(KindOfProgram(dir.path()), ProgramKind::kUnreadable);
 }
 
 TEST(DataFiles, CurrentDirectoryFirstThenTheDataDirectories) {
-  ScratchDir dir;
-  WriteFile(dir / "share/RUNQX.MSG", "shipped");
-  WriteFile(dir / "other/QXINST.WIN", "installed");
-  WriteFile(dir / "other/RUNQX.MSG", "installed");
+  ScratchDir dir{{.working_directory = true}};
+  WriteFile(dir.File("share/RUNQX.MSG"), "shipped");
+  WriteFile(dir.File("other/QXINST.WIN"), "installed");
+  WriteFile(dir.File("other/RUNQX.MSG"), "installed");
   Dos dos;
-  const std::vector<std::string> dirs = {dir / "share", dir / "other"};
-  EXPECT_EQ(FindDataFileIn(dos, "RUNQX.MSG", dirs), dir / "share/RUNQX.MSG");
-  EXPECT_EQ(FindDataFileIn(dos, "runqx.msg", dirs), dir / "share/RUNQX.MSG");
-  EXPECT_EQ(FindDataFileIn(dos, "QXINST.WIN", dirs), dir / "other/QXINST.WIN");
+  const std::vector<std::string> dirs = {dir.File("share"), dir.File("other")};
+  EXPECT_EQ(FindDataFileIn(dos, "RUNQX.MSG", dirs), dir.File("share/RUNQX.MSG"));
+  EXPECT_EQ(FindDataFileIn(dos, "runqx.msg", dirs), dir.File("share/RUNQX.MSG"));
+  EXPECT_EQ(FindDataFileIn(dos, "QXINST.WIN", dirs), dir.File("other/QXINST.WIN"));
   EXPECT_EQ(FindDataFileIn(dos, "PROMPTS.MSG", dirs), "PROMPTS.MSG");  // nowhere: as given
-  WriteFile(dir / "RUNQX.MSG", "edited here");
+  WriteFile(dir.File("RUNQX.MSG"), "edited here");
   EXPECT_EQ(FindDataFileIn(dos, "RUNQX.MSG", dirs), "RUNQX.MSG");
   EXPECT_EQ(dos.IoResult(), 0);
   // Beside the program first, then where the suite is installed.

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "host/dos_test_util.h"
 #include "host/key_decoder.h"
 #include "host/terminfo_entry.h"
 #include "host/terminfo_format.h"
+#include "host/testing/scratch_dir.h"
 #include "host/tty.h"
 
 // After our headers: <term.h> defines a macro for every capability's long name.
@@ -203,7 +203,7 @@ TEST(Terminfo, MadeEntriesGiveWhatNcursesGives) {
 // Where the entry is looked for, in ncurses's order, and which names are none.
 TEST(Terminfo, TheEntryIsLookedForWhereNcursesLooks) {
   testing::ScratchDir dir;
-  const std::string first = dir / "first", home = dir / "home", listed = dir / "listed";
+  const std::string first = dir.File("first"), home = dir.File("home"), listed = dir.File("listed");
   Compile(first, "xterm|shadows the system's, cup=\\E[first%p1%d;%p2%dH, use=vt100,\n");
   Compile(home + "/.terminfo",
           "homeonly|in the home, cup=\\E[home%p1%d;%p2%dH,\n"
@@ -267,7 +267,8 @@ TEST(Terminfo, ParametersAreFilledInAsNcursesDoes) {
       "%?%p1%t%?%p2%tboth%eone%;%enone%;",
       "%p1%{10}%/%{48}%+%c%p1%{10}%m%{48}%+%c",
       "%{2147483647}%{1}%+%d %{0}%{0}%/%d %p3%d %",
-      "%p1%5.2d|%p2%.0d|%p1%1.2.3d|%p1%p2%:+%d", "%p1%P\xe9%g\xe9%d%p2%Pz%gz%d",
+      "%p1%5.2d|%p2%.0d|%p1%1.2.3d|%p1%p2%:+%d",
+      "%p1%P\xe9%g\xe9%d%p2%Pz%gz%d",
   };
   for (const char* cap : strings) {
     for (auto [a, b] : {std::pair{0, 0}, {3, 5}, {12, 7}, {200, 40}, {-6, 4}}) {

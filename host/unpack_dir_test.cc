@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "host/dos_test_util.h"
+#include "host/testing/scratch_dir.h"
 
 namespace host {
 namespace {
@@ -38,17 +38,17 @@ std::string Unpack(UnpackDir& dir, const std::string& name, const std::string& d
 TEST(UnpackDirTest, FilesReplaceWholeTheirNameInAnyCaseBothWaysOfWriting) {
   for (bool unnamed : {true, false}) {
     SCOPED_TRACE(unnamed ? "unnamed" : "under the temporary name");
-    ScratchDir scratch;
-    WriteFile(scratch / "README.TXT", "old readme");
-    WriteFile(scratch / "Fonts.Dat", "old fonts");
-    WriteFile(scratch / "fonts.dat", "old fonts too");
-    fs::create_directory(scratch / "sub");
-    WriteFile(scratch / "moved.txt", "listed as a file");
+    ScratchDir scratch{{.working_directory = true}};
+    WriteFile(scratch.File("README.TXT"), "old readme");
+    WriteFile(scratch.File("Fonts.Dat"), "old fonts");
+    WriteFile(scratch.File("fonts.dat"), "old fonts too");
+    fs::create_directory(scratch.File("sub"));
+    WriteFile(scratch.File("moved.txt"), "listed as a file");
     UnpackDir dir;
     std::string why;
     ASSERT_TRUE(OpenUnpackDir(scratch.path(), dir, why)) << why;
-    fs::remove(scratch / "moved.txt");
-    fs::create_directory(scratch / "moved.txt");
+    fs::remove(scratch.File("moved.txt"));
+    fs::create_directory(scratch.File("moved.txt"));
     if (!unnamed) dir.unnamed = false;
     ASSERT_NE(FilesNamedLike(dir, "readme.txt"), nullptr);
     EXPECT_FALSE(FilesNamedLike(dir, "readme.txt")->ours);
@@ -63,19 +63,19 @@ TEST(UnpackDirTest, FilesReplaceWholeTheirNameInAnyCaseBothWaysOfWriting) {
     CloseUnpackDir(dir);
     EXPECT_EQ(Names(scratch.path()),
               (std::set<std::string>{"FONTS.DAT", "NEW.TXT", "moved.txt", "readme.txt", "sub"}));
-    EXPECT_EQ(ReadFile(scratch / "readme.txt"), "new readme");
-    EXPECT_EQ(ReadFile(scratch / "FONTS.DAT"), "new fonts");
-    EXPECT_EQ(ReadFile(scratch / "NEW.TXT"), "second");
-    EXPECT_TRUE(fs::is_directory(scratch / "sub"));
-    EXPECT_TRUE(fs::is_directory(scratch / "moved.txt"));
+    EXPECT_EQ(ReadFile(scratch.File("readme.txt")), "new readme");
+    EXPECT_EQ(ReadFile(scratch.File("FONTS.DAT")), "new fonts");
+    EXPECT_EQ(ReadFile(scratch.File("NEW.TXT")), "second");
+    EXPECT_TRUE(fs::is_directory(scratch.File("sub")));
+    EXPECT_TRUE(fs::is_directory(scratch.File("moved.txt")));
   }
 }
 
 TEST(UnpackDirTest, TemporariesOfOurNamingLeftBehindAreRemovedOnOpening) {
-  ScratchDir scratch;
+  ScratchDir scratch{{.working_directory = true}};
   for (const char* name : {".qxunzip-Ab12Cd", ".qxunzip-ZZZZZZ", ".qxunzip-notes",
                            ".qxunzip-ABCDEFG", ".qxunzip-ab-12c", "keep.txt"})
-    WriteFile(scratch / name, "x");
+    WriteFile(scratch.File(name), "x");
   UnpackDir dir;
   std::string why;
   ASSERT_TRUE(OpenUnpackDir(scratch.path(), dir, why)) << why;
@@ -115,8 +115,8 @@ TEST(UnpackDirTest, AFileBrokenOffIsRemovedByTheSignalOrByTheNextOpening) {
   for (bool unnamed : {true, false}) {
     for (int signo : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGKILL}) {
       SCOPED_TRACE(std::string(unnamed ? "unnamed, " : "named, ") + strsignal(signo));
-      ScratchDir scratch;
-      WriteFile(scratch / "BIG.DAT", "old");
+      ScratchDir scratch{{.working_directory = true}};
+      WriteFile(scratch.File("BIG.DAT"), "old");
       EndMidFile(scratch.path(), unnamed, signo);
       std::set<std::string> left = Names(scratch.path());
       if (signo == SIGKILL && !unnamed) {
@@ -130,14 +130,14 @@ TEST(UnpackDirTest, AFileBrokenOffIsRemovedByTheSignalOrByTheNextOpening) {
         left = Names(scratch.path());
       }
       EXPECT_EQ(left, std::set<std::string>{"BIG.DAT"});
-      EXPECT_EQ(ReadFile(scratch / "BIG.DAT"), "old");
+      EXPECT_EQ(ReadFile(scratch.File("BIG.DAT")), "old");
     }
   }
 }
 
 TEST(UnpackDirTest, AnAbandonedFileLeavesNothing) {
   for (bool unnamed : {true, false}) {
-    ScratchDir scratch;
+    ScratchDir scratch{{.working_directory = true}};
     UnpackDir dir;
     UnpackFile file;
     std::string why;

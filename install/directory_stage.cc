@@ -1,4 +1,4 @@
-#include "install/installer.h"
+#include "install/directory_stage.h"
 
 namespace install {
 namespace {
@@ -10,24 +10,24 @@ std::string Cut(std::string text) {
 
 struct DirectoryRef {
   const char* name;  // "Program", "Template", "Fonts"
-  std::string Installer::*text;
+  std::string InstallState::*text;
 };
 
 constexpr DirectoryRef kDirectories[] = {
-    {"Program", &Installer::program_dir},
-    {"Template", &Installer::template_dir},
-    {"Fonts", &Installer::fonts_dir},
+    {"Program", &InstallState::program_dir},
+    {"Template", &InstallState::template_dir},
+    {"Fonts", &InstallState::fonts_dir},
 };
 
-void ShowDirectoryScreen(Installer& in) {
-  host::Console& con = in.host.console;
+void ShowDirectoryScreen(InstallState& st) {
+  host::Console& con = st.host.console;
   con.ClearScreen();
   con.WriteLine();
   con.WriteLine("Current Installation Directories are:");
   con.WriteLine();
-  con.WriteLine("Program Directory:  " + in.program_dir);
-  con.WriteLine("Template Directory: " + in.template_dir);
-  con.WriteLine("Fonts Directory:    " + in.fonts_dir);
+  con.WriteLine("Program Directory:  " + st.program_dir);
+  con.WriteLine("Template Directory: " + st.template_dir);
+  con.WriteLine("Fonts Directory:    " + st.fonts_dir);
   con.WriteLine();
   con.WriteLine("If these directories do not exist, they will be created.");
   con.WriteLine();
@@ -40,51 +40,51 @@ void ShowDirectoryScreen(Installer& in) {
   con.WriteLine("To Continue Press------------------> 0");
 }
 
-void EditDirectory(Installer& in, const DirectoryRef& dir) {
-  host::Console& con = in.host.console;
+void EditDirectory(InstallState& st, const DirectoryRef& dir) {
+  host::Console& con = st.host.console;
   con.ClearScreen();
   con.WriteLine();
-  con.WriteLine(std::string("Current ") + dir.name + " Directory is " + in.*dir.text);
+  con.WriteLine(std::string("Current ") + dir.name + " Directory is " + st.*dir.text);
   con.WriteLine();
   con.WriteLine("Enter New Directory:");
   con.WriteLine();
-  in.*dir.text = Cut(con.ReadLine());
+  st.*dir.text = Cut(con.ReadLine());
 }
 
 // Tries all three directories in order; reports each that fails. True when none failed.
-bool TryAll(Installer& in) {
+bool TryAll(InstallState& st) {
   bool failed[3];
-  for (int i = 0; i < 3; ++i) failed[i] = !TryDirectory(in, in.*kDirectories[i].text);
+  for (int i = 0; i < 3; ++i) failed[i] = !TryDirectory(st, st.*kDirectories[i].text);
   bool any = false;
   for (int i = 0; i < 3; ++i) {
     if (!failed[i]) continue;
     any = true;
-    in.host.console.Write("\a");
-    in.host.console.WriteLine(std::string("Invalid ") + kDirectories[i].name +
+    st.host.console.Write("\a");
+    st.host.console.WriteLine(std::string("Invalid ") + kDirectories[i].name +
                               " Directory! Please Reenter.");
   }
-  if (any) in.host.console.Delay(3000);
+  if (any) st.host.console.Delay(3000);
   return !any;
 }
 
 }  // namespace
 
-void ProposeDirectories(Installer& in) {
-  host::Dos& dos = in.host.dos;
+void ProposeDirectories(InstallState& st) {
+  host::Dos& dos = st.host.dos;
   // A drive without a disk can be chosen all the same: only reading its directory fails.
-  if (!dos.SetCurrentDrive(in.target[0]) && dos.PeekIoResult() == host::kErrDriveNotReady)
+  if (!dos.SetCurrentDrive(st.target[0]) && dos.PeekIoResult() == host::kErrDriveNotReady)
     dos.IoResult();
-  host::CheckFatal(in.host.console, dos, "ProposeDirectories");
+  host::CheckFatal(st.host.console, dos, "ProposeDirectories");
   std::string current;
-  if (dos.GetDir(in.target[0], current) && current.size() >= 2) {
+  if (dos.GetDir(st.target[0], current) && current.size() >= 2) {
     current = Cut(current).substr(2);
   } else {
     dos.IoResult();  // a floppy target without a disk: propose the root
     current = "\\";
   }
-  in.program_dir = current == "\\" ? "\\LABEL" : current;
-  in.template_dir = Cut(in.program_dir + "\\TEMPLATE");
-  in.fonts_dir = Cut(in.program_dir + "\\FONTS");
+  st.program_dir = current == "\\" ? "\\LABEL" : current;
+  st.template_dir = Cut(st.program_dir + "\\TEMPLATE");
+  st.fonts_dir = Cut(st.program_dir + "\\FONTS");
 }
 
 std::string NormalDirectory(std::string_view text) {
@@ -95,14 +95,14 @@ std::string NormalDirectory(std::string_view text) {
   return dir;
 }
 
-std::string FullPath(const Installer& in, std::string_view dir) {
-  return in.target + (dir.empty() ? std::string("\\") : std::string(dir));
+std::string FullPath(const InstallState& st, std::string_view dir) {
+  return st.target + (dir.empty() ? std::string("\\") : std::string(dir));
 }
 
-bool TryDirectory(Installer& in, std::string& dir) {
-  host::Dos& dos = in.host.dos;
+bool TryDirectory(InstallState& st, std::string& dir) {
+  host::Dos& dos = st.host.dos;
   dir = NormalDirectory(dir);
-  std::string path = FullPath(in, dir);
+  std::string path = FullPath(st, dir);
   dos.MkDir(path);
   dos.IoResult();  // it may exist already; entering it is the test
   bool entered = dos.ChDir(path);
@@ -110,14 +110,14 @@ bool TryDirectory(Installer& in, std::string& dir) {
   return entered;
 }
 
-void ChooseDirectories(Installer& in) {
+void ChooseDirectories(InstallState& st) {
   for (;;) {
-    ShowDirectoryScreen(in);
-    std::string answer = in.host.console.ReadLine().substr(0, 2);
+    ShowDirectoryScreen(st);
+    std::string answer = st.host.console.ReadLine().substr(0, 2);
     if (answer == "0") {
-      if (TryAll(in)) return;
+      if (TryAll(st)) return;
     } else if (!answer.empty() && answer[0] >= '1' && answer[0] <= '3') {
-      EditDirectory(in, kDirectories[answer[0] - '1']);
+      EditDirectory(st, kDirectories[answer[0] - '1']);
     }
   }
 }

@@ -1,4 +1,4 @@
-#include "install/installer.h"
+#include "install/drive_stage.h"
 
 namespace install {
 namespace {
@@ -19,14 +19,14 @@ bool IsDriveSpec(std::string_view text) {
   return letter >= 'A' && letter <= 'Z';
 }
 
-void ChooseDrives(Installer& in) {
-  const std::vector<std::string>& args = in.host.args;
+void ChooseDrives(InstallState& st) {
+  const std::vector<std::string>& args = st.host.args;
   if (args.size() == 2 && Acceptable(args[0], args[1])) {
-    in.source = args[0].substr(0, 2);
-    in.target = args[1].substr(0, 2);
+    st.source = args[0].substr(0, 2);
+    st.target = args[1].substr(0, 2);
     return;
   }
-  host::Console& con = in.host.console;
+  host::Console& con = st.host.console;
   for (;;) {
     con.ClearScreen();
     con.WriteLine();
@@ -40,8 +40,8 @@ void ChooseDrives(Installer& in) {
     con.Write("  (Where you want to install Quextorial, usually \"c:\" or \"b:\") -----> ");
     std::string target = ReadAnswer(con);
     if (Acceptable(source, target)) {
-      in.source = {Upper(source[0]), ':'};
-      in.target = {Upper(target[0]), ':'};
+      st.source = {Upper(source[0]), ':'};
+      st.target = {Upper(target[0]), ':'};
       return;
     }
     con.WriteLine("Make sure Source and Target are different Drives and entered");

@@ -1,9 +1,11 @@
-#include "install/installer_test_util.h"
+#include "install/drive_stage.h"
+
+#include "install/testing.h"
 
 namespace install {
 namespace {
 
-using testing::InstallerTest;
+using testing::InstallTest;
 
 constexpr const char* kSourceQuestion =
     "usually \"a:\") ------------------------------------------------------> ";
@@ -25,7 +27,7 @@ TEST(DriveQuestionsTest, BothQuestionsAreSeventyCharactersLong) {
   EXPECT_EQ(std::string(kTargetQuestion).size(), 70u);
 }
 
-TEST_F(InstallerTest, TwoDifferentDrivesOnTheCommandLineSkipTheScreen) {
+TEST_F(InstallTest, TwoDifferentDrivesOnTheCommandLineSkipTheScreen) {
   struct Case {
     std::vector<std::string> args;
     const char* source;
@@ -33,24 +35,22 @@ TEST_F(InstallerTest, TwoDifferentDrivesOnTheCommandLineSkipTheScreen) {
   };
   for (const Case& c : {Case{{"A:", "C:"}, "A:", "C:"}, Case{{"a:", "c:"}, "a:", "c:"},
                         Case{{"b:\\", "D:\\x"}, "b:", "D:"}}) {
-    con_ = host::MakeScriptedConsole();
-    Boot(c.args);
+    Restart({.args = c.args});
     EXPECT_EQ(Run(ChooseDrives), -1);
-    EXPECT_EQ(in_->source, c.source);
-    EXPECT_EQ(in_->target, c.target);
+    EXPECT_EQ(st_->source, c.source);
+    EXPECT_EQ(st_->target, c.target);
     EXPECT_EQ(Transcript(), "") << "no drive screen";
   }
 }
 
-TEST_F(InstallerTest, UnusableArgumentsShowTheScreenAndTheAnswersAreUpperCased) {
+TEST_F(InstallTest, UnusableArgumentsShowTheScreenAndTheAnswersAreUpperCased) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"A:", "a:"}, {"A:", "A:\\"}, {"A:"}, {"A:", "C:", "D:"}, {"A", "C:"}}) {
-    con_ = host::MakeScriptedConsole();
-    Boot(args);
-    con_->PushText("b:\rd:\r");
+    Restart({.args = args});
+    Type("b:\rd:\r");
     EXPECT_EQ(Run(ChooseDrives), -1) << args.size();
-    EXPECT_EQ(in_->source, "B:");
-    EXPECT_EQ(in_->target, "D:");
+    EXPECT_EQ(st_->source, "B:");
+    EXPECT_EQ(st_->target, "D:");
     EXPECT_EQ(Transcript(), std::string("\r\nChoose Source and Destination Drives\r\n\r\n"
                                         "Enter Source Floppy Drive (Where you will put "
                                         "Quextorial Distribution Disks,\r\n") +
@@ -60,7 +60,7 @@ TEST_F(InstallerTest, UnusableArgumentsShowTheScreenAndTheAnswersAreUpperCased) 
   }
 }
 
-TEST_F(InstallerTest, BadDriveAnswersAreAskedAgainAfterFiveSeconds) {
+TEST_F(InstallTest, BadDriveAnswersAreAskedAgainAfterFiveSeconds) {
   struct Case {
     const char* typed;  // rejected answers, then accepted ones
     int rejected;
@@ -72,15 +72,14 @@ TEST_F(InstallerTest, BadDriveAnswersAreAskedAgainAfterFiveSeconds) {
            Case{"b:\rB:\rc:\ra:\r", 1, "C:", "A:"},   // the same drive; c: and a: are fine
            Case{"\r\r1:\rc:\ra:\\x\rC:whatever\r", 2, "A:", "C:"},
        }) {
-    con_ = host::MakeScriptedConsole();
-    Boot();
-    con_->PushText(c.typed);
+    Restart();
+    Type(c.typed);
     EXPECT_EQ(Run(ChooseDrives), -1) << c.typed;
-    EXPECT_EQ(in_->source, c.source) << c.typed;
-    EXPECT_EQ(in_->target, c.target) << c.typed;
+    EXPECT_EQ(st_->source, c.source) << c.typed;
+    EXPECT_EQ(st_->target, c.target) << c.typed;
     EXPECT_EQ(Count(kDriveMessage), static_cast<size_t>(c.rejected)) << c.typed;
     EXPECT_EQ(Count(kSourceQuestion), static_cast<size_t>(c.rejected + 1)) << c.typed;
-    EXPECT_EQ(con_->DelayedMs(), 5000L * c.rejected) << c.typed;
+    EXPECT_EQ(DelayedMs(), 5000L * c.rejected) << c.typed;
   }
 }
 

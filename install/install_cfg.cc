@@ -1,24 +1,25 @@
+#include "install/install_cfg.h"
+
 #include "formats/bytes.h"
-#include "install/installer.h"
 
 namespace install {
 
-std::array<uint8_t, kCfgSize> InstallCfgImage(const Installer& in) {
+std::array<uint8_t, kCfgSize> InstallCfgImage(const InstallState& st) {
   std::array<uint8_t, kCfgSize> image{};
-  const std::string* fields[] = {&in.program_dir, &in.fonts_dir, &in.template_dir};
+  const std::string* fields[] = {&st.program_dir, &st.fonts_dir, &st.template_dir};
   for (size_t i = 0; i < 3; ++i) {
     formats::PutText(image.data(), i * kCfgFieldSize, kCfgFieldSize - 1,
-                     in.target + *fields[i] + "\\");
+                     st.target + *fields[i] + "\\");
   }
   return image;
 }
 
-void WriteInstallCfg(Installer& in) {
-  host::Console& con = in.host.console;
-  host::Dos& dos = in.host.dos;
-  std::array<uint8_t, kCfgSize> image = InstallCfgImage(in);
+void WriteInstallCfg(InstallState& st) {
+  host::Console& con = st.host.console;
+  host::Dos& dos = st.host.dos;
+  std::array<uint8_t, kCfgSize> image = InstallCfgImage(st);
   host::ReplaceFileOrFail(
-      con, dos, in.target + in.program_dir + "\\INSTALL.CFG",
+      con, dos, st.target + st.program_dir + "\\INSTALL.CFG",
       std::string_view(reinterpret_cast<const char*>(image.data()), image.size()),
       "WriteInstallCfg");
 }

@@ -1,21 +1,22 @@
+#include "install/install_cfg.h"
+
 #include <filesystem>
 
-#include "install/install_cfg_test_util.h"
-#include "install/installer_test_util.h"
+#include "install/testing.h"
 
 namespace install {
 namespace {
 
 using testing::CfgBytes;
-using testing::InstallerTest;
+using testing::InstallTest;
 namespace fs = std::filesystem;
 
-TEST_F(InstallerTest, InstallCfgRecordsProgramFontsAndTemplatePaths) {
-  Boot();
-  in_->target = "C:";
-  in_->program_dir = "\\LABEL";
-  in_->template_dir = "\\LABEL\\TEMPLATE";
-  in_->fonts_dir = "\\LABEL\\FONTS";
+TEST_F(InstallTest, InstallCfgRecordsProgramFontsAndTemplatePaths) {
+  Restart();
+  st_->target = "C:";
+  st_->program_dir = "\\LABEL";
+  st_->template_dir = "\\LABEL\\TEMPLATE";
+  st_->fonts_dir = "\\LABEL\\FONTS";
   fs::create_directories(Target("LABEL"));
   host::testing::WriteFile(Target("LABEL/INSTALL.CFG"), std::string(2000, 'x'));
   EXPECT_EQ(Run(WriteInstallCfg), -1);
@@ -26,12 +27,12 @@ TEST_F(InstallerTest, InstallCfgRecordsProgramFontsAndTemplatePaths) {
   EXPECT_EQ(bytes[512], 18);
 }
 
-TEST_F(InstallerTest, InstallCfgInTheRootAndWithLongDirectories) {
-  Boot();
-  in_->target = "c:";
-  in_->program_dir = "";
-  in_->template_dir = "\\" + std::string(79, 't');
-  in_->fonts_dir = "\\f";
+TEST_F(InstallTest, InstallCfgInTheRootAndWithLongDirectories) {
+  Restart();
+  st_->target = "c:";
+  st_->program_dir = "";
+  st_->template_dir = "\\" + std::string(79, 't');
+  st_->fonts_dir = "\\f";
   EXPECT_EQ(Run(WriteInstallCfg), -1);
   std::string bytes = host::testing::ReadFile(Target("INSTALL.CFG"));
   EXPECT_EQ(bytes.size(), 768u);
@@ -39,20 +40,19 @@ TEST_F(InstallerTest, InstallCfgInTheRootAndWithLongDirectories) {
   EXPECT_EQ(bytes[0], 3);
 }
 
-TEST_F(InstallerTest, InstallCfgThatCannotBeWrittenIsFatal) {
+TEST_F(InstallTest, InstallCfgThatCannotBeWrittenIsFatal) {
   struct Case {
     long op;  // 1 create, 2 write, 3 close
     int error;
   };
   for (const Case& c : {Case{1, host::kErrWriteProtected}, Case{2, host::kErrDiskFull},
                         Case{3, host::kErrDiskFull}}) {
-    con_ = host::MakeScriptedConsole();
-    Boot();
-    in_->target = "C:";
+    Restart();
+    st_->target = "C:";
     host::FaultPlan plan;
-    plan.fail_at = dos_->FileOperationCount() + c.op;
+    plan.fail_at = dos().FileOperationCount() + c.op;
     plan.error = c.error;
-    dos_->SetFaultPlan(plan);
+    dos().SetFaultPlan(plan);
     EXPECT_EQ(Run(WriteInstallCfg), c.error) << c.op;
     EXPECT_NE(Transcript().find("Runtime error " + std::to_string(c.error) + " at "),
               std::string::npos);

@@ -1,15 +1,21 @@
 #include "install/installer.h"
 
+#include "install/directory_stage.h"
+#include "install/drive_stage.h"
+#include "install/install_cfg.h"
+#include "install/kind_stage.h"
+#include "install/unpack_stage.h"
+
 namespace install {
 
 int RunInstaller(host::Host& host) {
-  Installer in{.host = host};
-  ChooseKind(in);
-  ChooseDrives(in);
-  ProposeDirectories(in);
-  ChooseDirectories(in);
-  WriteInstallCfg(in);
-  return UnpackArchives(in);
+  InstallState st(host);
+  ChooseKind(st);
+  ChooseDrives(st);
+  ProposeDirectories(st);
+  ChooseDirectories(st);
+  WriteInstallCfg(st);
+  return UnpackArchives(st);
 }
 
 }  // namespace install

@@ -1,9 +1,9 @@
-#include "install/installer.h"
+#include "install/kind_stage.h"
 
 namespace install {
 
-void ChooseKind(Installer& in) {
-  host::Console& con = in.host.console;
+void ChooseKind(InstallState& st) {
+  host::Console& con = st.host.console;
   for (;;) {
     con.ClearScreen();
     con.WriteLine();
@@ -17,7 +17,7 @@ void ChooseKind(Installer& in) {
     con.Write("Enter 1,2,3 or 4: ");
     std::string answer = con.ReadLine().substr(0, 2);
     if (!answer.empty() && answer[0] >= '1' && answer[0] <= '4') {
-      in.kind = static_cast<Kind>(answer[0] - '0');
+      st.kind = static_cast<Kind>(answer[0] - '0');
       return;
     }
     con.WriteLine("Bad Selection! Try Again...");

@@ -1,6 +1,8 @@
+#include "install/unpack_stage.h"
+
 #include <string>
 
-#include "install/installer.h"
+#include "install/directory_stage.h"
 #include "serialed/file_exists.h"
 
 namespace install {
@@ -11,29 +13,29 @@ void PressAnyKey(host::Console& con) {
   con.ReadKey();
 }
 
-void NotFontsDisk(Installer& in) {
-  in.host.console.ClearScreen();
-  in.host.console.WriteLine("\aDisk in Drive " + in.source + " is NOT Fonts disk!");
+void NotFontsDisk(InstallState& st) {
+  st.host.console.ClearScreen();
+  st.host.console.WriteLine("\aDisk in Drive " + st.source + " is NOT Fonts disk!");
 }
 
-void EnterDirectory(Installer& in, const std::string& dir) {
-  in.host.dos.ChDir(FullPath(in, dir));
-  host::CheckFatal(in.host.console, in.host.dos, "UnpackArchives");
+void EnterDirectory(InstallState& st, const std::string& dir) {
+  st.host.dos.ChDir(FullPath(st, dir));
+  host::CheckFatal(st.host.console, st.host.dos, "UnpackArchives");
 }
 
 bool KindUnpacks(Kind kind, const ArchiveStep& step) {
   if (kind == Kind::kAllParts) return true;
-  if (step.dir == &Installer::program_dir) return kind == Kind::kSupplOnly;
-  if (step.dir == &Installer::template_dir) return kind == Kind::kDemoOnly;
+  if (step.dir == &InstallState::program_dir) return kind == Kind::kSupplOnly;
+  if (step.dir == &InstallState::template_dir) return kind == Kind::kDemoOnly;
   return kind == Kind::kFontsOnly;
 }
 
 // Why the extractor could not be started, in words.
-std::string StartProblem(Installer& in, const std::string& program, int start_error) {
+std::string StartProblem(InstallState& st, const std::string& program, int start_error) {
   std::string path;
   bool exists = false;
   int error = 0;
-  if (!in.host.dos.Resolve(program, path, &exists, &error) || !exists) {
+  if (!st.host.dos.Resolve(program, path, &exists, &error) || !exists) {
     return "there is no " + program;
   }
   if (start_error == host::kErrFileNotFound) {
@@ -45,14 +47,14 @@ std::string StartProblem(Installer& in, const std::string& program, int start_er
 }  // namespace
 
 const ArchiveStep kArchiveSteps[3] = {
-    {"\\qxsuppl", &Installer::program_dir},
-    {"\\template\\qxdemo", &Installer::template_dir},
-    {"qxfonts", &Installer::fonts_dir},  // in the source drive's current directory
+    {"\\qxsuppl", &InstallState::program_dir},
+    {"\\template\\qxdemo", &InstallState::template_dir},
+    {"qxfonts", &InstallState::fonts_dir},  // in the source drive's current directory
 };
 
-void CheckDisk(Installer& in, bool fonts_disk) {
-  host::Console& con = in.host.console;
-  const std::string& s = in.source;
+void CheckDisk(InstallState& st, bool fonts_disk) {
+  host::Console& con = st.host.console;
+  const std::string& s = st.source;
   for (;;) {
     con.WriteLine(std::string(fonts_disk
                                   ? "Make sure the Quextorial Fonts Disk is in Drive "
@@ -60,11 +62,11 @@ void CheckDisk(Installer& in, bool fonts_disk) {
                   s);
     con.WriteLine();
     PressAnyKey(con);
-    if (serialed::FileExists(con, in.host.dos,
+    if (serialed::FileExists(con, st.host.dos,
                              s + (fonts_disk ? "\\QXFONTS.ZIP" : "\\QXSUPPL.ZIP")))
       return;
     if (fonts_disk) {
-      NotFontsDisk(in);
+      NotFontsDisk(st);
     } else {
       con.ClearScreen();
       con.WriteLine("\aDisk in Drive " + s + " is NOT Supplemental disk!");
@@ -72,56 +74,56 @@ void CheckDisk(Installer& in, bool fonts_disk) {
   }
 }
 
-void RequestFontsDisk(Installer& in) {
-  host::Console& con = in.host.console;
+void RequestFontsDisk(InstallState& st) {
+  host::Console& con = st.host.console;
   for (;;) {
-    con.WriteLine("\aInsert Fonts Disk in Drive " + in.source);
+    con.WriteLine("\aInsert Fonts Disk in Drive " + st.source);
     PressAnyKey(con);
     // No backslash: the disk is looked for in the source drive's current directory.
-    if (serialed::FileExists(con, in.host.dos, in.source + "QXFONTS.ZIP")) return;
-    NotFontsDisk(in);
+    if (serialed::FileExists(con, st.host.dos, st.source + "QXFONTS.ZIP")) return;
+    NotFontsDisk(st);
   }
 }
 
-std::string ExtractorProgram(const Installer& in) { return in.source + "\\pkunzip.exe"; }
+std::string ExtractorProgram(const InstallState& st) { return st.source + "\\pkunzip.exe"; }
 
-std::string ExtractorTail(const Installer& in, const ArchiveStep& step) {
-  return " " + in.source + step.archive + " *.* -o";
+std::string ExtractorTail(const InstallState& st, const ArchiveStep& step) {
+  return " " + st.source + step.archive + " *.* -o";
 }
 
-void UnpackArchive(Installer& in, const ArchiveStep& step) {
-  std::string program = ExtractorProgram(in);
+void UnpackArchive(InstallState& st, const ArchiveStep& step) {
+  std::string program = ExtractorProgram(st);
   int exit_status = 0;
   int start_error =
-      in.host.dos.StartProgram(in.host.console, program, ExtractorTail(in, step), &exit_status);
+      st.host.dos.StartProgram(st.host.console, program, ExtractorTail(st, step), &exit_status);
   std::string problem;
   if (start_error != 0) {
-    problem = StartProblem(in, program, start_error);
+    problem = StartProblem(st, program, start_error);
   } else if (exit_status != 0) {
     problem = "the extractor failed (exit status " + std::to_string(exit_status) + ")";
   } else {
     return;
   }
-  std::string archive = in.source + step.archive;
-  in.host.console.WriteLine("Could not unpack " + archive + ": " + problem + ".");
-  in.failed_archives.push_back(archive);
+  std::string archive = st.source + step.archive;
+  st.host.console.WriteLine("Could not unpack " + archive + ": " + problem + ".");
+  st.failed_archives.push_back(archive);
 }
 
-int UnpackArchives(Installer& in) {
-  host::Console& con = in.host.console;
+int UnpackArchives(InstallState& st) {
+  host::Console& con = st.host.console;
   con.ClearScreen();
-  CheckDisk(in, in.kind == Kind::kFontsOnly);
+  CheckDisk(st, st.kind == Kind::kFontsOnly);
   con.FlushKeys();  // keys typed during the checks must not reach the extractor
   con.ClearScreen();
   for (const ArchiveStep& step : kArchiveSteps) {
-    if (!KindUnpacks(in.kind, step)) continue;
-    EnterDirectory(in, in.*step.dir);
-    if (in.kind == Kind::kAllParts && step.dir == &Installer::fonts_dir) RequestFontsDisk(in);
-    UnpackArchive(in, step);
+    if (!KindUnpacks(st.kind, step)) continue;
+    EnterDirectory(st, st.*step.dir);
+    if (st.kind == Kind::kAllParts && step.dir == &InstallState::fonts_dir) RequestFontsDisk(st);
+    UnpackArchive(st, step);
   }
-  EnterDirectory(in, in.program_dir);
+  EnterDirectory(st, st.program_dir);
   con.WriteLine();
-  if (!in.failed_archives.empty()) {
+  if (!st.failed_archives.empty()) {
     con.WriteLine("\aInstallation Incomplete! Not every archive could be unpacked.");
     return 1;
   }

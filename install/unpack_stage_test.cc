@@ -1,30 +1,31 @@
+#include "install/unpack_stage.h"
+
 #include <filesystem>
 
-#include "install/installer_test_util.h"
+#include "install/testing.h"
 
 namespace install {
 namespace {
 
-using testing::InstallerTest;
+using testing::InstallTest;
 namespace fs = std::filesystem;
 
 constexpr const char* kNotSupplemental = "\aDisk in Drive A: is NOT Supplemental disk!\r\n";
 constexpr const char* kNotFonts = "\aDisk in Drive A: is NOT Fonts disk!\r\n";
 
-class UnpackTest : public InstallerTest {
+class UnpackTest : public InstallTest {
  protected:
   // Source A:, target C: with the default directories made; the disk keeps what it holds.
   void Start(Kind kind, std::vector<std::string> extra = {}, const char* source = "A:") {
-    con_ = host::MakeScriptedConsole();
-    fs::current_path(scratch_);
+    fs::current_path(machine_.root());
     fs::remove_all(Target(""));
-    Boot({}, std::move(extra));
-    in_->kind = kind;
-    in_->source = source;
-    in_->target = "C:";
-    in_->program_dir = "\\LABEL";
-    in_->template_dir = "\\LABEL\\TEMPLATE";
-    in_->fonts_dir = "\\LABEL\\FONTS";
+    Restart({.environment = std::move(extra)});
+    st_->kind = kind;
+    st_->source = source;
+    st_->target = "C:";
+    st_->program_dir = "\\LABEL";
+    st_->template_dir = "\\LABEL\\TEMPLATE";
+    st_->fonts_dir = "\\LABEL\\FONTS";
     fs::create_directories(Target("LABEL/TEMPLATE"));
     fs::create_directories(Target("LABEL/FONTS"));
   }
@@ -32,13 +33,13 @@ class UnpackTest : public InstallerTest {
 
 TEST_F(UnpackTest, ExtractorTailsNameEachArchiveWithoutExtension) {
   Start(Kind::kAllParts, {}, "a:");
-  EXPECT_EQ(ExtractorProgram(*in_), "a:\\pkunzip.exe");
-  EXPECT_EQ(ExtractorTail(*in_, kArchiveSteps[0]), " a:\\qxsuppl *.* -o");
-  EXPECT_EQ(ExtractorTail(*in_, kArchiveSteps[1]), " a:\\template\\qxdemo *.* -o");
-  EXPECT_EQ(ExtractorTail(*in_, kArchiveSteps[2]), " a:qxfonts *.* -o");
-  EXPECT_EQ(kArchiveSteps[0].dir, &Installer::program_dir);
-  EXPECT_EQ(kArchiveSteps[1].dir, &Installer::template_dir);
-  EXPECT_EQ(kArchiveSteps[2].dir, &Installer::fonts_dir);
+  EXPECT_EQ(ExtractorProgram(*st_), "a:\\pkunzip.exe");
+  EXPECT_EQ(ExtractorTail(*st_, kArchiveSteps[0]), " a:\\qxsuppl *.* -o");
+  EXPECT_EQ(ExtractorTail(*st_, kArchiveSteps[1]), " a:\\template\\qxdemo *.* -o");
+  EXPECT_EQ(ExtractorTail(*st_, kArchiveSteps[2]), " a:qxfonts *.* -o");
+  EXPECT_EQ(kArchiveSteps[0].dir, &InstallState::program_dir);
+  EXPECT_EQ(kArchiveSteps[1].dir, &InstallState::template_dir);
+  EXPECT_EQ(kArchiveSteps[2].dir, &InstallState::fonts_dir);
 }
 
 TEST_F(UnpackTest, DiskCheckFindsTheRightDiskWithOneKey) {
@@ -53,9 +54,9 @@ TEST_F(UnpackTest, DiskCheckFindsTheRightDiskWithOneKey) {
     Start(Kind::kAllParts);
     fs::remove_all(Disk(""));
     host::testing::WriteFile(Disk(c.file), "PK");
-    con_->ClearScreen();
-    con_->PushText("q");
-    EXPECT_EQ(Run([&](Installer& in) { CheckDisk(in, c.fonts); }), -1);
+    console().ClearScreen();
+    Type("q");
+    EXPECT_EQ(Run([&](InstallState& st) { CheckDisk(st, c.fonts); }), -1);
     EXPECT_EQ(Transcript(), std::string(c.prompt) + "\r\n\r\nPress any key to continue...\r\n");
   }
 }
@@ -72,8 +73,8 @@ TEST_F(UnpackTest, WrongDiskShowsTheMessageAboveThePromptAgain) {
     fs::create_directories(Disk(""));
     Start(Kind::kFontsOnly);
     if (c.present) host::testing::WriteFile(Disk(c.present), "PK");
-    con_->PushText("abc");
-    EXPECT_EQ(Run([&](Installer& in) { CheckDisk(in, c.fonts); }), 255) << "no way out";
+    Type("abc");
+    EXPECT_EQ(Run([&](InstallState& st) { CheckDisk(st, c.fonts); }), 255) << "no way out";
     EXPECT_EQ(Count(c.message), 3u);
     EXPECT_EQ(Row(1), std::string(c.message).substr(1, std::string(c.message).size() - 3));
     EXPECT_EQ(Row(2).rfind("Make sure the Quextorial ", 0), 0u);
@@ -83,16 +84,16 @@ TEST_F(UnpackTest, WrongDiskShowsTheMessageAboveThePromptAgain) {
 
 TEST_F(UnpackTest, SourceDriveThatIsNotReadyIsAWrongDisk) {
   Start(Kind::kSupplOnly, {"QX_DRIVE_B=" + Disk("no-such-dir")}, "B:");
-  con_->PushText("ab");
-  EXPECT_EQ(Run([](Installer& in) { CheckDisk(in, false); }), 255);
+  Type("ab");
+  EXPECT_EQ(Run([](InstallState& st) { CheckDisk(st, false); }), 255);
   EXPECT_EQ(Count("\aDisk in Drive B: is NOT Supplemental disk!\r\n"), 2u);
   EXPECT_EQ(Count("Runtime error"), 0u);
 }
 
 TEST_F(UnpackTest, DriveLetterAppearsAsTyped) {
   Start(Kind::kSupplOnly, {}, "a:");
-  con_->PushText("x");
-  EXPECT_EQ(Run([](Installer& in) { CheckDisk(in, false); }), 255);
+  Type("x");
+  EXPECT_EQ(Run([](InstallState& st) { CheckDisk(st, false); }), 255);
   EXPECT_NE(Transcript().find("Make sure the Quextorial Supplemental Disk is in Drive a:\r\n"),
             std::string::npos);
   EXPECT_NE(Transcript().find("\aDisk in Drive a: is NOT Supplemental disk!\r\n"),
@@ -103,13 +104,13 @@ TEST_F(UnpackTest, FontsDiskRequestLooksInTheSourceDrivesCurrentDirectory) {
   host::testing::WriteFile(Disk("QXFONTS.ZIP"), "PK");  // in the root only: not seen
   host::testing::WriteFile(Disk("SUB/QXFONTS.ZIP"), "PK");
   Start(Kind::kAllParts, {"QX_DIR_A=\\SUB"});
-  con_->PushText("k");
+  Type("k");
   EXPECT_EQ(Run(RequestFontsDisk), -1);
   EXPECT_EQ(Transcript(), "\aInsert Fonts Disk in Drive A:\r\nPress any key to continue...\r\n");
 
   fs::remove(Disk("SUB/QXFONTS.ZIP"));
   Start(Kind::kAllParts, {"QX_DIR_A=\\SUB"});
-  con_->PushText("kk");
+  Type("kk");
   EXPECT_EQ(Run(RequestFontsDisk), 255);
   EXPECT_EQ(Count("\aInsert Fonts Disk in Drive A:\r\nPress any key to continue...\r\n"), 3u);
   EXPECT_EQ(Count(kNotFonts), 2u);
@@ -127,8 +128,8 @@ TEST_F(UnpackTest, DiskWithoutExtractorEndsIncompleteNamingEachArchive) {
     Start(c.kind);
     fs::remove_all(Disk(""));
     host::testing::WriteFile(Disk(c.disk_file), "PK");
-    con_->PushText("y");
-    EXPECT_EQ(Run([](Installer& in) { EXPECT_EQ(UnpackArchives(in), 1); }), -1);
+    Type("y");
+    EXPECT_EQ(Run([](InstallState& st) { EXPECT_EQ(UnpackArchives(st), 1); }), -1);
     for (const std::string& archive : c.archives) {
       EXPECT_EQ(Count("Could not unpack " + archive + ": there is no A:\\pkunzip.exe.\r\n"), 1u);
     }
@@ -145,8 +146,8 @@ TEST_F(UnpackTest, DiskWithoutExtractorEndsIncompleteNamingEachArchive) {
 TEST_F(UnpackTest, KeysTypedDuringTheCheckAreDiscarded) {
   host::testing::WriteFile(Disk("QXSUPPL.ZIP"), "PK");
   Start(Kind::kAllParts);
-  con_->PushText("xyz");  // x answers the check; y and z must not answer the fonts request
-  EXPECT_EQ(Run([](Installer& in) { UnpackArchives(in); }), 255);
+  Type("xyz");  // x answers the check; y and z must not answer the fonts request
+  EXPECT_EQ(Run([](InstallState& st) { UnpackArchives(st); }), 255);
   EXPECT_EQ(Count("Insert Fonts Disk in Drive A:"), 1u);
   EXPECT_EQ(Count("NOT Fonts disk"), 0u);
   // Both archives of the supplemental disk were tried first, into their own directories.
@@ -162,8 +163,8 @@ TEST_F(UnpackTest, DestinationThatVanishedIsFatal) {
   host::testing::WriteFile(Disk("QXSUPPL.ZIP"), "PK");
   Start(Kind::kDemoOnly);
   fs::remove_all(Target("LABEL/TEMPLATE"));
-  con_->PushText("y");
-  EXPECT_EQ(Run([](Installer& in) { UnpackArchives(in); }), host::kErrPathNotFound);
+  Type("y");
+  EXPECT_EQ(Run([](InstallState& st) { UnpackArchives(st); }), host::kErrPathNotFound);
   EXPECT_NE(Transcript().find("Runtime error 3 at "), std::string::npos);
 }
 

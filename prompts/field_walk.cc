@@ -1,42 +1,22 @@
-// Prompt entry for a new job: the launch options, then a prompt for every field that takes
-// operator input; the per-field editor serves the review too.
+#include "prompts/field_walk.h"
+
 #include <string>
 
 #include "formats/real48.h"
-#include "prompts/designer.h"
+#include "host/keys.h"
+#include "prompts/messages.h"
 
 namespace prompts {
 namespace {
 
-constexpr int kMsgLaunchOptions = 10;
-constexpr int kMsgFieldLineStart = 11;
-constexpr int kMsgFieldLineCode = 12;
-constexpr int kMsgFieldLineMeasure1 = 13;
-constexpr int kMsgFieldLineMeasure2 = 14;
-constexpr int kMsgFieldLineEnd = 15;
-constexpr int kMsgSerialTextStart = 16;
-constexpr int kMsgTextEnd = 17;
-constexpr int kMsgSerialQuestion = 18;
-constexpr int kMsgSerialPromptFollows = 19;
-constexpr int kMsgPromptFollows = 20;
-constexpr int kMsgEmptyPrompt = 21;
-constexpr int kMsgEmptySerialPrompt = 22;
-constexpr int kMsgWidthStart = 23;
-constexpr int kMsgWidthEnd = 24;
-constexpr int kMsgCountStart = 25;
-constexpr int kMsgCountOne = 26;
-constexpr int kMsgCountMany = 27;
-constexpr int kMsgSkipped = 28;
-constexpr int kEsc = 27;
-
 // A measure in fixed notation with two decimals, halves rounded away from zero.
 std::string TwoDecimals(const formats::Real48& r) { return formats::Real48Fixed(r, 2); }
 
-std::string FieldLine(const Designer& d, int i) {
-  return Msg(d, kMsgFieldLineStart) + std::to_string(i) + Msg(d, kMsgFieldLineCode) +
-         formats::ObjectCode(d.Label, i) + Msg(d, kMsgFieldLineMeasure1) +
-         TwoDecimals(formats::Measure1(d.Label, i)) + Msg(d, kMsgFieldLineMeasure2) +
-         TwoDecimals(formats::Measure2(d.Label, i)) + Msg(d, kMsgFieldLineEnd);
+std::string FieldLine(const PromptsState& st, int i) {
+  return Msg(st, kMsgFieldLineStart) + std::to_string(i) + Msg(st, kMsgFieldLineCode) +
+         formats::ObjectCode(st.Label, i) + Msg(st, kMsgFieldLineMeasure1) +
+         TwoDecimals(formats::Measure1(st.Label, i)) + Msg(st, kMsgFieldLineMeasure2) +
+         TwoDecimals(formats::Measure2(st.Label, i)) + Msg(st, kMsgFieldLineEnd);
 }
 
 bool IsReference(std::string_view text) {
@@ -58,58 +38,59 @@ bool IsSerialField(const formats::LabelRecord& label, int i) {
   return formats::HasTwoSerialMarks(formats::DataText(label, i));
 }
 
-void EnterLaunchOptions(Designer& d) {
-  host::Console& con = d.h.console;
+void EnterLaunchOptions(PromptsState& st) {
+  host::Console& con = st.host.console;
   con.WriteLine();
-  d.ed.ShowDefaultFirst = true;
-  d.PromptTable[0] = console::LineEdit(con, d.ed, Msg(d, kMsgLaunchOptions), d.PromptTable[0],
-                                       console::LineChars127(), formats::kPromptMax);
+  st.editor.ShowDefaultFirst = true;
+  st.PromptTable[0] =
+      console::LineEdit(con, st.editor, Msg(st, kMsgLaunchOptions), st.PromptTable[0],
+                        console::LineChars127(), formats::kPromptMax);
   con.WriteLine();
 }
 
-void WalkFields(Designer& d) {
-  host::Console& con = d.h.console;
+void WalkFields(PromptsState& st) {
+  host::Console& con = st.host.console;
   con.WriteLine();
-  con.WriteLine(Msg(d, kMsgWidthStart) + std::to_string(formats::kPromptMax) +
-                Msg(d, kMsgWidthEnd));
+  con.WriteLine(Msg(st, kMsgWidthStart) + std::to_string(formats::kPromptMax) +
+                Msg(st, kMsgWidthEnd));
   con.WriteLine();
-  int count = formats::FieldCount(d.Label);
-  con.WriteLine(Msg(d, kMsgCountStart) + std::to_string(count) +
-                Msg(d, count == 1 ? kMsgCountOne : kMsgCountMany));
-  for (int i = 1; i <= FieldsToWalk(d); ++i) {
+  int count = formats::FieldCount(st.Label);
+  con.WriteLine(Msg(st, kMsgCountStart) + std::to_string(count) +
+                Msg(st, count == 1 ? kMsgCountOne : kMsgCountMany));
+  for (int i = 1; i <= FieldsToWalk(st); ++i) {
     con.WriteLine();
-    if (SkippedField(d.Label, i)) {
-      con.WriteLine(Msg(d, kMsgFieldLineStart) + std::to_string(i) + Msg(d, kMsgSkipped));
+    if (SkippedField(st.Label, i)) {
+      con.WriteLine(Msg(st, kMsgFieldLineStart) + std::to_string(i) + Msg(st, kMsgSkipped));
     } else {
-      EditFieldPrompt(d, i);
+      EditFieldPrompt(st, i);
     }
   }
 }
 
-void EditFieldPrompt(Designer& d, int i) {
-  host::Console& con = d.h.console;
-  bool serial = IsSerialField(d.Label, i);
-  if (serial) d.SerialSeen = true;
-  con.WriteLine(FieldLine(d, i));
+void EditFieldPrompt(PromptsState& st, int i) {
+  host::Console& con = st.host.console;
+  bool serial = IsSerialField(st.Label, i);
+  if (serial) st.SerialSeen = true;
+  con.WriteLine(FieldLine(st, i));
   if (serial) {
-    con.WriteLine(Msg(d, kMsgSerialTextStart) + formats::DataText(d.Label, i) +
-                  Msg(d, kMsgTextEnd));
-    con.Write(Msg(d, kMsgSerialQuestion));
-    if (AskYesNoEchoed(d) == d.cat.NoLetter) return;
-    con.WriteLine(Msg(d, kMsgSerialPromptFollows));
+    con.WriteLine(Msg(st, kMsgSerialTextStart) + formats::DataText(st.Label, i) +
+                  Msg(st, kMsgTextEnd));
+    con.Write(Msg(st, kMsgSerialQuestion));
+    if (AskYesNoEchoed(st) == st.messages.NoLetter) return;
+    con.WriteLine(Msg(st, kMsgSerialPromptFollows));
   } else {
-    con.WriteLine(Msg(d, kMsgPromptFollows));
+    con.WriteLine(Msg(st, kMsgPromptFollows));
   }
-  std::string& prompt = d.PromptTable[i];
+  std::string& prompt = st.PromptTable[i];
   do {
-    d.ed.ShowDefaultFirst = true;
-    prompt =
-        console::LineEdit(con, d.ed, ">", prompt, console::LineChars127(), formats::kPromptMax);
+    st.editor.ShowDefaultFirst = true;
+    prompt = console::LineEdit(con, st.editor, ">", prompt, console::LineChars127(),
+                               formats::kPromptMax);
     con.WriteLine();
-    if (serial && d.ed.LastKey == kEsc) return;
+    if (serial && st.editor.LastKey == host::kKeyEsc) return;
     if (prompt.empty()) {
-      con.Write(Msg(d, kMsgEmptyPrompt));
-      if (serial) con.Write(Msg(d, kMsgEmptySerialPrompt));
+      con.Write(Msg(st, kMsgEmptyPrompt));
+      if (serial) con.Write(Msg(st, kMsgEmptySerialPrompt));
       con.WriteLine();
     }
   } while (prompt.empty());

@@ -1,65 +1,62 @@
-// Loading the job to edit, with another name asked for after a failure.
-#include <string>
+#include "prompts/job_load.h"
 
-#include "prompts/designer.h"
+#include <string>
+#include <vector>
+
+#include "prompts/messages.h"
 
 namespace prompts {
 namespace {
 
-constexpr int kMsgFileLineEnd = 4;
-constexpr int kMsgCannotOpenJob = 8;
-constexpr int kMsgJobLineError = 38;
-constexpr int kMsgTryAgain = 41;
-constexpr int kMsgJobToEdit = 46;
 constexpr char kPlace[] = "LoadJobForEdit";
 
-std::string JobNameFromCommandLine(const Designer& d) {
-  const std::vector<std::string>& args = d.h.args;
+std::string JobNameFromCommandLine(const PromptsState& st) {
+  const std::vector<std::string>& args = st.host.args;
   if (args.size() < 2) return {};
   const std::string& name = IsEditSwitch(args[1]) ? args[0] : args[1];
   return name.substr(0, kFileNameMax);
 }
 
-void TakeJob(Designer& d, const formats::JobFile& job) {
-  d.LabelFileName = job.LabelFileName;
-  formats::SetFieldCount(d.Label, job.FieldCount);
-  d.AskDoubleBar = job.AskDoubleBar;
-  d.AskIncrements = job.AskIncrements;
-  d.PromptTable = job.PromptTable;
+void TakeJob(PromptsState& st, const formats::JobFile& job) {
+  st.LabelFileName = job.LabelFileName;
+  formats::SetFieldCount(st.Label, job.FieldCount);
+  st.AskDoubleBar = job.AskDoubleBar;
+  st.AskIncrements = job.AskIncrements;
+  st.PromptTable = job.PromptTable;
 }
 
 }  // namespace
 
-void LoadJobForEdit(Designer& d) {
-  host::Console& con = d.h.console;
-  host::Dos& dos = d.h.dos;
+void LoadJobForEdit(PromptsState& st) {
+  host::Console& con = st.host.console;
+  host::Dos& dos = st.host.dos;
   con.WriteLine();
   std::string name =
-      d.h.args.size() > 1 ? JobNameFromCommandLine(d) : AskFileName(d, kMsgJobToEdit);
+      st.host.args.size() > 1 ? JobNameFromCommandLine(st) : AskFileName(st, kMsgJobToEdit);
   while (true) {
     con.WriteLine();
     host::File f;
     if (!dos.OpenText(f, name)) {
       dos.IoResult();
-      con.Write(Msg(d, kMsgCannotOpenJob));
-      name = AskFileName(d, kMsgJobToEdit);
+      con.Write(Msg(st, kMsgCannotOpenJob));
+      name = AskFileName(st, kMsgJobToEdit);
       continue;
     }
     formats::JobFile job;
     bool read = formats::ReadJobFile(dos, f, job);
-    TakeJob(d, job);
+    TakeJob(st, job);
     if (read) {
       dos.Close(f);
       host::CheckFatal(con, dos, kPlace);
       return;
     }
-    console::FileCheck(d.h, Msg(d, kMsgJobLineError) + name + Msg(d, kMsgFileLineEnd),
-                       console::kPromptsFileCheckKept);
+    console::FileCheck(st.host, st.messages,
+                       Msg(st, kMsgJobLineError) + name + Msg(st, kMsgFileLineEnd));
     dos.Close(f);
     host::CheckFatal(con, dos, kPlace);
-    con.Write(Msg(d, kMsgTryAgain));
-    if (AskYesNoEchoed(d) == d.cat.NoLetter) return;
-    name = AskFileName(d, kMsgJobToEdit);
+    con.Write(Msg(st, kMsgTryAgain));
+    if (AskYesNoEchoed(st) == st.messages.NoLetter) return;
+    name = AskFileName(st, kMsgJobToEdit);
   }
 }
 

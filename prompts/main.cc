@@ -1,6 +1,6 @@
 // prompts: the supervisor's prompt designer.
 #include "host/host.h"
-#include "prompts/designer.h"
+#include "prompts/run_prompts.h"
 
 namespace {
 

@@ -1,74 +1,54 @@
-// The review: the prompts listed page by page, any field's prompt changed by its number, then
-// the two job options.
+#include "prompts/review.h"
+
 #include <cstdio>
 #include <string>
 
-#include "prompts/designer.h"
+#include "host/keys.h"
+#include "prompts/field_walk.h"
+#include "prompts/messages.h"
 
 namespace prompts {
 namespace {
 
-constexpr int kMsgTextEnd = 17;
-constexpr int kMsgLaunchOptionsLabel = 29;
-constexpr int kMsgFieldLabelStart = 30;
-constexpr int kMsgFieldLabelEnd = 31;
-constexpr int kMsgLabelTextSeparator = 32;
-constexpr int kMsgFieldNumber = 33;
-constexpr int kMsgIncrementsNotice = 42;
-constexpr int kMsgIncrementsQuestion = 43;
-constexpr int kMsgDoubleBarNotice = 44;
-constexpr int kMsgDoubleBarQuestion = 45;
 constexpr int kLinesPerPage = 20;
 constexpr int kNumberWidth = 2;
-constexpr int kEsc = 27;
 
-std::string ReviewLine(const Designer& d, int c) {
+std::string ReviewLine(const PromptsState& st, int c) {
   std::string label;
   if (c == 0) {
-    label = Msg(d, kMsgLaunchOptionsLabel);
+    label = Msg(st, kMsgLaunchOptionsLabel);
   } else {
     char number[16];
     std::snprintf(number, sizeof number, "%*d", kNumberWidth, c);
-    label = Msg(d, kMsgFieldLabelStart) + number + Msg(d, kMsgFieldLabelEnd);
+    label = Msg(st, kMsgFieldLabelStart) + number + Msg(st, kMsgFieldLabelEnd);
   }
-  return label + Msg(d, kMsgLabelTextSeparator) + d.PromptTable[c] + Msg(d, kMsgTextEnd);
+  return label + Msg(st, kMsgLabelTextSeparator) + st.PromptTable[c] + Msg(st, kMsgTextEnd);
 }
 
-// Reads keys without echo until Y or N (either case); the fixed letters, not the catalogue's.
-// An extended key (0, then its scan code) answers nothing.
-char AskFixedYesNo(host::Console& con) {
-  while (true) {
-    int key = con.ReadKey();
-    if (key == 0) {
-      if (con.KeyPressed()) con.ReadKey();
-      continue;
-    }
-    if (key == 'y' || key == 'Y') return 'Y';
-    if (key == 'n' || key == 'N') return 'N';
-  }
-}
+// The two job options are answered with the fixed letters, not the catalogue's.
+char AskOption(host::Console& con) { return console::AskYesNo(con, 'Y', 'N'); }
 
-void ShowPages(Designer& d) {
-  host::Console& con = d.h.console;
-  int last = FieldsToWalk(d);
+void ShowPages(PromptsState& st) {
+  host::Console& con = st.host.console;
+  int last = FieldsToWalk(st);
   int c = 0;
   do {
     con.ClearScreen();
     int page_start = c;
     int shown = 0;
     do {
-      if (c == 0 || !d.PromptTable[c].empty()) {
-        con.WriteLine(ReviewLine(d, c));
+      if (c == 0 || !st.PromptTable[c].empty()) {
+        con.WriteLine(ReviewLine(st, c));
         ++shown;
       }
       ++c;
     } while (shown < kLinesPerPage && c <= last);
     con.WriteLine();
-    d.ed.ShowDefaultFirst = false;
-    int n = console::NumberEntry(con, d.ed, Msg(d, kMsgFieldNumber), 0, kNumberWidth);
+    st.editor.ShowDefaultFirst = false;
+    int n = console::NumberEntry(con, st.editor, Msg(st, kMsgFieldNumber), 0, kNumberWidth);
     con.WriteLine();
-    if (d.ed.LastKey != kEsc && n > 0) {
-      EditFieldPrompt(d, n);
+    if (st.editor.LastKey != host::kKeyEsc && n > 0) {
+      EditFieldPrompt(st, n);
       c = page_start;
     }
   } while (c <= last);
@@ -76,27 +56,27 @@ void ShowPages(Designer& d) {
 
 }  // namespace
 
-void ReviewPrompts(Designer& d) {
-  host::Console& con = d.h.console;
+void ReviewPrompts(PromptsState& st) {
+  host::Console& con = st.host.console;
   con.WriteLine();
-  ShowPages(d);
-  if (d.SerialSeen) {
+  ShowPages(st);
+  if (st.SerialSeen) {
     con.WriteLine();
-    con.WriteLine(Msg(d, kMsgIncrementsNotice));
-    con.Write(Msg(d, kMsgIncrementsQuestion) + " ");
-    d.AskIncrements = AskFixedYesNo(con);
-  } else if (d.EditMode) {
+    con.WriteLine(Msg(st, kMsgIncrementsNotice));
+    con.Write(Msg(st, kMsgIncrementsQuestion) + " ");
+    st.AskIncrements = AskOption(con);
+  } else if (st.EditMode) {
     // An edited job shows no serial field (its label is never read), so the job's own answer
     // stands: an edit must not switch the operator's step and duplicate questions off.
-    d.AskIncrements = formats::JobOptionOn(d.AskIncrements) ? 'Y' : 'N';
+    st.AskIncrements = formats::JobOptionOn(st.AskIncrements) ? 'Y' : 'N';
   } else {
-    d.AskIncrements = 'N';
+    st.AskIncrements = 'N';
   }
   con.WriteLine();
   con.WriteLine();
-  con.WriteLine(Msg(d, kMsgDoubleBarNotice));
-  con.Write(Msg(d, kMsgDoubleBarQuestion) + " ");
-  d.AskDoubleBar = AskFixedYesNo(con);
+  con.WriteLine(Msg(st, kMsgDoubleBarNotice));
+  con.Write(Msg(st, kMsgDoubleBarQuestion) + " ");
+  st.AskDoubleBar = AskOption(con);
   con.WriteLine();
   con.WriteLine();
 }

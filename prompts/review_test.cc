@@ -1,24 +1,30 @@
-#include "prompts/designer_test_util.h"
+#include "prompts/review.h"
+
+#include <filesystem>
+
+#include "prompts/field_walk.h"
+#include "prompts/job_save.h"
+#include "prompts/testing.h"
 
 namespace prompts {
 namespace {
 
-using testing::DesignerTest;
-using testing::FieldSpec;
-using testing::MakeLabel;
+using formats::testing::LabelField;
+using formats::testing::MakeLabel;
+using testing::PromptsTest;
 
-class ReviewTest : public DesignerTest {
+class ReviewTest : public PromptsTest {
  protected:
   // A label of `count` plain fields, each with the prompt P<i>.
   void PromptedFields(int count) {
-    std::vector<FieldSpec> fields(static_cast<size_t>(count), FieldSpec{"C39", "", "A"});
-    d_->Label = MakeLabel(fields);
-    for (int i = 1; i <= count; ++i) d_->PromptTable[i] = "P" + std::to_string(i);
+    std::vector<LabelField> fields(static_cast<size_t>(count), LabelField{"C39", "A"});
+    st_->Label = MakeLabel("", fields);
+    for (int i = 1; i <= count; ++i) st_->PromptTable[i] = "P" + std::to_string(i);
   }
   // The review lines of each page shown, in order (a page ends at the number question).
   std::vector<std::vector<std::string>> Pages() const {
     std::vector<std::vector<std::string>> pages;
-    std::string out = Out();
+    std::string out = Transcript();
     size_t from = 0;
     for (size_t end = out.find("{33}"); end != std::string::npos; end = out.find("{33}", from)) {
       std::vector<std::string> lines;
@@ -37,7 +43,7 @@ class ReviewTest : public DesignerTest {
 
 TEST_F(ReviewTest, FortyFivePromptsGoOverThreePages) {
   PromptedFields(45);
-  d_->PromptTable[0] = "/Q";
+  st_->PromptTable[0] = "/Q";
   EXPECT_EQ(Run("\r\r\rY", ReviewPrompts), -1);
   auto pages = Pages();
   ASSERT_EQ(pages.size(), 3u);
@@ -53,7 +59,7 @@ TEST_F(ReviewTest, FortyFivePromptsGoOverThreePages) {
 
 TEST_F(ReviewTest, EmptyPromptsAreNotListedAndDoNotFillAPage) {
   PromptedFields(30);
-  for (int i = 2; i <= 30; i += 2) d_->PromptTable[i] = "";
+  for (int i = 2; i <= 30; i += 2) st_->PromptTable[i] = "";
   EXPECT_EQ(Run("\rN", ReviewPrompts), -1);
   auto pages = Pages();
   ASSERT_EQ(pages.size(), 1u);
@@ -63,7 +69,7 @@ TEST_F(ReviewTest, EmptyPromptsAreNotListedAndDoNotFillAPage) {
 
 TEST_F(ReviewTest, NumberEditsThatFieldAndShowsTheSamePageAgain) {
   PromptedFields(25);
-  d_->PromptTable[3] = "";  // not listed, but it can be chosen
+  st_->PromptTable[3] = "";  // not listed, but it can be chosen
   EXPECT_EQ(Run("7\rSeven\r"
                 "3\rThree\r"
                 "0\r"
@@ -77,17 +83,17 @@ TEST_F(ReviewTest, NumberEditsThatFieldAndShowsTheSamePageAgain) {
   EXPECT_EQ(pages[1][6], "{30} 7{31}{32}Seven{17}");
   EXPECT_EQ(pages[2][3], "{30} 3{31}{32}Three{17}");
   EXPECT_EQ(pages[3].front(), "{30}20{31}{32}P20{17}");  // 0 turned the page, -1 ended it
-  EXPECT_EQ(d_->PromptTable[7], "Seven");
+  EXPECT_EQ(st_->PromptTable[7], "Seven");
 }
 
 TEST_F(ReviewTest, UnlistedNumberEditsAPromptThatIsNeverShown) {
   PromptedFields(10);
   EXPECT_EQ(Run("75\rHidden\r\rN", ReviewPrompts), -1);
   EXPECT_TRUE(Shown("{11}75{12}"));
-  EXPECT_EQ(d_->PromptTable[75], "Hidden");
+  EXPECT_EQ(st_->PromptTable[75], "Hidden");
   EXPECT_EQ(Count("Hidden{17}"), 0u);
   // Two characters at most: 100 cannot be typed.
-  Reset({});
+  Restart();
   PromptedFields(10);
   EXPECT_EQ(Run("100\r\r\rN", ReviewPrompts), -1);  // field 10, its prompt kept, next page
   EXPECT_TRUE(Shown("{11}10{12}"));
@@ -97,19 +103,20 @@ TEST_F(ReviewTest, OptionQuestionsTakeOnlyFixedLetters) {
   PromptedFields(1);
   // The catalogue's letters are J and X here; only Y and N (either case) answer.
   EXPECT_EQ(Run("\rjxqy", ReviewPrompts), -1);
-  EXPECT_EQ(d_->AskDoubleBar, 'Y');
-  EXPECT_EQ(d_->AskIncrements, 'N');
+  EXPECT_EQ(st_->AskDoubleBar, 'Y');
+  EXPECT_EQ(st_->AskIncrements, 'N');
   EXPECT_FALSE(Shown("{42}"));
-  EXPECT_TRUE(Out().ends_with("{33}\r\n\r\n\r\n{44}\r\n{45} \r\n\r\n")) << Out();
+  EXPECT_TRUE(Transcript().ends_with("{33}\r\n\r\n\r\n{44}\r\n{45} \r\n\r\n")) << Transcript();
 
-  Reset({});
+  Restart();
   PromptedFields(1);
-  d_->SerialSeen = true;
-  d_->AskIncrements = 'x';
+  st_->SerialSeen = true;
+  st_->AskIncrements = 'x';
   EXPECT_EQ(Run("\rjyn", ReviewPrompts), -1);
-  EXPECT_EQ(d_->AskIncrements, 'Y');
-  EXPECT_EQ(d_->AskDoubleBar, 'N');
-  EXPECT_TRUE(Out().ends_with("{33}\r\n\r\n{42}\r\n{43} \r\n\r\n{44}\r\n{45} \r\n\r\n")) << Out();
+  EXPECT_EQ(st_->AskIncrements, 'Y');
+  EXPECT_EQ(st_->AskDoubleBar, 'N');
+  EXPECT_TRUE(Transcript().ends_with("{33}\r\n\r\n{42}\r\n{43} \r\n\r\n{44}\r\n{45} \r\n\r\n"))
+      << Transcript();
 }
 
 // An edited job shows no serial field, as its label is never read: the job's own increments
@@ -121,14 +128,14 @@ TEST_F(ReviewTest, EditModeKeepsTheJobsIncrementsAnswer) {
   } cases[] = {{'Y', 'Y'}, {'y', 'Y'}, {'N', 'N'}, {'x', 'N'}, {'\r', 'N'}, {26, 'N'}};
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.loaded));
-    Reset({"/e"});
-    d_->EditMode = true;
-    formats::SetFieldCount(d_->Label, 1);
-    d_->PromptTable[1] = "P1";
-    d_->AskIncrements = c.loaded;
+    Restart({.args = {"/e"}});
+    st_->EditMode = true;
+    formats::SetFieldCount(st_->Label, 1);
+    st_->PromptTable[1] = "P1";
+    st_->AskIncrements = c.loaded;
     EXPECT_EQ(Run("\rn", ReviewPrompts), -1);
-    EXPECT_EQ(d_->AskIncrements, c.kept);
-    EXPECT_EQ(d_->AskDoubleBar, 'N');
+    EXPECT_EQ(st_->AskIncrements, c.kept);
+    EXPECT_EQ(st_->AskDoubleBar, 'N');
     EXPECT_FALSE(Shown("{42}"));
     EXPECT_FALSE(Shown("{43}"));
   }
@@ -138,16 +145,16 @@ TEST_F(ReviewTest, EditModeKeepsTheJobsIncrementsAnswer) {
 // the scan code of "Y", Alt-F7 as 0 and that of "n".
 TEST_F(ReviewTest, OptionQuestionsIgnoreExtendedKeys) {
   PromptedFields(1);
-  d_->SerialSeen = true;
-  con_->PushText("\r");
-  con_->PushKeys({0, 'Y', 'n', 0, 'n', 'y'});
+  st_->SerialSeen = true;
+  Type("\r");
+  Keys({0, 'Y', 'n', 0, 'n', 'y'});
   EXPECT_EQ(Run("", ReviewPrompts), -1);
-  EXPECT_EQ(d_->AskIncrements, 'N');
-  EXPECT_EQ(d_->AskDoubleBar, 'Y');
+  EXPECT_EQ(st_->AskIncrements, 'N');
+  EXPECT_EQ(st_->AskDoubleBar, 'Y');
 }
 
 TEST_F(ReviewTest, NoFieldsShowsEntryZeroAlone) {
-  d_->Label = MakeLabel({});
+  st_->Label = MakeLabel("", {});
   EXPECT_EQ(Run("\rn", ReviewPrompts), -1);
   auto pages = Pages();
   ASSERT_EQ(pages.size(), 1u);
@@ -160,28 +167,29 @@ TEST_F(ReviewTest, NoFieldsShowsEntryZeroAlone) {
 namespace prompts {
 namespace {
 
-class OddCountTest : public testing::DesignerTest {};
+class OddCountTest : public testing::PromptsTest {};
 
 // A count the record cannot hold stops at its 120 entries; a negative one walks nothing.
 TEST_F(OddCountTest, WalkAndReviewStayInsideTheRecord) {
   for (int16_t count : {int16_t{121}, int16_t{-1}}) {
     SCOPED_TRACE(count);
-    std::filesystem::remove(HostPath("JOB"));
-    Reset({"T:L", "T:JOB"});
-    formats::SetFieldCount(d_->Label, count);
-    for (int i = 1; i <= formats::kMaxLabelFields; ++i) formats::SetObjectCode(d_->Label, i, "HED");
-    d_->LabelFileName = "T:L";
+    std::filesystem::remove(File("JOB"));
+    Restart({.args = {"T:L", "T:JOB"}});
+    formats::SetFieldCount(st_->Label, count);
+    for (int i = 1; i <= formats::kMaxLabelFields; ++i)
+      formats::SetObjectCode(st_->Label, i, "HED");
+    st_->LabelFileName = "T:L";
     EXPECT_EQ(Run("\rN",
-                  [](Designer& d) {
-                    WalkFields(d);
-                    ReviewPrompts(d);
-                    SaveJob(d);
+                  [](PromptsState& st) {
+                    WalkFields(st);
+                    ReviewPrompts(st);
+                    SaveJob(st);
                   }),
               -1);
     EXPECT_EQ(Shown("{11}120{28}"), count > 0);
     EXPECT_FALSE(Shown("{11}121"));
     EXPECT_TRUE(Shown("{25}" + std::to_string(count) + "{27}"));
-    std::string job = ReadFile("JOB");
+    std::string job = Read("JOB");
     EXPECT_TRUE(job.starts_with("T:L\r\n" + std::to_string(count) + "\r\n")) << job;
   }
 }

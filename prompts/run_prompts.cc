@@ -1,45 +1,48 @@
-// The designer's run order, and the small helpers its operations share.
-#include "prompts/designer.h"
+#include "prompts/run_prompts.h"
+
+#include <string>
+
+#include "prompts/field_walk.h"
+#include "prompts/job_load.h"
+#include "prompts/job_save.h"
+#include "prompts/review.h"
+#include "prompts/start_up.h"
 
 namespace prompts {
 
-int FieldsToWalk(const Designer& d) { return formats::FieldsInUse(d.Label); }
-
-const std::string& Msg(const Designer& d, int n) { return console::Msg(d.cat, n); }
-
-std::string AskFileName(Designer& d, int n) {
+std::string AskFileName(PromptsState& st, int n) {
   // An empty name names no file: ask until there is one.
   while (true) {
-    std::string name =
-        console::LineEdit(d.h.console, d.ed, Msg(d, n), "", console::LineChars127(), kFileNameMax);
+    std::string name = console::LineEdit(st.host.console, st.editor, Msg(st, n), "",
+                                         console::LineChars127(), kFileNameMax);
     if (!name.empty()) return name;
-    d.h.console.WriteLine();
+    st.host.console.WriteLine();
   }
 }
 
-char AskYesNoEchoed(Designer& d) {
-  char answer = console::AskYesNo(d.h.console, d.cat);
-  d.h.console.WriteLine(std::string(1, answer));
+char AskYesNoEchoed(PromptsState& st) {
+  char answer = console::AskYesNo(st.host.console, st.messages);
+  st.host.console.WriteLine(std::string(1, answer));
   return answer;
 }
 
-int RunDesigner(Designer& d) {
-  StartUp(d);
-  if (d.EditMode) {
-    LoadJobForEdit(d);
+int RunDesigner(PromptsState& st) {
+  StartUp(st);
+  if (st.EditMode) {
+    LoadJobForEdit(st);
   } else {
-    EnterLaunchOptions(d);
-    WalkFields(d);
+    EnterLaunchOptions(st);
+    WalkFields(st);
   }
-  ReviewPrompts(d);
-  SaveJob(d);
+  ReviewPrompts(st);
+  SaveJob(st);
   return 0;
 }
 
 int RunPrompts(host::Host& h) {
-  Designer d{h};
-  console::LoadMessages(h, d.cat, kCatalogueName, console::kPromptsMessageLimit);
-  return RunDesigner(d);
+  PromptsState st(h);
+  console::LoadMessages(h, st.messages, console::kPromptsCatalogue);
+  return RunDesigner(st);
 }
 
 }  // namespace prompts

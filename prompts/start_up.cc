@@ -1,64 +1,57 @@
-// Start-up: the command line and the label file, with the one write to a label file that the
-// designer ever makes, filling in an empty data file name.
+#include "prompts/start_up.h"
+
 #include <string>
+#include <vector>
 
 #include "console/suite_files.h"
-#include "prompts/designer.h"
+#include "prompts/messages.h"
 
 namespace prompts {
 namespace {
 
-constexpr int kMsgLabelName = 2;
-constexpr int kMsgCannotOpenLabel = 3;
-constexpr int kMsgFileLineEnd = 4;
-constexpr int kMsgCannotReadLabel = 5;
-constexpr int kMsgNoDataFile = 6;
-constexpr int kMsgDataFileName = 7;
-constexpr int kMsgCannotWriteLabel = 9;
-constexpr int kMsgDataFileRefused = 47;
-
-[[noreturn]] void LabelFailure(Designer& d, int message) {
-  console::FileCheck(d.h, Msg(d, message) + d.LabelFileName + Msg(d, kMsgFileLineEnd),
-                     console::kPromptsFileCheckKept);
+[[noreturn]] void LabelFailure(PromptsState& st, int message) {
+  console::FileCheck(st.host, st.messages,
+                     Msg(st, message) + st.LabelFileName + Msg(st, kMsgFileLineEnd));
   host::EndProgram(0);
 }
 
-void OpenLabel(Designer& d) {
-  switch (formats::ReadLabelFile(d.h.dos, d.LabelFileName, d.Label, d.BytesRead)) {
+void OpenLabel(PromptsState& st) {
+  switch (formats::ReadLabelFile(st.host.dos, st.LabelFileName, st.Label, st.BytesRead)) {
     case formats::LabelReadResult::kOk:
       return;
     case formats::LabelReadResult::kOpenFailed:
-      LabelFailure(d, kMsgCannotOpenLabel);
+      LabelFailure(st, kMsgCannotOpenLabel);
     case formats::LabelReadResult::kReadFailed:
-      LabelFailure(d, kMsgCannotReadLabel);
+      LabelFailure(st, kMsgCannotReadLabel);
   }
 }
 
 // runqx empties its data file at every run: the label, the job or a file of the suite named
 // as the data file would be destroyed.
-bool DataFileNameRefused(Designer& d, const std::string& name) {
-  const std::vector<std::string>& args = d.h.args;
+bool DataFileNameRefused(PromptsState& st, const std::string& name) {
+  const std::vector<std::string>& args = st.host.args;
   const std::string job = args.size() >= 2 ? args[1].substr(0, kFileNameMax) : "";
-  return console::IsSuiteFile(d.h.dos, name, d.LabelFileName, job);
+  return console::IsSuiteFile(st.host.dos, name, st.LabelFileName, job);
 }
 
-void FillInDataFileName(Designer& d) {
-  host::Console& con = d.h.console;
-  if (!formats::DataFileName(d.Label).empty()) return;
-  con.WriteLine(Msg(d, kMsgNoDataFile));
+void FillInDataFileName(PromptsState& st) {
+  host::Console& con = st.host.console;
+  if (!formats::DataFileName(st.Label).empty()) return;
+  con.WriteLine(Msg(st, kMsgNoDataFile));
   std::string name;
   do {
-    name = console::LineEdit(con, d.ed, Msg(d, kMsgDataFileName), "", console::LineChars127(),
+    name = console::LineEdit(con, st.editor, Msg(st, kMsgDataFileName), "", console::LineChars127(),
                              kFileNameMax);
     con.WriteLine();
-    if (DataFileNameRefused(d, name)) {
-      con.WriteLine(Msg(d, kMsgDataFileRefused));
+    if (DataFileNameRefused(st, name)) {
+      con.WriteLine(Msg(st, kMsgDataFileRefused));
       name.clear();
       continue;
     }
-    formats::SetDataFileName(d.Label, name);
-    if (!formats::WriteLabelFile(d.h.dos, d.LabelFileName, d.Label, d.BytesRead)) {
-      LabelFailure(d, kMsgCannotWriteLabel);
+    formats::SetDataFileName(st.Label, name);
+    if (formats::WriteLabelFile(st.host.dos, st.LabelFileName, st.Label, st.BytesRead) !=
+        host::ReplaceResult::kReplaced) {
+      LabelFailure(st, kMsgCannotWriteLabel);
     }
   } while (name.empty());
 }
@@ -67,26 +60,26 @@ void FillInDataFileName(Designer& d) {
 
 bool IsEditSwitch(std::string_view arg) { return arg == "/e" || arg == "/E"; }
 
-void StartUp(Designer& d) {
-  host::Console& con = d.h.console;
-  const std::vector<std::string>& args = d.h.args;
+void StartUp(PromptsState& st) {
+  host::Console& con = st.host.console;
+  const std::vector<std::string>& args = st.host.args;
   con.ClearScreen();
-  d.EditMode = false;
+  st.EditMode = false;
   for (const std::string& arg : args) {
     if (IsEditSwitch(arg)) {
-      d.EditMode = true;
+      st.EditMode = true;
       return;
     }
   }
   if (!args.empty()) {
-    d.LabelFileName = args[0].substr(0, kFileNameMax);
+    st.LabelFileName = args[0].substr(0, kFileNameMax);
   } else {
-    d.LabelFileName = AskFileName(d, kMsgLabelName);
+    st.LabelFileName = AskFileName(st, kMsgLabelName);
   }
   con.WriteLine();
-  OpenLabel(d);
-  FillInDataFileName(d);
-  for (std::string& prompt : d.PromptTable) prompt.clear();
+  OpenLabel(st);
+  FillInDataFileName(st);
+  for (std::string& prompt : st.PromptTable) prompt.clear();
 }
 
 }  // namespace prompts

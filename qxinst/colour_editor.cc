@@ -56,15 +56,15 @@ int NextSlot(int slot) {
   return next < 1 ? kFirstSelectedSlot : next;
 }
 
-void ColourEditor(host::Host& h, Qxinst& q) {
-  host::Console& con = h.console;
-  q.EditorMode = false;
-  DrawWindow(h, q, Image(q, kEditorImage));
+void ColourEditor(QxinstState& st) {
+  host::Console& con = st.host.console;
+  st.EditorMode = false;
+  DrawWindow(st, Image(st, kEditorImage));
   int slot = kFirstSelectedSlot;
   for (;;) {
-    SlotAttr(q.WorkingColours, slot) |= kBlinkBit;
-    RedrawSample(h, q);
-    uint8_t colour = SlotAttr(q.WorkingColours, slot);
+    SlotAttr(st.WorkingColours, slot) |= kBlinkBit;
+    RedrawSample(st);
+    uint8_t colour = SlotAttr(st.WorkingColours, slot);
     WriteMarker(con, colour);
     con.GotoXY(1, 1);
     const int key = ReadMenuKey(con);
@@ -72,21 +72,21 @@ void ColourEditor(host::Host& h, Qxinst& q) {
     WriteMarker(con, colour);
 
     if (key >= '1' && key <= '9') {
-      SlotAttr(q.WorkingColours, slot) = MoveColour(colour, key);
-      FollowLinkedSlots(q.WorkingColours);
+      SlotAttr(st.WorkingColours, slot) = MoveColour(colour, key);
+      FollowLinkedSlots(st.WorkingColours);
     } else if (key == 'R') {
-      SlotAttr(q.WorkingColours, slot) = SlotAttr(q.InitialColours, slot);
+      SlotAttr(st.WorkingColours, slot) = SlotAttr(st.InitialColours, slot);
     } else if (key == 'X') {
-      q.WorkingColours = q.InitialColours;
+      st.WorkingColours = st.InitialColours;
     } else if (key == 'F') {
       return;
     } else if (key == ' ') {
-      SlotAttr(q.WorkingColours, slot) &= static_cast<uint8_t>(~kBlinkBit);
+      SlotAttr(st.WorkingColours, slot) &= static_cast<uint8_t>(~kBlinkBit);
       slot = NextSlot(slot);
     } else if (key == host::kKeyEsc) {
-      SlotAttr(q.WorkingColours, slot) &= static_cast<uint8_t>(~kBlinkBit);
-      RedrawSample(h, q);
-      q.ScreensDone = true;
+      SlotAttr(st.WorkingColours, slot) &= static_cast<uint8_t>(~kBlinkBit);
+      RedrawSample(st);
+      st.ScreensDone = true;
       return;
     }
   }

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "host/host.h"
-#include "qxinst/qxinst_state.h"
+#include "qxinst/state.h"
 
 namespace qxinst {
 
@@ -28,6 +28,6 @@ void FollowLinkedSlots(ColourTable& colours);
 /// The slot Space selects after `slot`: 7 6 5 3 2 1 7 ...
 int NextSlot(int slot);
 
-void ColourEditor(host::Host& h, Qxinst& q);
+void ColourEditor(QxinstState& st);
 
 }  // namespace qxinst

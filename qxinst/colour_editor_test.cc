@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "qxinst/qxinst_test_util.h"
+#include "qxinst/testing.h"
 
 namespace qxinst {
 namespace {
@@ -70,7 +70,7 @@ TEST_F(QxinstTest, MenuKeysReadAsKeypadDigits) {
                {{0}, 0}};  // a lone 0 stays 0
   for (const Case& c : cases) {
     Keys(c.codes);
-    EXPECT_EQ(ReadMenuKey(*con), c.key);
+    EXPECT_EQ(ReadMenuKey(console()), c.key);
   }
 }
 
@@ -79,13 +79,13 @@ class EditorTest : public ScreenFixture {
   // Runs the editor on the keys; keys running out end it as a Ctrl-Break would (255).
   int Edit(const std::vector<int>& keys) {
     Keys(keys);
-    q.EditorMode = true;
-    return RunOp([&](host::Host& h) { ColourEditor(h, q); });
+    st_->EditorMode = true;
+    return Run(ColourEditor);
   }
   int Marked() {
     int marked = 0;
     for (int i = 1; i <= kColourSlots; ++i) {
-      if (SlotAttr(q.WorkingColours, i) & kBlinkBit) marked = marked * 10 + i;
+      if (SlotAttr(st_->WorkingColours, i) & kBlinkBit) marked = marked * 10 + i;
     }
     return marked;
   }
@@ -95,32 +95,32 @@ TEST_F(EditorTest, FirstPassMarksSlot7InSampleAndGrid) {
   EXPECT_EQ(Edit({}), 255);
   EXPECT_EQ(At(36, 4), (host::Cell{0x11, 0x9F}));
   EXPECT_EQ(At(37, 4), (host::Cell{0x10, 0x9F}));
-  const auto [c7, r7] = SampleCellOfCode(q, 0x3F);
+  const auto [c7, r7] = SampleCellOfCode(*st_, 0x3F);
   EXPECT_EQ(At(c7, r7).attr, 0x9F) << "slot 7 blinks in the sample";
-  const auto [c3, r3] = SampleCellOfCode(q, 0x31);
+  const auto [c3, r3] = SampleCellOfCode(*st_, 0x31);
   EXPECT_EQ(At(c3, r3).attr, 0x1B);
   EXPECT_EQ(At(6, 3), (host::Cell{0x11, 0x00})) << "the grid as stored";
-  EXPECT_FALSE(q.EditorMode);
+  EXPECT_FALSE(st_->EditorMode);
 }
 
 TEST_F(EditorTest, ArrowMovesTheMarkerAndRecolours) {
   EXPECT_EQ(Edit(kRight), 255);
-  EXPECT_EQ(SlotAttr(q.WorkingColours, 7), 0x90);
+  EXPECT_EQ(SlotAttr(st_->WorkingColours, 7), 0x90);
   EXPECT_EQ(At(36, 4), (host::Cell{0x11, 0x1F})) << "the old marker steady";
   EXPECT_EQ(At(6, 4), (host::Cell{0x11, 0x90}));
-  const auto [c7, r7] = SampleCellOfCode(q, 0x3F);
+  const auto [c7, r7] = SampleCellOfCode(*st_, 0x3F);
   EXPECT_EQ(At(c7, r7).attr, 0x90);
 }
 
 TEST_F(EditorTest, TheGridShowsOnlyTheCurrentColourMarked) {
   // The steady marker written back over the cell the colour leaves must be the grid's own cell.
-  const WindowImage& grid = Image(q, kEditorImage);
+  const WindowImage& grid = Image(*st_, kEditorImage);
   auto stored = [&](int col, int row) {
     const int at = 4 + 2 * ((row - grid[3]) * grid[0] + (col - grid[2]));
     return host::Cell{grid[at], grid[at + 1]};
   };
   EXPECT_EQ(Edit(kRight + kRight + kDown + kHome + kUp + kLeft), 255);
-  const uint8_t current = SlotAttr(q.WorkingColours, 7);
+  const uint8_t current = SlotAttr(st_->WorkingColours, 7);
   const int marker_col = kGridCol + 2 * (current & 0x0F),
             marker_row = kGridRow + (current >> 4 & 7);
   for (int row = kGridRow; row < kGridRow + 8; ++row) {
@@ -139,15 +139,15 @@ TEST_F(EditorTest, SpaceOrderAndEsc) {
     int marked;
   } cases[] = {{1, 6}, {2, 5}, {3, 3}, {4, 2}, {5, 1}, {6, 7}};
   for (const Case& c : cases) {
-    q.WorkingColours = kColourDisplayTable;
+    st_->WorkingColours = kColourDisplayTable;
     EXPECT_EQ(Edit(std::vector<int>(c.spaces, ' ')), 255);
     EXPECT_EQ(Marked(), c.marked) << c.spaces;
   }
-  q.WorkingColours = kColourDisplayTable;
+  st_->WorkingColours = kColourDisplayTable;
   EXPECT_EQ(Edit({' ', ' ', 27}), -1);
-  EXPECT_TRUE(q.ScreensDone);
-  EXPECT_EQ(q.WorkingColours, kColourDisplayTable) << "nothing marked after Esc";
-  const auto [c5, r5] = SampleCellOfCode(q, 0x3A);
+  EXPECT_TRUE(st_->ScreensDone);
+  EXPECT_EQ(st_->WorkingColours, kColourDisplayTable) << "nothing marked after Esc";
+  const auto [c5, r5] = SampleCellOfCode(*st_, 0x3A);
   EXPECT_EQ(At(c5, r5).attr, 0x1D) << "the sample is redrawn steady";
 }
 
@@ -155,32 +155,32 @@ TEST_F(EditorTest, LinkedSlotFollowsDigitKeysOnly) {
   const std::vector<int> to_slot3 = {' ', ' ', ' '};
   const std::vector<int> to_4e = kDown + kDown + kDown + kRight + kRight + kRight;
   EXPECT_EQ(Edit(to_slot3 + to_4e + std::vector<int>{27}), -1);
-  EXPECT_EQ(SlotAttr(q.WorkingColours, 3), 0x4E);
-  EXPECT_EQ(SlotAttr(q.WorkingColours, 4), 0x44);
-  const auto [c4, r4] = SampleCellOfCode(q, 0x33);
+  EXPECT_EQ(SlotAttr(st_->WorkingColours, 3), 0x4E);
+  EXPECT_EQ(SlotAttr(st_->WorkingColours, 4), 0x44);
+  const auto [c4, r4] = SampleCellOfCode(*st_, 0x33);
   EXPECT_EQ(At(c4, r4).attr, 0x44);
 
   EXPECT_EQ(Edit(to_slot3 + std::vector<int>{'r', 27}), -1);
-  EXPECT_EQ(SlotAttr(q.WorkingColours, 3), 0x1B);
-  EXPECT_EQ(SlotAttr(q.WorkingColours, 4), 0x44) << "R does not recompute the linked slot";
+  EXPECT_EQ(SlotAttr(st_->WorkingColours, 3), 0x1B);
+  EXPECT_EQ(SlotAttr(st_->WorkingColours, 4), 0x44) << "R does not recompute the linked slot";
   EXPECT_EQ(Edit(to_slot3 + kRight + std::vector<int>{27}), -1);
-  EXPECT_EQ(SlotAttr(q.WorkingColours, 3), 0x1C);
-  EXPECT_EQ(SlotAttr(q.WorkingColours, 4), 0x11);
+  EXPECT_EQ(SlotAttr(st_->WorkingColours, 3), 0x1C);
+  EXPECT_EQ(SlotAttr(st_->WorkingColours, 4), 0x11);
 }
 
 TEST_F(EditorTest, RestoreAllAndLeaveForTheList) {
-  q.InitialColours = kMonoDisplayTable;
-  SlotCode(q.InitialColours, 9) = 0x41;
-  SlotAttr(q.InitialColours, 9) = 0x2A;
-  q.WorkingColours = kColourDisplayTable;
+  st_->InitialColours = kMonoDisplayTable;
+  SlotCode(st_->InitialColours, 9) = 0x41;
+  SlotAttr(st_->InitialColours, 9) = 0x2A;
+  st_->WorkingColours = kColourDisplayTable;
   EXPECT_EQ(Edit(kLeft + std::vector<int>{'x'}), 255);
-  ColourTable want = q.InitialColours;
+  ColourTable want = st_->InitialColours;
   SlotAttr(want, 7) |= kBlinkBit;
-  EXPECT_EQ(q.WorkingColours, want) << "all 16 slots, codes included, then slot 7 marked";
+  EXPECT_EQ(st_->WorkingColours, want) << "all 16 slots, codes included, then slot 7 marked";
 
   EXPECT_EQ(Edit({' ', 'f'}), -1);
-  EXPECT_FALSE(q.EditorMode);
-  EXPECT_FALSE(q.ScreensDone);
+  EXPECT_FALSE(st_->EditorMode);
+  EXPECT_FALSE(st_->ScreensDone);
   EXPECT_EQ(Marked(), 6) << "F leaves the selected slot marked";
 }
 

@@ -5,6 +5,7 @@
 
 #include "formats/bytes.h"
 #include "formats/real48.h"
+#include "qxinst/messages.h"
 #include "qxinst/screen_output.h"
 
 namespace qxinst {
@@ -86,56 +87,56 @@ std::optional<ConfigRecord> ConvertOldRecord(const ConfigRecord& old) {
   return r;
 }
 
-void LoadConfig(host::Host& h, Qxinst& q) {
-  DetectDisplay(h, q);
-  q.config.fill(0);
+void LoadConfig(QxinstState& st) {
+  DetectDisplay(st);
+  st.config.fill(0);
   host::File f;
-  if (!h.dos.OpenBinary(f, kConfigFileName, host::Access::kRead)) {
+  if (!st.host.dos.OpenBinary(f, kConfigFileName, host::Access::kRead)) {
     // Only a QXCONFIG that is not there gets the defaults: one that is there but failed to open
     // would be overwritten with them at the save.
-    const int error = h.dos.IoResult();
+    const int error = st.host.dos.IoResult();
     if (error != host::kErrFileNotFound && error != host::kErrPathNotFound) {
-      host::FatalError(h.console, error, kLoadPlace);
+      host::FatalError(st.host.console, error, kLoadPlace);
     }
-    q.config = DefaultConfigRecord();
+    st.config = DefaultConfigRecord();
   } else {
-    h.dos.ReadRecord(f, q.config.data(), kConfigSize);
-    host::CheckFatal(h.console, h.dos, kLoadPlace);
-    h.dos.Close(f);
-    host::CheckFatal(h.console, h.dos, kLoadPlace);
-    if (IsCurrentRecord(q.config)) {
-      std::copy_n(q.config.begin() + kColourTableOffset, q.InitialColours.size(),
-                  q.InitialColours.begin());
-      if (!q.MonoDisplay) q.SnowCheck = q.config[kSnowCheckOffset] != 0;
+    st.host.dos.ReadRecord(f, st.config.data(), kConfigSize);
+    host::CheckFatal(st.host.console, st.host.dos, kLoadPlace);
+    st.host.dos.Close(f);
+    host::CheckFatal(st.host.console, st.host.dos, kLoadPlace);
+    if (IsCurrentRecord(st.config)) {
+      std::copy_n(st.config.begin() + kColourTableOffset, st.InitialColours.size(),
+                  st.InitialColours.begin());
+      if (!st.MonoDisplay) st.SnowCheck = st.config[kSnowCheckOffset] != 0;
       return;
     }
-    std::optional<ConfigRecord> converted = ConvertOldRecord(q.config);
-    if (!converted) host::FatalError(h.console, kErrInvalidFloat, kLoadPlace);
-    q.config = *converted;
+    std::optional<ConfigRecord> converted = ConvertOldRecord(st.config);
+    if (!converted) host::FatalError(st.host.console, kErrInvalidFloat, kLoadPlace);
+    st.config = *converted;
   }
-  q.InitialColours = q.MonoDisplay ? kMonoDisplayTable : kColourDisplayTable;
+  st.InitialColours = st.MonoDisplay ? kMonoDisplayTable : kColourDisplayTable;
 }
 
-void SaveConfig(host::Host& h, Qxinst& q) {
-  q.config[kSnowCheckOffset] = q.SnowCheck ? 1 : 0;
-  std::copy(q.WorkingColours.begin(), q.WorkingColours.end(),
-            q.config.begin() + kColourTableOffset);
+void SaveConfig(QxinstState& st) {
+  st.config[kSnowCheckOffset] = st.SnowCheck ? 1 : 0;
+  std::copy(st.WorkingColours.begin(), st.WorkingColours.end(),
+            st.config.begin() + kColourTableOffset);
   // Replaced whole: a failing write never leaves the label program a truncated QXCONFIG.
-  std::string_view bytes(reinterpret_cast<const char*>(q.config.data()), kConfigSize);
-  switch (h.dos.ReplaceFile(kConfigFileName, bytes)) {
+  std::string_view bytes(reinterpret_cast<const char*>(st.config.data()), kConfigSize);
+  switch (st.host.dos.ReplaceFile(kConfigFileName, bytes)) {
     case host::ReplaceResult::kReplaced:
       return;
     case host::ReplaceResult::kCreateFailed: {
-      h.dos.IoResult();
-      const console::MessageCatalogue& m = q.messages;
-      h.console.GotoXY(1, 24);
-      h.console.Write(console::Msg(m, 4) + kConfigFileName + console::Msg(m, 5));
-      h.console.GotoXY(1, 25);
-      h.console.Write(console::Msg(m, 6));
+      st.host.dos.IoResult();
+      host::Console& con = st.host.console;
+      con.GotoXY(1, 24);
+      con.Write(Msg(st, kMsgNoConfig) + kConfigFileName + Msg(st, kMsgNoConfigEnd));
+      con.GotoXY(1, 25);
+      con.Write(Msg(st, kMsgConfigNotSaved));
       return;
     }
     case host::ReplaceResult::kWriteFailed:
-      host::CheckFatal(h.console, h.dos, kSavePlace);
+      host::CheckFatal(st.host.console, st.host.dos, kSavePlace);
   }
 }
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "host/host.h"
-#include "qxinst/qxinst_state.h"
+#include "qxinst/state.h"
 
 namespace qxinst {
 
@@ -25,9 +25,9 @@ std::optional<ConfigRecord> ConvertOldRecord(const ConfigRecord& old);
 /// Runs DetectDisplay, then reads QXCONFIG (defaults when it cannot be opened, conversion of an
 /// old record) and sets InitialColours and SnowCheck from it. A short or unreadable QXCONFIG
 /// ends the program with the fatal report.
-void LoadConfig(host::Host& h, Qxinst& q);
+void LoadConfig(QxinstState& st);
 /// Stores SnowCheck and WorkingColours into the record and replaces QXCONFIG with it. When
 /// QXCONFIG cannot be created, reports it on lines 24 and 25 and saves nothing.
-void SaveConfig(host::Host& h, Qxinst& q);
+void SaveConfig(QxinstState& st);
 
 }  // namespace qxinst

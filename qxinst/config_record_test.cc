@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "formats/bytes.h"
 #include "formats/real48.h"
-#include "qxinst/qxinst_test_util.h"
+#include "qxinst/testing.h"
 
 namespace qxinst {
 namespace {
@@ -15,13 +17,8 @@ using testing::ValidRecord;
 
 class ConfigTest : public QxinstTest {
  protected:
-  Qxinst q;
-  int Load() {
-    return RunOp([&](host::Host& h) { LoadConfig(h, q); });
-  }
-  int Save() {
-    return RunOp([&](host::Host& h) { SaveConfig(h, q); });
-  }
+  int Load() { return Run(LoadConfig); }
+  int Save() { return Run(SaveConfig); }
 };
 
 ConfigRecord Expected(std::initializer_list<std::pair<size_t, std::vector<uint8_t>>> parts) {
@@ -33,11 +30,11 @@ ConfigRecord Expected(std::initializer_list<std::pair<size_t, std::vector<uint8_
 
 TEST_F(ConfigTest, NoFileOnAColourDisplaySavesTheDefaultRecord) {
   ASSERT_EQ(Load(), -1);
-  EXPECT_FALSE(q.MonoDisplay);
-  EXPECT_TRUE(q.SnowCheck);
-  EXPECT_EQ(q.InitialColours, kColourDisplayTable);
-  q.WorkingColours = q.InitialColours;
-  SlotAttr(q.WorkingColours, 3) = 0x4E;
+  EXPECT_FALSE(st_->MonoDisplay);
+  EXPECT_TRUE(st_->SnowCheck);
+  EXPECT_EQ(st_->InitialColours, kColourDisplayTable);
+  st_->WorkingColours = st_->InitialColours;
+  SlotAttr(st_->WorkingColours, 3) = 0x4E;
   ASSERT_EQ(Save(), -1);
   ColourTable saved = kColourDisplayTable;
   SlotAttr(saved, 3) = 0x4E;
@@ -46,19 +43,18 @@ TEST_F(ConfigTest, NoFileOnAColourDisplaySavesTheDefaultRecord) {
                                       {187, {0, 0, 0, 0, 1, 1, 1, 0, 1, 0, 1, 0}},
                                       {293, {1}},
                                       {294, std::vector<uint8_t>(saved.begin(), saved.end())}});
-  EXPECT_EQ(File("QXCONFIG"), Bytes(want));
+  EXPECT_EQ(Read("QXCONFIG"), Bytes(want));
 }
 
 TEST_F(ConfigTest, NoFileOnAMonochromeDisplayUsesTheMonochromeTable) {
-  con = host::MakeScriptedConsole(7);
+  Restart({.video_mode = 7});
   ASSERT_EQ(Load(), -1);
-  EXPECT_TRUE(q.MonoDisplay);
-  EXPECT_EQ(q.screen_segment, 0xB000);
-  EXPECT_FALSE(q.SnowCheck);
-  EXPECT_EQ(q.InitialColours, kMonoDisplayTable);
-  q.WorkingColours = q.InitialColours;
+  EXPECT_TRUE(st_->MonoDisplay);
+  EXPECT_FALSE(st_->SnowCheck);
+  EXPECT_EQ(st_->InitialColours, kMonoDisplayTable);
+  st_->WorkingColours = st_->InitialColours;
   ASSERT_EQ(Save(), -1);
-  const std::string saved = File("QXCONFIG");
+  const std::string saved = Read("QXCONFIG");
   ASSERT_EQ(saved.size(), kConfigSize);
   EXPECT_EQ(saved[293], 0);
   EXPECT_EQ(saved.substr(294, 32), std::string(kMonoDisplayTable.begin(), kMonoDisplayTable.end()));
@@ -76,19 +72,18 @@ TEST_F(ConfigTest, ValidRecordIsKeptAndWrittenBackChangedOnlyInSnowCheckAndColou
   } cases[] = {{3, 0, false}, {3, 1, true}, {7, 1, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.video_mode * 10 + c.snow);
-    con = host::MakeScriptedConsole(c.video_mode);
-    q = Qxinst{};
+    Restart({.video_mode = c.video_mode});
     const ConfigRecord stored = ValidRecord(c.snow, own);
-    testing::WriteFile(dir / "QXCONFIG", Bytes(stored));
+    Write("QXCONFIG", Bytes(stored));
     ASSERT_EQ(Load(), -1);
-    EXPECT_EQ(q.SnowCheck, c.snow_after_load);
-    EXPECT_EQ(q.InitialColours, own);  // a monochrome display too: the record's own table
-    q.WorkingColours = kColourDisplayTable;
+    EXPECT_EQ(st_->SnowCheck, c.snow_after_load);
+    EXPECT_EQ(st_->InitialColours, own);  // a monochrome display too: the record's own table
+    st_->WorkingColours = kColourDisplayTable;
     ASSERT_EQ(Save(), -1);
     ConfigRecord want = stored;
     want[293] = c.snow_after_load ? 1 : 0;
     std::copy(kColourDisplayTable.begin(), kColourDisplayTable.end(), want.begin() + 294);
-    EXPECT_EQ(File("QXCONFIG"), Bytes(want));
+    EXPECT_EQ(Read("QXCONFIG"), Bytes(want));
   }
 }
 
@@ -173,83 +168,84 @@ TEST(ConvertOldRecord, StringsAreAsLongAsTheirLengthBytesSay) {
 
 TEST_F(ConfigTest, OldRecordAndLowerCaseTagAreConverted) {
   ConfigRecord old = OldRecord("D", "\\LABELS", {1, 2, 2.5, 4, 5, 4.5});
-  testing::WriteFile(dir / "QXCONFIG", Bytes(old));
+  Write("QXCONFIG", Bytes(old));
   ASSERT_EQ(Load(), -1);
-  EXPECT_TRUE(q.SnowCheck);
-  EXPECT_EQ(q.InitialColours, kColourDisplayTable);
-  EXPECT_EQ(q.config, *ConvertOldRecord(old));
+  EXPECT_TRUE(st_->SnowCheck);
+  EXPECT_EQ(st_->InitialColours, kColourDisplayTable);
+  EXPECT_EQ(st_->config, *ConvertOldRecord(old));
 
   ConfigRecord lower = ValidRecord(0, kMonoDisplayTable);
   lower[1] = 'u';
   std::fill(lower.begin() + 29, lower.begin() + 65, 0);  // old reals of 0
-  testing::WriteFile(dir / "QXCONFIG", Bytes(lower));
-  q = Qxinst{};
+  Write("QXCONFIG", Bytes(lower));
+  Restart();
   ASSERT_EQ(Load(), -1);
-  EXPECT_TRUE(q.SnowCheck) << "the converted record's byte 293 is not taken";
-  EXPECT_EQ(q.InitialColours, kColourDisplayTable);
-  EXPECT_EQ(formats::GetText(q.config.data(), 0, 2), "U2");
+  EXPECT_TRUE(st_->SnowCheck) << "the converted record's byte 293 is not taken";
+  EXPECT_EQ(st_->InitialColours, kColourDisplayTable);
+  EXPECT_EQ(formats::GetText(st_->config.data(), 0, 2), "U2");
 }
 
 TEST_F(ConfigTest, ShortFileOrUnfittingNumberIsFatal) {
-  testing::WriteFile(dir / "QXCONFIG", Bytes(ValidRecord(1, kColourDisplayTable)).substr(0, 406));
+  Write("QXCONFIG", Bytes(ValidRecord(1, kColourDisplayTable)).substr(0, 406));
   EXPECT_EQ(Load(), 100);
   EXPECT_TRUE(Shown("Runtime error 100 at LoadConfig."));
-  con->ClearTranscript();
-  testing::WriteFile(dir / "QXCONFIG", Bytes(OldRecord("D", "", {0, 0, 0, 0, 0, -1e12})));
+  ClearTranscript();
+  Write("QXCONFIG", Bytes(OldRecord("D", "", {0, 0, 0, 0, 0, -1e12})));
   EXPECT_EQ(Load(), 207);
   EXPECT_TRUE(Shown("Runtime error 207 at LoadConfig."));
 }
 
 TEST_F(ConfigTest, FileThatIsThereButFailsToOpenIsFatalNotReplacedByDefaults) {
   const std::string old = Bytes(ValidRecord(1, kMonoDisplayTable));
-  testing::WriteFile(dir / "QXCONFIG", old);
+  Write("QXCONFIG", old);
   for (int error : {host::kErrAccessDenied, host::kErrReadFault, host::kErrTooManyOpenFiles}) {
     SCOPED_TRACE(error);
-    dos = std::make_unique<host::Dos>();
-    dos->SetFaultPlan(host::FaultPlan::FailCall(1, error, host::FileOp::kOpen));
+    Restart();
+    dos().SetFaultPlan(host::FaultPlan::FailCall(1, error, host::FileOp::kOpen));
     EXPECT_EQ(Load(), error);
     EXPECT_TRUE(Shown("Runtime error " + std::to_string(error) + " at LoadConfig."));
   }
-  EXPECT_EQ(File("QXCONFIG"), old);
+  EXPECT_EQ(Read("QXCONFIG"), old);
 }
 
 TEST_F(ConfigTest, FileThatCannotBeCreatedIsReportedAndKept) {
-  q.messages.texts = {"", "YN", "", "", "Cannot create ", " here.", "Not saved.", "", "", "", ""};
-  q.messages.limit = 10;
+  st_->messages.texts = {"", "YN", "", "", "Cannot create ", " here.", "Not saved.",
+                         "", "",   "", ""};
+  st_->messages.program.limit = 10;
   const std::string old = Bytes(ValidRecord(1, kColourDisplayTable));
-  testing::WriteFile(dir / "QXCONFIG", old);
+  Write("QXCONFIG", old);
   host::FaultPlan plan;
   plan.fail_at = 1;
   plan.error = host::kErrAccessDenied;
-  dos->SetFaultPlan(plan);
+  dos().SetFaultPlan(plan);
   EXPECT_EQ(Save(), -1);
   EXPECT_EQ(Chars(24, 1, 28), "Cannot create QXCONFIG here.");
   EXPECT_EQ(Chars(25, 1, 10), "Not saved.");
-  EXPECT_EQ(File("QXCONFIG"), old);
+  EXPECT_EQ(Read("QXCONFIG"), old);
 }
 
 TEST_F(ConfigTest, FailingWriteIsFatalAndLeavesTheOldFileWhole) {
   const std::string old = Bytes(ValidRecord(1, kColourDisplayTable));
   for (long op = 2; op <= 6; ++op) {  // the write, then each step of the commit
     SCOPED_TRACE(op);
-    testing::WriteFile(dir / "QXCONFIG", old);
-    dos = std::make_unique<host::Dos>();
+    Write("QXCONFIG", old);
+    Restart();
     host::FaultPlan plan;
     plan.fail_at = op;
     plan.short_write = true;
-    dos->SetFaultPlan(plan);
-    q.WorkingColours = kMonoDisplayTable;
+    dos().SetFaultPlan(plan);
+    st_->WorkingColours = kMonoDisplayTable;
     const int code = Save();
     if (code == -1) continue;  // past the last step
     EXPECT_EQ(code, host::kErrDiskFull);
     EXPECT_TRUE(Shown("Runtime error 101 at SaveConfig."));
     // Up to the rename the old file stays; after it, the new one is there whole.
-    const std::string now = File("QXCONFIG");
+    const std::string now = Read("QXCONFIG");
     EXPECT_TRUE(now == old || (now.size() == kConfigSize &&
                                now.substr(294, 32) == std::string(kMonoDisplayTable.begin(),
                                                                   kMonoDisplayTable.end())));
     size_t files = 0;
-    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(machine_.root())) ++files;
     EXPECT_EQ(files, 1u) << "no half-written file is left behind";
   }
 }

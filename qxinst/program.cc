@@ -4,6 +4,7 @@
 
 #include "qxinst/colour_editor.h"
 #include "qxinst/config_record.h"
+#include "qxinst/messages.h"
 #include "qxinst/scheme_list.h"
 #include "qxinst/window_file.h"
 
@@ -14,35 +15,35 @@ constexpr uint8_t kQuestionColour = 0x0F;  // white on black
 
 }  // namespace
 
-void AskSave(host::Host& h, Qxinst& q) {
-  host::Console& con = h.console;
-  const console::MessageCatalogue& m = q.messages;
+void AskSave(QxinstState& st) {
+  host::Console& con = st.host.console;
+  const console::MessageCatalogue& m = st.messages;
   con.GotoXY(1, 25);
   con.SetTextAttr(kQuestionColour);
   con.WriteLine();
-  con.Write(console::Msg(m, 10) + "(" + m.YesLetter + "/" + m.NoLetter + ")? ");
+  con.Write(Msg(st, kMsgSaveQuestion) + "(" + m.YesLetter + "/" + m.NoLetter + ")? ");
   const char answer = console::AskYesNo(con, m);
   con.WriteLine(std::string(1, answer));
-  if (answer == m.YesLetter) SaveConfig(h, q);
+  if (answer == m.YesLetter) SaveConfig(st);
   con.GotoXY(1, 25);
 }
 
 int RunQxinst(host::Host& h) {
-  Qxinst q;
-  console::LoadMessages(h, q.messages, console::kQxinstCatalogue);
-  LoadConfig(h, q);
-  q.WorkingColours = q.InitialColours;
-  LoadWindows(h, q);
-  q.EditorMode = true;
-  q.ScreensDone = false;
-  while (!q.ScreensDone) {
-    if (q.EditorMode) {
-      ColourEditor(h, q);
+  QxinstState st(h);
+  console::LoadMessages(h, st.messages, console::kQxinstCatalogue);
+  LoadConfig(st);
+  st.WorkingColours = st.InitialColours;
+  LoadWindows(st);
+  st.EditorMode = true;
+  st.ScreensDone = false;
+  while (!st.ScreensDone) {
+    if (st.EditorMode) {
+      ColourEditor(st);
     } else {
-      SchemeList(h, q);
+      SchemeList(st);
     }
   }
-  AskSave(h, q);
+  AskSave(st);
   return 0;
 }
 

@@ -2,12 +2,12 @@
 #pragma once
 
 #include "host/host.h"
-#include "qxinst/qxinst_state.h"
+#include "qxinst/state.h"
 
 namespace qxinst {
 
 /// Asks on line 25 whether to save and saves QXCONFIG on yes.
-void AskSave(host::Host& h, Qxinst& q);
+void AskSave(QxinstState& st);
 /// The program: returns its exit code (0).
 int RunQxinst(host::Host& h);
 

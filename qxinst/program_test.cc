@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "qxinst/config_record.h"
-#include "qxinst/qxinst_test_util.h"
 #include "qxinst/scheme_list.h"
+#include "qxinst/testing.h"
 
 namespace qxinst {
 namespace {
@@ -13,31 +15,31 @@ using namespace testing;
 
 class ProgramTest : public QxinstTest {
  protected:
-  void SetUp() override { WriteTestCatalogue(dir.path()); }
-  std::string SavedColours() { return File("QXCONFIG").substr(kColourTableOffset, 32); }
+  void SetUp() override { WriteTestCatalogue(machine_.root()); }
+  std::string SavedColours() { return Read("QXCONFIG").substr(kColourTableOffset, 32); }
   static std::string Colours(ColourTable t) { return std::string(t.begin(), t.end()); }
 };
 
 TEST_F(ProgramTest, EscAndNoWritesNothing) {
   Keys({27, 27, 'q', 'n'});
-  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(Run(RunQxinst), 0);
   EXPECT_FALSE(Exists("QXCONFIG"));
   EXPECT_FALSE(Exists("QXINST.DAT"));
   EXPECT_TRUE(Shown("\r\nSave? (Y/N)? N\r\n"));
-  EXPECT_EQ(con->WhereX(), 1);
-  EXPECT_EQ(con->WhereY(), 25);
+  EXPECT_EQ(console().WhereX(), 1);
+  EXPECT_EQ(console().WhereY(), 25);
   EXPECT_EQ(Chars(24, 1, 16), "Save? (Y/N)? N  ") << "the answer's line end scrolls once more";
 }
 
 TEST_F(ProgramTest, EditedColoursAreSaved) {
   Keys(kRight + std::vector<int>{27, 'y'});
-  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(Run(RunQxinst), 0);
   ColourTable want = kColourDisplayTable;
   SlotAttr(want, 7) = 0x10;
   ConfigRecord r = DefaultConfigRecord();
   r[kSnowCheckOffset] = 1;
   std::copy(want.begin(), want.end(), r.begin() + kColourTableOffset);
-  EXPECT_EQ(File("QXCONFIG"), Bytes(r));
+  EXPECT_EQ(Read("QXCONFIG"), Bytes(r));
 }
 
 TEST_F(ProgramTest, SchemeChosenLastIsSaved) {
@@ -50,15 +52,15 @@ TEST_F(ProgramTest, SchemeChosenLastIsSaved) {
       {{'f', 'i', 0, host::kScanRight, 'f', 27, 'Y'}, 0x11},  // back and on editing
   };
   for (const Case& c : cases) {
-    con = host::MakeScriptedConsole();
-    std::filesystem::remove(dir / "QXCONFIG");
+    Restart();
+    std::filesystem::remove(File("QXCONFIG"));
     Keys(kRight);
     Keys(c.keys);
-    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(Run(RunQxinst), 0);
     ColourTable want = kColourDisplayTable;
     SlotAttr(want, 7) = c.slot7;
     EXPECT_EQ(SavedColours(), Colours(want));
-    EXPECT_EQ(File("QXINST.DAT").size(), kSchemeFileBytes);
+    EXPECT_EQ(Read("QXINST.DAT").size(), kSchemeFileBytes);
   }
 }
 
@@ -68,13 +70,12 @@ TEST_F(ProgramTest, SaveThatCannotCreateStillEndsNormally) {
   plan.error = host::kErrAccessDenied;
   // Every file operation before the save succeeds: count them on a run that answers no.
   Keys({27, 'n'});
-  ASSERT_EQ(RunProgram(), 0);
-  plan.fail_at = dos->FileOperationCount() + 1;
-  dos = std::make_unique<host::Dos>();
-  con = host::MakeScriptedConsole();
-  dos->SetFaultPlan(plan);
+  ASSERT_EQ(Run(RunQxinst), 0);
+  plan.fail_at = dos().FileOperationCount() + 1;
+  Restart();
+  dos().SetFaultPlan(plan);
   Keys({27, 'y'});
-  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(Run(RunQxinst), 0);
   EXPECT_EQ(Chars(24, 1, 14), "M4 QXCONFIG M5");
   EXPECT_EQ(Chars(25, 1, 2), "M6");
   EXPECT_FALSE(Exists("QXCONFIG"));

@@ -9,7 +9,7 @@
 #include <array>
 
 #include "host/host.h"
-#include "qxinst/qxinst_state.h"
+#include "qxinst/state.h"
 
 namespace qxinst {
 
@@ -27,6 +27,6 @@ ColourScheme MakeScheme(std::string_view name, const ColourTable& colours);
 ColourTable SchemeColours(const ColourScheme& s);
 void SetSchemeColours(ColourScheme& s, const ColourTable& colours);
 
-void SchemeList(host::Host& h, Qxinst& q);
+void SchemeList(QxinstState& st);
 
 }  // namespace qxinst

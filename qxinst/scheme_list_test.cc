@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "formats/bytes.h"
-#include "qxinst/qxinst_test_util.h"
+#include "qxinst/testing.h"
 
 namespace qxinst {
 namespace {
@@ -28,16 +28,16 @@ class SchemeTest : public ScreenFixture {
  protected:
   void SetUp() override {
     ScreenFixture::SetUp();
-    q.InitialColours = Table(0x1F);
-    q.WorkingColours = Table(0x2E | kBlinkBit);  // as the editor leaves it
-    q.EditorMode = false;
+    st_->InitialColours = Table(0x1F);
+    st_->WorkingColours = Table(0x2E | kBlinkBit);  // as the editor leaves it
+    st_->EditorMode = false;
   }
   int List(const std::vector<int>& keys, const std::string& typed = "") {
     Keys(keys);
-    Text(typed);
-    q.EditorMode = false;
-    q.ScreensDone = false;
-    return RunOp([&](host::Host& h) { SchemeList(h, q); });
+    Type(typed);
+    st_->EditorMode = false;
+    st_->ScreensDone = false;
+    return Run(SchemeList);
   }
   std::string Name(int k) { return Chars(2 * k, 2, 41); }
   bool MarkersAt(int k) {
@@ -47,7 +47,7 @@ class SchemeTest : public ScreenFixture {
   }
   // The attribute of bar k's cell that shows slot 7.
   uint8_t BarSlot7(int k) {
-    const WindowImage& bar = Image(q, kSchemeBarImage);
+    const WindowImage& bar = Image(*st_, kSchemeBarImage);
     for (int j = 0; j < bar[0]; ++j) {
       if (bar[5 + 2 * j] == 0x3F) return At(bar[2] + j, 2 * k - 1).attr;
     }
@@ -66,14 +66,14 @@ TEST_F(SchemeTest, FirstVisitCreatesTheFileFromTheStartingColours) {
   EXPECT_EQ(BarSlot7(1), 0x1F);
   EXPECT_EQ(BarSlot7(2), 0x2E) << "the editor's mark is cleared";
   const ColourScheme start = MakeScheme("Start", Table(0x1F));
-  EXPECT_EQ(File("QXINST.DAT"), Stored({start, start, start, start}))
+  EXPECT_EQ(Read("QXINST.DAT"), Stored({start, start, start, start}))
       << "written when created, so that a break leaves a file the next visit can read";
 
   EXPECT_EQ(List({27}), -1);
-  EXPECT_TRUE(q.ScreensDone);
-  EXPECT_TRUE(q.EditorMode);
-  EXPECT_EQ(File("QXINST.DAT"), Stored({start, start, start, start}));
-  EXPECT_EQ(q.WorkingColours, Table(0x2E)) << "slot 2 chosen";
+  EXPECT_TRUE(st_->ScreensDone);
+  EXPECT_TRUE(st_->EditorMode);
+  EXPECT_EQ(Read("QXINST.DAT"), Stored({start, start, start, start}));
+  EXPECT_EQ(st_->WorkingColours, Table(0x2E)) << "slot 2 chosen";
 }
 
 TEST_F(SchemeTest, DownAndUpWrapAndChooseTheColours) {
@@ -94,10 +94,10 @@ TEST_F(SchemeTest, DownAndUpWrapAndChooseTheColours) {
     }
   }
   EXPECT_EQ(List(kUp + std::vector<int>{'i'}), -1);
-  EXPECT_TRUE(q.EditorMode);
-  EXPECT_FALSE(q.ScreensDone);
-  EXPECT_EQ(q.WorkingColours, Table(0x1F)) << "slot 1's colours are the working colours";
-  const auto [c7, r7] = SampleCellOfCode(q, 0x3F);
+  EXPECT_TRUE(st_->EditorMode);
+  EXPECT_FALSE(st_->ScreensDone);
+  EXPECT_EQ(st_->WorkingColours, Table(0x1F)) << "slot 1's colours are the working colours";
+  const auto [c7, r7] = SampleCellOfCode(*st_, 0x3F);
   EXPECT_EQ(At(c7, r7).attr, 0x1F);
 }
 
@@ -105,31 +105,31 @@ TEST_F(SchemeTest, CopyIntoAUserSlotButNotIntoSlots1And2) {
   EXPECT_EQ(List({'c', 27}), -1);
   EXPECT_EQ(Chars(4, 43, 50), "Not here");
   EXPECT_EQ(At(43, 4).attr, 0x70);
-  EXPECT_EQ(con->DelayedMs(), 1000);
+  EXPECT_EQ(DelayedMs(), 1000);
 
   // Slot 4 takes slot 2's colours (the edited ones), keeps its name, and is redrawn.
   EXPECT_EQ(List(kDown + kDown + std::vector<int>{'C', 27}), -1);
   const ColourScheme start = MakeScheme("Start", Table(0x1F));
   const ColourScheme copied = MakeScheme("Start", Table(0x2E));
-  EXPECT_EQ(File("QXINST.DAT"), Stored({start, copied, start, start}));
+  EXPECT_EQ(Read("QXINST.DAT"), Stored({start, copied, start, start}));
   EXPECT_EQ(BarSlot7(4), 0x2E);
-  EXPECT_EQ(q.WorkingColours, Table(0x2E));
+  EXPECT_EQ(st_->WorkingColours, Table(0x2E));
 }
 
 TEST_F(SchemeTest, RenameCutsTo40Characters) {
   const std::string long_name(45, 'L');
   Keys(kDown + std::vector<int>{'n'});
-  Text(long_name + "\r");
+  Type(long_name + "\r");
   Keys(kDown + std::vector<int>{'N'});
-  Text("\r");
+  Type("\r");
   Keys(kUp + kUp + kUp + std::vector<int>{'N'});
-  Text("Mine\r");
+  Type("Mine\r");
   EXPECT_EQ(List({27}), -1);
   EXPECT_EQ(Name(3), std::string(40, 'L'));
   EXPECT_EQ(At(43, 6).ch, ' ') << "the echo stays inside the name's row";
   EXPECT_EQ(Name(4), Padded(""));
   EXPECT_EQ(Name(1), Padded("Mine"));
-  const std::string dat = File("QXINST.DAT");
+  const std::string dat = Read("QXINST.DAT");
   ASSERT_EQ(dat.size(), kSchemeFileBytes);
   const auto* bytes = reinterpret_cast<const uint8_t*>(dat.data());
   EXPECT_EQ(formats::GetText(bytes, 0, 40), std::string(40, 'L'));
@@ -139,7 +139,7 @@ TEST_F(SchemeTest, RenameCutsTo40Characters) {
 
 TEST_F(SchemeTest, MarkersStayWhileANameIsTyped) {
   Keys(kDown + std::vector<int>{'n'});
-  Text("abc");
+  Type("abc");
   EXPECT_EQ(List({}), 255);
   EXPECT_TRUE(MarkersAt(3));
   EXPECT_EQ(Chars(6, 2, 5), "abc^");
@@ -150,10 +150,10 @@ TEST_F(SchemeTest, StoredSchemesAreReadAndExtraBytesKept) {
   ColourScheme odd = MakeScheme("Odd", Table(0x5B));
   odd[30] = 0xEE;  // a byte after the name survives
   const std::string extra = "extra bytes beyond the four schemes";
-  WriteFile(dir / "QXINST.DAT", Stored({mine, odd, mine, mine}) + extra);
+  Write("QXINST.DAT", Stored({mine, odd, mine, mine}) + extra);
   EXPECT_EQ(List(kDown + kDown + std::vector<int>{27}), -1);
-  EXPECT_EQ(q.WorkingColours, Table(0x5B));
-  EXPECT_EQ(File("QXINST.DAT"), Stored({mine, odd, mine, mine}) + extra);
+  EXPECT_EQ(st_->WorkingColours, Table(0x5B));
+  EXPECT_EQ(Read("QXINST.DAT"), Stored({mine, odd, mine, mine}) + extra);
   EXPECT_EQ(Name(4), Padded("Odd"));
 }
 
@@ -164,22 +164,23 @@ TEST_F(SchemeTest, FailingDiskOnTheFirstVisitLeavesTheFileWholeOrAbsent) {
   const ColourScheme start = MakeScheme("Start", Table(0x1F));
   const std::string whole = Stored({start, start, start, start});
   ASSERT_EQ(List({27}), -1);
-  const long operations = dos->FileOperationCount();
+  const long operations = dos().FileOperationCount();
   ASSERT_GT(operations, 0);
   for (long k = 1; k <= operations; ++k) {
     SCOPED_TRACE("operation " + std::to_string(k));
-    std::filesystem::remove(dir / "QXINST.DAT");
-    dos = std::make_unique<host::Dos>();
-    host::FaultPlan plan = host::FaultPlan::FailFrom(k, host::kErrDiskFull);
+    std::filesystem::remove(File("QXINST.DAT"));
+    // Counted from here, as on a machine just started.
+    host::FaultPlan plan =
+        host::FaultPlan::FailFrom(dos().FileOperationCount() + k, host::kErrDiskFull);
     plan.short_write = true;
-    dos->SetFaultPlan(plan);
+    dos().SetFaultPlan(plan);
     const int code = List({27});
     EXPECT_TRUE(code == -1 || Shown("Runtime error " + std::to_string(code) + " at SchemeList."))
         << code;
     if (Exists("QXINST.DAT")) {
-      EXPECT_EQ(File("QXINST.DAT"), whole);
+      EXPECT_EQ(Read("QXINST.DAT"), whole);
     }
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    for (const auto& entry : std::filesystem::directory_iterator(machine_.root())) {
       EXPECT_EQ(entry.path().filename().string().find(".QXINST.DAT"), std::string::npos)
           << entry.path();
     }
@@ -187,7 +188,7 @@ TEST_F(SchemeTest, FailingDiskOnTheFirstVisitLeavesTheFileWholeOrAbsent) {
 }
 
 TEST_F(SchemeTest, ShortFileIsFatal) {
-  WriteFile(dir / "QXINST.DAT", std::string(291, '\0'));
+  Write("QXINST.DAT", std::string(291, '\0'));
   EXPECT_EQ(List({27}), 100);
   EXPECT_TRUE(Shown("Runtime error 100 at SchemeList."));
 }
@@ -211,16 +212,17 @@ TEST_F(SchemeTest, FailuresKeepTheStoredSchemesWhole) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteFile(dir / "QXINST.DAT", old);
-    dos = std::make_unique<host::Dos>();
-    dos->SetFaultPlan(c.plan);
-    con->ClearTranscript();
+    Write("QXINST.DAT", old);
+    host::FaultPlan plan = c.plan;  // counted from here, as on a machine just started
+    plan.fail_at += dos().FileOperationCount(plan.only);
+    dos().SetFaultPlan(plan);
+    ClearTranscript();
     const int code = List(kDown + std::vector<int>{'C', 27});
     EXPECT_EQ(code, c.plan.error);
     EXPECT_TRUE(Shown("Runtime error " + std::to_string(c.plan.error) + " at SchemeList."));
-    EXPECT_EQ(File("QXINST.DAT"), old);
+    EXPECT_EQ(Read("QXINST.DAT"), old);
     size_t files = 0;
-    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(machine_.root())) ++files;
     EXPECT_EQ(files, 1u) << "no half-written file is left behind";
   }
 }
@@ -228,7 +230,7 @@ TEST_F(SchemeTest, FailuresKeepTheStoredSchemesWhole) {
 TEST_F(SchemeTest, FailingFirstWriteLeavesNoFile) {
   host::FaultPlan plan = host::FaultPlan::FailCall(1, host::kErrDiskFull, host::FileOp::kWrite);
   plan.short_write = true;
-  dos->SetFaultPlan(plan);
+  dos().SetFaultPlan(plan);
   EXPECT_EQ(List({27}), host::kErrDiskFull);
   EXPECT_FALSE(Exists("QXINST.DAT")) << "an empty or short file would be refused by every visit";
 }

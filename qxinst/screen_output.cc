@@ -4,22 +4,21 @@
 
 namespace qxinst {
 
-void DetectDisplay(host::Host& h, Qxinst& q) {
-  q.MonoDisplay = h.console.VideoMode() == kMonoVideoMode;
-  q.screen_segment = q.MonoDisplay ? 0xB000 : 0xB800;
-  q.SnowCheck = !q.MonoDisplay;
+void DetectDisplay(QxinstState& st) {
+  st.MonoDisplay = st.host.console.VideoMode() == kMonoVideoMode;
+  st.SnowCheck = !st.MonoDisplay;
 }
 
-void ScreenCopy(host::Host& h, const Qxinst&, const uint8_t* source, int offset, int count) {
-  h.console.PokeVideo(offset, source, count);
+void ScreenCopy(const QxinstState& st, const uint8_t* source, int offset, int count) {
+  st.host.console.PokeVideo(offset, source, count);
 }
 
 int ScreenOffset(int col, int row) { return ((row - 1) * 80 + (col - 1)) * 2; }
 
-void DrawWindow(host::Host& h, const Qxinst& q, const WindowImage& image) {
+void DrawWindow(const QxinstState& st, const WindowImage& image) {
   const int w = image[0], ht = image[1], x = image[2], y = image[3];
   for (int i = 0; i < ht; ++i) {
-    ScreenCopy(h, q, image.data() + 4 + 2 * w * i, ScreenOffset(x, y + i), 2 * w);
+    ScreenCopy(st, image.data() + 4 + 2 * w * i, ScreenOffset(x, y + i), 2 * w);
   }
 }
 
@@ -31,7 +30,7 @@ AttributeMap MakeAttributeMap(const ColourTable& colours) {
   return map;
 }
 
-void BuildAttributeMap(Qxinst& q) { q.map = MakeAttributeMap(q.WorkingColours); }
+void BuildAttributeMap(QxinstState& st) { st.map = MakeAttributeMap(st.WorkingColours); }
 
 void RecolourWindow(const AttributeMap& map, const WindowImage& source, WindowImage& target) {
   const size_t cells = static_cast<size_t>(source[0]) * source[1];
@@ -39,13 +38,13 @@ void RecolourWindow(const AttributeMap& map, const WindowImage& source, WindowIm
   for (size_t j = 0; j < cells; ++j) target[5 + 2 * j] = map[target[5 + 2 * j]];
 }
 
-void DrawRecoloured(host::Host& h, Qxinst& q, int n, int row) {
-  BuildAttributeMap(q);
-  RecolourWindow(q.map, Image(q, n), q.work);
-  if (row != 0) q.work[3] = static_cast<uint8_t>(row);
-  DrawWindow(h, q, q.work);
+void DrawRecoloured(QxinstState& st, int n, int row) {
+  BuildAttributeMap(st);
+  RecolourWindow(st.map, Image(st, n), st.work);
+  if (row != 0) st.work[3] = static_cast<uint8_t>(row);
+  DrawWindow(st, st.work);
 }
 
-void RedrawSample(host::Host& h, Qxinst& q) { DrawRecoloured(h, q, kSampleImage); }
+void RedrawSample(QxinstState& st) { DrawRecoloured(st, kSampleImage); }
 
 }  // namespace qxinst

@@ -7,33 +7,33 @@
 #include <cstdint>
 
 #include "host/host.h"
-#include "qxinst/qxinst_state.h"
+#include "qxinst/state.h"
 
 namespace qxinst {
 
 constexpr int kMonoVideoMode = 7;
 
-/// Sets MonoDisplay (video mode 7), the screen segment and SnowCheck (on for colour displays).
-void DetectDisplay(host::Host& h, Qxinst& q);
+/// Sets MonoDisplay (video mode 7) and SnowCheck (on for colour displays).
+void DetectDisplay(QxinstState& st);
 /// Copies count bytes of character/attribute pairs into video memory at offset. A colour
 /// display's retrace needs no waiting for on the host, whatever SnowCheck says.
-void ScreenCopy(host::Host& h, const Qxinst& q, const uint8_t* source, int offset, int count);
+void ScreenCopy(const QxinstState& st, const uint8_t* source, int offset, int count);
 /// Copies an image's cells to the screen at its own column and row, one row per copy.
-void DrawWindow(host::Host& h, const Qxinst& q, const WindowImage& image);
+void DrawWindow(const QxinstState& st, const WindowImage& image);
 /// The screen offset of column col, row row (both from 1).
 int ScreenOffset(int col, int row);
 
 /// The map from WorkingColours: a code no slot names is drawn as itself, the slots' codes
 /// as their attributes, and codes 128 and up as the code below with the blink bit inverted.
 AttributeMap MakeAttributeMap(const ColourTable& colours);
-void BuildAttributeMap(Qxinst& q);
+void BuildAttributeMap(QxinstState& st);
 /// Copies source into target, passing every attribute code through the map.
 void RecolourWindow(const AttributeMap& map, const WindowImage& source, WindowImage& target);
 
 /// Recolours image n with WorkingColours into the work buffer and draws it, at row `row` when
 /// given (0: the image's own row).
-void DrawRecoloured(host::Host& h, Qxinst& q, int n, int row = 0);
+void DrawRecoloured(QxinstState& st, int n, int row = 0);
 /// Image 1 in the working colours.
-void RedrawSample(host::Host& h, Qxinst& q);
+void RedrawSample(QxinstState& st);
 
 }  // namespace qxinst

@@ -3,16 +3,18 @@
 #include "formats/bytes.h"
 #include "formats/real48.h"
 #include "host/cell_screen.h"
+#include "qxinst/messages.h"
 
 namespace qxinst {
 namespace {
 
 constexpr char kLoadPlace[] = "LoadWindow";
 
-[[noreturn]] void ReportWindowFile(host::Host& h, const Qxinst& q) {
-  h.console.GotoXY(1, 25);
-  h.console.ClrEol();
-  h.console.Write(console::Msg(q.messages, 2) + kWindowFileName + console::Msg(q.messages, 3));
+[[noreturn]] void ReportWindowFile(const QxinstState& st) {
+  host::Console& con = st.host.console;
+  con.GotoXY(1, 25);
+  con.ClrEol();
+  con.Write(Msg(st, kMsgNoWindowFile) + kWindowFileName + Msg(st, kMsgNoWindowFileEnd));
   host::EndProgram(0);
 }
 
@@ -61,11 +63,12 @@ std::vector<uint8_t> BuildWindowFile(const std::vector<WindowImage>& images) {
 namespace {
 
 // Image n of the window file at `file` (as FindDataFile gives it).
-WindowImage LoadWindowFrom(host::Host& h, const Qxinst& q, const std::string& file, int n) {
+WindowImage LoadWindowFrom(const QxinstState& st, const std::string& file, int n) {
+  host::Host& h = st.host;
   host::File f;
   if (!h.dos.OpenBinary(f, file, host::Access::kRead)) {
     h.dos.IoResult();
-    ReportWindowFile(h, q);
+    ReportWindowFile(st);
   }
   uint8_t count = 0;
   h.dos.ReadRecord(f, &count, 1);
@@ -73,7 +76,7 @@ WindowImage LoadWindowFrom(host::Host& h, const Qxinst& q, const std::string& fi
   std::vector<uint8_t> directory(kWindowEntrySize * count);
   h.dos.ReadRecord(f, directory.data(), directory.size());
   host::CheckFatal(h.console, h.dos, kLoadPlace);
-  if (n > count) ReportWindowFile(h, q);
+  if (n > count) ReportWindowFile(st);
   const WindowEntry e = EntryAt(directory.data() + kWindowEntrySize * (n - 1));
   WindowImage image(e.size);
   h.dos.Seek(f, e.offset);
@@ -82,23 +85,23 @@ WindowImage LoadWindowFrom(host::Host& h, const Qxinst& q, const std::string& fi
   host::CheckFatal(h.console, h.dos, kLoadPlace);
   h.dos.Close(f);
   host::CheckFatal(h.console, h.dos, kLoadPlace);
-  if (!WindowImageProblem(image, e.size).empty()) ReportWindowFile(h, q);
+  if (!WindowImageProblem(image, e.size).empty()) ReportWindowFile(st);
   return image;
 }
 
 }  // namespace
 
-WindowImage LoadWindow(host::Host& h, const Qxinst& q, int n) {
-  return LoadWindowFrom(h, q, host::FindDataFile(h.dos, kWindowFileName), n);
+WindowImage LoadWindow(const QxinstState& st, int n) {
+  return LoadWindowFrom(st, host::FindDataFile(st.host.dos, kWindowFileName), n);
 }
 
-void LoadWindows(host::Host& h, Qxinst& q) {
+void LoadWindows(QxinstState& st) {
   // Looked for once: the four images are opened one after the other from the same file.
-  const std::string file = host::FindDataFile(h.dos, kWindowFileName);
-  for (int n = 1; n <= kWindowImages; ++n) q.images[n - 1] = LoadWindowFrom(h, q, file, n);
+  const std::string file = host::FindDataFile(st.host.dos, kWindowFileName);
+  for (int n = 1; n <= kWindowImages; ++n) st.images[n - 1] = LoadWindowFrom(st, file, n);
   // Images are recoloured into a buffer of the sample's size.
-  if (Image(q, kSchemeBarImage).size() > Image(q, kSampleImage).size()) ReportWindowFile(h, q);
-  q.work = WindowImage(Image(q, kSampleImage).size());
+  if (Image(st, kSchemeBarImage).size() > Image(st, kSampleImage).size()) ReportWindowFile(st);
+  st.work = WindowImage(Image(st, kSampleImage).size());
 }
 
 }  // namespace qxinst

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/host.h"
-#include "qxinst/qxinst_state.h"
+#include "qxinst/state.h"
 
 namespace qxinst {
 
@@ -29,10 +29,10 @@ std::vector<uint8_t> BuildWindowFile(const std::vector<WindowImage>& images);
 
 /// Image n of QXINST.WIN (looked for in the current directory, then the installed data). When
 /// the file cannot be opened, reports it on line 25 and ends the program (exit code 0).
-WindowImage LoadWindow(host::Host& h, const Qxinst& q, int n);
+WindowImage LoadWindow(const QxinstState& st, int n);
 /// Loads images 1 to 4 and allocates the work buffer. A file whose images qxinst cannot draw
 /// (too few, the wrong size, off the screen, a bar larger than the sample) is reported the
 /// same way as a missing one.
-void LoadWindows(host::Host& h, Qxinst& q);
+void LoadWindows(QxinstState& st);
 
 }  // namespace qxinst

@@ -4,7 +4,8 @@
 
 #include "formats/bytes.h"
 #include "formats/real48.h"
-#include "qxinst/qxinst_test_util.h"
+#include "qxinst/screen_output.h"
+#include "qxinst/testing.h"
 
 namespace qxinst {
 namespace {
@@ -25,14 +26,13 @@ std::string AsString(const std::vector<uint8_t>& bytes) {
 
 class WindowFileTest : public testing::QxinstTest {
  protected:
-  void SetUp() override {
-    q.messages.texts = {"", "YN", "No window file ", ", sorry.", "", "", "", "", "", "", ""};
-    q.messages.limit = 10;
+  std::unique_ptr<QxinstState> NewState() override {
+    auto st = std::make_unique<QxinstState>(host());
+    st->messages.texts = {"", "YN", "No window file ", ", sorry.", "", "", "", "", "", "", ""};
+    st->messages.program.limit = 10;
+    return st;
   }
-  int Load() {
-    return RunOp([&](host::Host& h) { LoadWindows(h, q); });
-  }
-  Qxinst q;
+  int Load() { return Run(LoadWindows); }
 };
 
 TEST_F(WindowFileTest, DirectoryOffsetsAreTruncatedReals) {
@@ -48,13 +48,13 @@ TEST_F(WindowFileTest, DirectoryOffsetsAreTruncatedReals) {
   EXPECT_EQ(entries[1].offset, 41 + 16);
   EXPECT_EQ(entries[1].size, 4004);
   formats::PutReal48(file.data(), 1 + 8, formats::DoubleToReal48(entries[1].offset + 0.9));
-  testing::WriteFile(dir / "QXINST.WIN", AsString(file));
+  Write("QXINST.WIN", AsString(file));
   ASSERT_EQ(Load(), -1);
-  EXPECT_EQ(Image(q, 1), images[0]);
-  EXPECT_EQ(Image(q, 2), images[1]);
-  EXPECT_EQ(Image(q, 3), images[2]);
-  EXPECT_EQ(Image(q, 4), images[3]);
-  EXPECT_EQ(q.work.size(), images[0].size());
+  EXPECT_EQ(Image(*st_, 1), images[0]);
+  EXPECT_EQ(Image(*st_, 2), images[1]);
+  EXPECT_EQ(Image(*st_, 3), images[2]);
+  EXPECT_EQ(Image(*st_, 4), images[3]);
+  EXPECT_EQ(st_->work.size(), images[0].size());
 }
 
 // (A missing file is tried end to end: here the shipped one beside the tests would be found.)
@@ -73,13 +73,14 @@ TEST_F(WindowFileTest, UnusableFileIsReportedOnLine25) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    testing::WriteFile(dir / "QXINST.WIN", AsString(c.bytes));
-    con = host::MakeScriptedConsole();
-    host::CellAt(const_cast<host::CellScreen&>(con->Screen()), 70, 25).ch = 'x';
+    Write("QXINST.WIN", AsString(c.bytes));
+    Restart();
+    const uint8_t x[] = {'x'};
+    console().PokeVideo(ScreenOffset(70, 25), x, 1);
     EXPECT_EQ(Load(), 0);
     EXPECT_EQ(Chars(25), std::string("No window file QXINST.WIN, sorry.") + std::string(47, ' '))
         << "line 25 cleared and the report written";
-    EXPECT_EQ(con->WhereY(), 25);
+    EXPECT_EQ(console().WhereY(), 25);
   }
 }
 
@@ -89,8 +90,8 @@ TEST_F(WindowFileTest, FileShorterThanItsDirectoryOrImagesIsFatal) {
                        Solid(80, 25, 1, 1, 'd')});
   for (size_t keep : {size_t{0}, size_t{20}, whole.size() - 1}) {
     SCOPED_TRACE(keep);
-    testing::WriteFile(dir / "QXINST.WIN", AsString(whole).substr(0, keep));
-    con = host::MakeScriptedConsole();
+    Write("QXINST.WIN", AsString(whole).substr(0, keep));
+    Restart();
     EXPECT_EQ(Load(), 100);
     EXPECT_TRUE(Shown("Runtime error 100 at LoadWindow."));
   }

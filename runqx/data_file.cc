@@ -4,18 +4,11 @@
 #include <vector>
 
 #include "runqx/field_entry.h"
+#include "runqx/messages.h"
 
 namespace runqx {
 namespace {
 
-constexpr int kMsgSerialTooLong = 19;
-constexpr int kMsgQuantity = 27;
-constexpr int kMsgWriteError = 28;
-constexpr int kMsgStep = 35;
-constexpr int kMsgDupes = 36;
-constexpr int kMsgIncrementsDone = 37;
-constexpr int kMsgDoubleBar = 38;
-constexpr int kMsgDupesRefused = 39;
 constexpr int kCountEntryMax = 20;
 constexpr size_t kSerialWidthLimit = 12;
 using formats::kSerialMark;
@@ -40,18 +33,18 @@ console::CharSet CountChars() {
   return set;
 }
 
-std::string AskCount(Runqx& rq, int prompt) {
-  return console::LineEdit(rq.host.console, rq.editor, Msg(rq, prompt), "", CountChars(),
+std::string AskCount(RunqxState& st, int prompt) {
+  return console::LineEdit(st.host.console, st.editor, Msg(st, prompt), "", CountChars(),
                            kCountEntryMax);
 }
 
 // The batch's block in one write, then pushed to the disk so that a break, a crash or a power
 // cut in a later batch keeps it. On an error the blocks before it stay as they are.
-void WriteBlock(Runqx& rq, const std::vector<std::string>& block) {
-  rq.host.dos.WriteLines(rq.DataFile, block);
-  StopOnFileError(rq, kMsgWriteError, rq.data_file_name);
-  rq.host.dos.Sync(rq.DataFile);
-  StopOnFileError(rq, kMsgWriteError, rq.data_file_name);
+void WriteBlock(RunqxState& st, const std::vector<std::string>& block) {
+  st.host.dos.WriteLines(st.DataFile, block);
+  StopOnFileError(st, kMsgWriteError, st.data_file_name);
+  st.host.dos.Sync(st.DataFile);
+  StopOnFileError(st, kMsgWriteError, st.data_file_name);
 }
 
 // A count entry: empty gives 1, a number sets the counter, anything else leaves it.
@@ -64,14 +57,77 @@ void TakeCount(std::string_view entry, int64_t& counter) {
 }
 
 // Duplicates of 0 would leave the serial number standing still for ever: asked again.
-std::string AskDupes(Runqx& rq) {
-  std::string d = AskCount(rq, kMsgDupes);
-  while (ConvertNumber(d) == 0) {
-    LineEnd(rq);
-    Say(rq, kMsgDupesRefused);
-    d = AskCount(rq, kMsgDupes);
+std::string AskDupes(RunqxState& st) {
+  std::string dupes = AskCount(st, kMsgDupes);
+  while (ConvertNumber(dupes) == 0) {
+    LineEnd(st);
+    Say(st, kMsgDupesRefused);
+    dupes = AskCount(st, kMsgDupes);
   }
-  return d;
+  return dupes;
+}
+
+// The quantity asked: "##N##" (N is 1 for an empty entry), and after an "@" in the entry the
+// add-on line "@...@@".
+void AddQuantity(RunqxState& st, std::vector<std::string>& block) {
+  LineEnd(st);
+  std::string quantity = AskCount(st, kMsgQuantity);
+  LineEnd(st);
+  std::string addon;
+  if (size_t at = quantity.find('@'); at != std::string::npos) {
+    addon = quantity.substr(at);
+    quantity.resize(at);
+  }
+  if (!quantity.empty()) {
+    block.push_back("\"##" + quantity + "##\"");
+    if (std::optional<int64_t> n = ConvertNumber(quantity)) st.Quantity = *n;
+  } else {
+    block.push_back("\"##1##\"");
+    st.Quantity = 1;
+  }
+  if (!addon.empty()) block.push_back("\"@" + addon + "@@\"");
+}
+
+std::string OneWhenEmpty(const std::string& entry) { return entry.empty() ? "1" : entry; }
+
+// The step and the duplicate count, asked for serial labels whose job wants them.
+void AddIncrements(RunqxState& st, std::vector<std::string>& block) {
+  if (!st.SerialPresent || !st.AskIncrements) return;
+  LineEnd(st);
+  const std::string step = AskCount(st, kMsgStep);
+  const std::string dupes = AskDupes(st);
+  Say(st, kMsgIncrementsDone);
+  LineEnd(st);
+  block.push_back(":INCSTEP:" + OneWhenEmpty(step));
+  TakeCount(step, st.IncStep);
+  block.push_back(":INCDUPES:" + OneWhenEmpty(dupes));
+  TakeCount(dupes, st.IncDupes);
+}
+
+// The prompted fields' values: the serial fields changed in this batch by number, then every
+// field without a serial number in order.
+void AddValues(RunqxState& st, std::vector<std::string>& block) {
+  for (int i = 1; i <= FieldCount(st); ++i) {
+    if (!IsPrompted(st, i)) continue;
+    const std::string value = DoubleQuotes(formats::DataText(st.WorkLabel, i));
+    if (CarriesSerial(st, value) && st.FieldChanged[i]) {
+      block.push_back(":DATA:" + std::to_string(i) + ":" + value);
+    }
+  }
+  for (int i = 1; i <= FieldCount(st); ++i) {
+    if (!IsPrompted(st, i) || CarriesSerial(st, formats::DataText(st.BaseLabel, i))) continue;
+    block.push_back("\"" + DoubleQuotes(formats::DataText(st.WorkLabel, i)) + "\"");
+  }
+}
+
+// The double-bar line, when the job asks for the question and the operator answers yes.
+void AddDoubleBar(RunqxState& st, std::vector<std::string>& block) {
+  if (!st.AskDoubleBar) return;
+  Say(st, kMsgDoubleBar);
+  st.host.console.Write(" ");
+  if (console::AskYesNo(st.host.console, st.messages) == st.messages.YesLetter) {
+    block.push_back("||");
+  }
 }
 
 }  // namespace
@@ -90,7 +146,7 @@ __int128 SerialIncrement(int64_t quantity, int64_t dupes, int64_t step) {
   return static_cast<__int128>(quantity / dupes) * step;
 }
 
-std::string AdvanceSerial(Runqx& rq, std::string_view text) {
+std::string AdvanceSerial(RunqxState& st, std::string_view text) {
   size_t p = text.find(kSerialMark);
   if (p == std::string_view::npos) return std::string(text);
   size_t q = text.find(kSerialMark, p + 1);
@@ -98,15 +154,15 @@ std::string AdvanceSerial(Runqx& rq, std::string_view text) {
   size_t n = q - p - 1;
   if (n == 0) return std::string(text);
   if (n >= kSerialWidthLimit) {
-    Say(rq, kMsgSerialTooLong);
-    LineEnd(rq);
+    Say(st, kMsgSerialTooLong);
+    LineEnd(st);
     return std::string(text);
   }
   // Wider than 32 bits: a serial past 2^31 goes on advancing instead of standing still, which
   // would print one number on two batches. Eleven characters always fit.
   std::optional<int64_t> number = ConvertNumber(text.substr(p + 1, n));
   if (!number) return std::string(text);
-  __int128 advanced = *number + SerialIncrement(rq.Quantity, rq.IncDupes, rq.IncStep);
+  __int128 advanced = *number + SerialIncrement(st.Quantity, st.IncDupes, st.IncStep);
   std::string marked = kSerialMark + Decimal(advanced) + kSerialMark;
   while (marked.size() < n + 2) marked.insert(1, 1, '0');
   std::string out(text);
@@ -114,57 +170,13 @@ std::string AdvanceSerial(Runqx& rq, std::string_view text) {
   return out;
 }
 
-void WriteBatch(Runqx& rq) {
+void WriteBatch(RunqxState& st) {
   std::vector<std::string> block;
-  LineEnd(rq);
-  std::string q = AskCount(rq, kMsgQuantity);
-  LineEnd(rq);
-  std::string a;
-  if (size_t at = q.find('@'); at != std::string::npos) {
-    a = q.substr(at);
-    q.resize(at);
-  }
-  if (!q.empty()) {
-    block.push_back("\"##" + q + "##\"");
-    if (std::optional<int64_t> n = ConvertNumber(q)) rq.Quantity = *n;
-  } else {
-    block.push_back("\"##1##\"");
-    rq.Quantity = 1;
-  }
-  if (!a.empty()) block.push_back("\"@" + a + "@@\"");
-
-  if (rq.SerialPresent && rq.AskIncrements) {
-    LineEnd(rq);
-    std::string s = AskCount(rq, kMsgStep);
-    std::string d = AskDupes(rq);
-    Say(rq, kMsgIncrementsDone);
-    LineEnd(rq);
-    block.push_back(":INCSTEP:" + (s.empty() ? std::string("1") : s));
-    TakeCount(s, rq.IncStep);
-    block.push_back(":INCDUPES:" + (d.empty() ? std::string("1") : d));
-    TakeCount(d, rq.IncDupes);
-  }
-
-  for (int i = 1; i <= FieldCount(rq); ++i) {
-    if (!IsPrompted(rq, i)) continue;
-    std::string v = DoubleQuotes(formats::DataText(rq.WorkLabel, i));
-    if (CarriesSerial(rq, v) && rq.FieldChanged[i]) {
-      block.push_back(":DATA:" + std::to_string(i) + ":" + v);
-    }
-  }
-  for (int i = 1; i <= FieldCount(rq); ++i) {
-    if (!IsPrompted(rq, i) || CarriesSerial(rq, formats::DataText(rq.BaseLabel, i))) continue;
-    block.push_back("\"" + DoubleQuotes(formats::DataText(rq.WorkLabel, i)) + "\"");
-  }
-
-  if (rq.AskDoubleBar) {
-    Say(rq, kMsgDoubleBar);
-    rq.host.console.Write(" ");
-    if (console::AskYesNo(rq.host.console, rq.messages) == rq.messages.YesLetter) {
-      block.push_back("||");
-    }
-  }
-  WriteBlock(rq, block);
+  AddQuantity(st, block);
+  AddIncrements(st, block);
+  AddValues(st, block);
+  AddDoubleBar(st, block);
+  WriteBlock(st, block);
 }
 
 }  // namespace runqx

@@ -21,9 +21,9 @@ std::string DoubleQuotes(std::string_view value);
 __int128 SerialIncrement(int64_t quantity, int64_t dupes, int64_t step);
 /// The text with its serial number advanced by the batch just written; unchanged when it has
 /// none (or one that is not a number); a serial of 12 or more characters is left with a notice.
-std::string AdvanceSerial(Runqx& rq, std::string_view text);
+std::string AdvanceSerial(RunqxState& st, std::string_view text);
 /// Asks the quantity and, for serial labels, the increments, and appends the batch's block in
 /// one write, flushed to the disk.
-void WriteBatch(Runqx& rq);
+void WriteBatch(RunqxState& st);
 
 }  // namespace runqx

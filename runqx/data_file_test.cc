@@ -1,12 +1,12 @@
 #include "runqx/data_file.h"
 
-#include "runqx/test_support.h"
+#include "runqx/testing.h"
 
 namespace runqx {
 namespace {
 
-using testing::FieldDesign;
-using testing::MakeLabel;
+using formats::testing::LabelField;
+using formats::testing::MakeLabel;
 using testing::RunqxTest;
 
 class AdvanceSerialTest : public RunqxTest {};
@@ -52,32 +52,32 @@ TEST_F(AdvanceSerialTest, AdvancesByQuantityDuplicatesAndStep) {
       {1, 1, 1, "!-9999999999!", "!-9999999998!"},
   };
   for (const Case& c : cases) {
-    rq_->Quantity = c.quantity;
-    rq_->IncDupes = c.dupes;
-    rq_->IncStep = c.step;
-    EXPECT_EQ(AdvanceSerial(*rq_, c.before), c.after)
+    st_->Quantity = c.quantity;
+    st_->IncDupes = c.dupes;
+    st_->IncStep = c.step;
+    EXPECT_EQ(AdvanceSerial(*st_, c.before), c.after)
         << c.before << " q" << c.quantity << " d" << c.dupes << " s" << c.step;
   }
-  EXPECT_EQ(Shown(), "");
+  EXPECT_EQ(Transcript(), "");
 }
 
 TEST_F(AdvanceSerialTest, TwelveCharactersOrMoreAreLeftWithANotice) {
-  rq_->Quantity = 5;
-  EXPECT_EQ(AdvanceSerial(*rq_, "!123456789012!"), "!123456789012!");
-  EXPECT_EQ(Shown(), "[19]\r\n");
-  con_->ClearTranscript();
-  EXPECT_EQ(AdvanceSerial(*rq_, "!12345678901!"), "!12345678906!");
-  EXPECT_EQ(Shown(), "");
+  st_->Quantity = 5;
+  EXPECT_EQ(AdvanceSerial(*st_, "!123456789012!"), "!123456789012!");
+  EXPECT_EQ(Transcript(), "[19]\r\n");
+  ClearTranscript();
+  EXPECT_EQ(AdvanceSerial(*st_, "!12345678901!"), "!12345678906!");
+  EXPECT_EQ(Transcript(), "");
   // An 11-digit serial that grows to 12 digits is left from then on, with the notice.
-  rq_->Quantity = 1;
-  std::string text = AdvanceSerial(*rq_, "LOT !99999999999!");
+  st_->Quantity = 1;
+  std::string text = AdvanceSerial(*st_, "LOT !99999999999!");
   EXPECT_EQ(text, "LOT !100000000000!");
-  EXPECT_EQ(Shown(), "");
-  EXPECT_EQ(AdvanceSerial(*rq_, text), text);
-  EXPECT_EQ(Shown(), "[19]\r\n");
-  con_->ClearTranscript();
-  EXPECT_EQ(AdvanceSerial(*rq_, "!-99999999999!"), "!-99999999999!");  // 12 with the sign
-  EXPECT_EQ(Shown(), "[19]\r\n");
+  EXPECT_EQ(Transcript(), "");
+  EXPECT_EQ(AdvanceSerial(*st_, text), text);
+  EXPECT_EQ(Transcript(), "[19]\r\n");
+  ClearTranscript();
+  EXPECT_EQ(AdvanceSerial(*st_, "!-99999999999!"), "!-99999999999!");  // 12 with the sign
+  EXPECT_EQ(Transcript(), "[19]\r\n");
 }
 
 TEST(SerialIncrementTest, IsWideAndNeverDividesByZero) {
@@ -104,19 +104,19 @@ TEST(ConvertNumberTest, SignDigitsAndRange) {
 class WriteBatchTest : public RunqxTest {
  protected:
   void SetUp() override {
-    rq_->WorkLabel = MakeLabel("OUT.DAT", {{".10", ""}, {".10", ""}, {".10", ""}});
-    rq_->BaseLabel = MakeLabel("OUT.DAT", {{".10", "ACME"}, {".10", "LOT !0001!"}, {".10", "X"}});
-    rq_->PromptTable[1] = "Name:";
-    rq_->PromptTable[2] = "Lot:";
-    rq_->PromptTable[3] = "Size:";
-    rq_->data_file_name = "OUT.DAT";
-    ASSERT_TRUE(dos_->CreateText(rq_->DataFile, "OUT.DAT"));
+    st_->WorkLabel = MakeLabel("OUT.DAT", {{".10", ""}, {".10", ""}, {".10", ""}});
+    st_->BaseLabel = MakeLabel("OUT.DAT", {{".10", "ACME"}, {".10", "LOT !0001!"}, {".10", "X"}});
+    st_->PromptTable[1] = "Name:";
+    st_->PromptTable[2] = "Lot:";
+    st_->PromptTable[3] = "Size:";
+    st_->data_file_name = "OUT.DAT";
+    ASSERT_TRUE(dos().CreateText(st_->DataFile, "OUT.DAT"));
     SetValues("ACME", "LOT !0100!", "12\"X");
   }
   void SetValues(const std::string& a, const std::string& b, const std::string& c) {
-    formats::SetDataText(rq_->WorkLabel, 1, a);
-    formats::SetDataText(rq_->WorkLabel, 2, b);
-    formats::SetDataText(rq_->WorkLabel, 3, c);
+    formats::SetDataText(st_->WorkLabel, 1, a);
+    formats::SetDataText(st_->WorkLabel, 2, b);
+    formats::SetDataText(st_->WorkLabel, 3, c);
   }
   // Runs WriteBatch on the typed keys; returns the bytes of the data file it left.
   std::string Batch(const std::string& typed, int expected_exit = -1) {
@@ -126,16 +126,16 @@ class WriteBatchTest : public RunqxTest {
 };
 
 TEST_F(WriteBatchTest, TheExampleBlock) {
-  rq_->SerialPresent = true;
-  rq_->AskIncrements = true;
-  rq_->FieldChanged[2] = true;
+  st_->SerialPresent = true;
+  st_->AskIncrements = true;
+  st_->FieldChanged[2] = true;
   EXPECT_EQ(Batch("25\r1\r\r"),
             "\"##25##\"\r\n:INCSTEP:1\r\n:INCDUPES:1\r\n:DATA:2:LOT !0100!\r\n"
             "\"ACME\"\r\n\"12\"\"X\"\r\n");
-  EXPECT_EQ(rq_->Quantity, 25);
-  EXPECT_EQ(rq_->IncStep, 1);
-  EXPECT_EQ(rq_->IncDupes, 1);
-  EXPECT_EQ(Shown(), "\r\n[27]25\r\n\r\n[35]1[36][37]\r\n");
+  EXPECT_EQ(st_->Quantity, 25);
+  EXPECT_EQ(st_->IncStep, 1);
+  EXPECT_EQ(st_->IncDupes, 1);
+  EXPECT_EQ(Transcript(), "\r\n[27]25\r\n\r\n[35]1[36][37]\r\n");
 }
 
 TEST_F(WriteBatchTest, QuantityEntries) {
@@ -153,60 +153,60 @@ TEST_F(WriteBatchTest, QuantityEntries) {
       {"2@@x\r", "\"##2##\"\r\n\"@@@@@\"\r\n", 2},  // x is not a count character
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(dos_->CreateText(rq_->DataFile, "OUT.DAT"));
-    rq_->Quantity = 99;
+    ASSERT_TRUE(dos().CreateText(st_->DataFile, "OUT.DAT"));
+    st_->Quantity = 99;
     std::string file = Batch(c.typed);
     EXPECT_EQ(file, std::string(c.lines) + "\"ACME\"\r\n\"12\"\"X\"\r\n") << c.typed;
-    EXPECT_EQ(rq_->Quantity, c.quantity) << c.typed;
-    dos_->Close(rq_->DataFile);
+    EXPECT_EQ(st_->Quantity, c.quantity) << c.typed;
+    dos().Close(st_->DataFile);
   }
 }
 
 TEST_F(WriteBatchTest, NoIncrementQuestionsWithoutASerialNumberShown) {
-  rq_->AskIncrements = true;
-  rq_->BaseLabel = MakeLabel("OUT.DAT", {{".10", "A"}, {".10", "B"}, {".10", "C"}});
+  st_->AskIncrements = true;
+  st_->BaseLabel = MakeLabel("OUT.DAT", {{".10", "A"}, {".10", "B"}, {".10", "C"}});
   SetValues("A", "B", "C");
   EXPECT_EQ(Batch("3\r"), "\"##3##\"\r\n\"A\"\r\n\"B\"\r\n\"C\"\r\n");
-  EXPECT_EQ(Shown().find("[35]"), std::string::npos);
+  EXPECT_EQ(Transcript().find("[35]"), std::string::npos);
 }
 
 TEST_F(WriteBatchTest, UnchangedSerialWritesNoLineAndUnpromptedFieldsNone) {
-  rq_->SerialPresent = true;
-  rq_->PromptTable[3].clear();
+  st_->SerialPresent = true;
+  st_->PromptTable[3].clear();
   EXPECT_EQ(Batch("2\r"), "\"##2##\"\r\n\"ACME\"\r\n");
 }
 
 TEST_F(WriteBatchTest, CountsKeepTheirValueWhenTheEntryIsNoNumber) {
-  rq_->SerialPresent = true;
-  rq_->AskIncrements = true;
-  rq_->IncStep = 4;
-  rq_->IncDupes = 6;
+  st_->SerialPresent = true;
+  st_->AskIncrements = true;
+  st_->IncStep = 4;
+  st_->IncDupes = 6;
   EXPECT_EQ(Batch("5@\r1@2\r3@\r"),
             "\"##5##\"\r\n\"@@@@\"\r\n:INCSTEP:1@2\r\n:INCDUPES:3@\r\n\"ACME\"\r\n\"12\"\"X\"\r\n");
-  EXPECT_EQ(rq_->IncStep, 4);
-  EXPECT_EQ(rq_->IncDupes, 6);
-  ASSERT_TRUE(dos_->CreateText(rq_->DataFile, "OUT.DAT"));
+  EXPECT_EQ(st_->IncStep, 4);
+  EXPECT_EQ(st_->IncDupes, 6);
+  ASSERT_TRUE(dos().CreateText(st_->DataFile, "OUT.DAT"));
   Batch("5\r\r\r");
-  EXPECT_EQ(rq_->IncStep, 1);
-  EXPECT_EQ(rq_->IncDupes, 1);
+  EXPECT_EQ(st_->IncStep, 1);
+  EXPECT_EQ(st_->IncDupes, 1);
 }
 
 TEST_F(WriteBatchTest, DuplicateCountZeroIsAskedAgain) {
-  rq_->SerialPresent = true;
-  rq_->AskIncrements = true;
+  st_->SerialPresent = true;
+  st_->AskIncrements = true;
   EXPECT_EQ(Batch("40\r2\r0\r00\r4\r"),
             "\"##40##\"\r\n:INCSTEP:2\r\n:INCDUPES:4\r\n\"ACME\"\r\n\"12\"\"X\"\r\n");
-  EXPECT_EQ(Shown(), "\r\n[27]40\r\n\r\n[35]2[36]0\r\n[39][36]00\r\n[39][36]4[37]\r\n");
-  EXPECT_EQ(rq_->IncDupes, 4);
-  rq_->Quantity = 40;
-  EXPECT_EQ(AdvanceSerial(*rq_, "!0001!"), "!0021!");
+  EXPECT_EQ(Transcript(), "\r\n[27]40\r\n\r\n[35]2[36]0\r\n[39][36]00\r\n[39][36]4[37]\r\n");
+  EXPECT_EQ(st_->IncDupes, 4);
+  st_->Quantity = 40;
+  EXPECT_EQ(AdvanceSerial(*st_, "!0001!"), "!0021!");
 }
 
 TEST_F(WriteBatchTest, DoubleBarOnYesOnly) {
-  rq_->AskDoubleBar = true;
+  st_->AskDoubleBar = true;
   EXPECT_EQ(Batch("1\rxy"), "\"##1##\"\r\n\"ACME\"\r\n\"12\"\"X\"\r\n||\r\n");
-  EXPECT_NE(Shown().find("[38] "), std::string::npos);
-  ASSERT_TRUE(dos_->CreateText(rq_->DataFile, "OUT.DAT"));
+  EXPECT_NE(Transcript().find("[38] "), std::string::npos);
+  ASSERT_TRUE(dos().CreateText(st_->DataFile, "OUT.DAT"));
   EXPECT_EQ(Batch("1\rn"), "\"##1##\"\r\n\"ACME\"\r\n\"12\"\"X\"\r\n");
 }
 
@@ -234,29 +234,30 @@ TEST_F(WriteBatchTest, AWriteErrorStopsTheRunKeepingTheBlocksBefore) {
       {"push to the disk", 2, false, first + second},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(dos_->CreateText(rq_->DataFile, "OUT.DAT"));
+    ASSERT_TRUE(dos().CreateText(st_->DataFile, "OUT.DAT"));
     ASSERT_EQ(Batch("3\r"), first);
     host::FaultPlan plan =
-        host::FaultPlan::FailCall(dos_->FileOperationCount() + c.op, host::kErrDiskFull);
+        host::FaultPlan::FailCall(dos().FileOperationCount() + c.op, host::kErrDiskFull);
     plan.short_write = c.short_write;
-    dos_->SetFaultPlan(plan);
+    dos().SetFaultPlan(plan);
     EXPECT_EQ(Batch("4\r", 0), c.left) << c.what;
-    EXPECT_TRUE(Shown().ends_with("[27]4\r\n[28]OUT.DAT[5]\r\n")) << c.what << ": " << Shown();
-    dos_->SetFaultPlan({});
-    dos_->Close(rq_->DataFile);
+    EXPECT_TRUE(Transcript().ends_with("[27]4\r\n[28]OUT.DAT[5]\r\n"))
+        << c.what << ": " << Transcript();
+    dos().SetFaultPlan({});
+    dos().Close(st_->DataFile);
   }
 }
 
 TEST_F(WriteBatchTest, TheBlockIsOneWriteAndOnePush) {
-  rq_->SerialPresent = true;
-  rq_->AskIncrements = true;
-  rq_->AskDoubleBar = true;
-  rq_->FieldChanged[2] = true;
-  const long before = dos_->FileOperationCount(host::FileOp::kWrite);
+  st_->SerialPresent = true;
+  st_->AskIncrements = true;
+  st_->AskDoubleBar = true;
+  st_->FieldChanged[2] = true;
+  const long before = dos().FileOperationCount(host::FileOp::kWrite);
   EXPECT_EQ(Batch("25@2\r1\r\ry"),
             "\"##25##\"\r\n\"@@2@@\"\r\n:INCSTEP:1\r\n:INCDUPES:1\r\n:DATA:2:LOT !0100!\r\n"
             "\"ACME\"\r\n\"12\"\"X\"\r\n||\r\n");
-  EXPECT_EQ(dos_->FileOperationCount(host::FileOp::kWrite) - before, 2);
+  EXPECT_EQ(dos().FileOperationCount(host::FileOp::kWrite) - before, 2);
 }
 
 }  // namespace

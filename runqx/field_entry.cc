@@ -3,16 +3,12 @@
 #include <cstdio>
 
 #include "host/keys.h"
+#include "runqx/messages.h"
 #include "runqx/validation.h"
 
 namespace runqx {
 namespace {
 
-constexpr int kMsgReviewBefore = 22;
-constexpr int kMsgReviewMiddle = 23;
-constexpr int kMsgReviewAfter = 24;
-constexpr int kMsgReviewPrompt = 25;
-constexpr int kMsgChangeSerial = 34;
 constexpr int kReviewPage = 20;
 using formats::kSerialMark;
 
@@ -21,47 +17,47 @@ std::string Cut(std::string text) {
   return text;
 }
 
-std::string PromptOf(const Runqx& rq, int i) { return rq.PromptTable[i] + " "; }
+std::string PromptOf(const RunqxState& st, int i) { return st.PromptTable[i] + " "; }
 
-void EnterSerialField(Runqx& rq, int i, const std::string& base) {
-  host::Console& con = rq.host.console;
+void EnterSerialField(RunqxState& st, int i, const std::string& base) {
+  host::Console& con = st.host.console;
   con.Write(base);
-  LineEnd(rq);
-  Say(rq, kMsgChangeSerial);
-  if (console::AskYesNo(con, rq.messages) == rq.messages.NoLetter) {
-    formats::SetDataText(rq.WorkLabel, i, base);
-    LineEnd(rq);
+  LineEnd(st);
+  Say(st, kMsgChangeSerial);
+  if (console::AskYesNo(con, st.messages) == st.messages.NoLetter) {
+    formats::SetDataText(st.WorkLabel, i, base);
+    LineEnd(st);
     return;
   }
-  rq.FieldChanged[i] = true;
-  LineEnd(rq);
-  std::string v = console::LineEdit(con, rq.editor, PromptOf(rq, i), base, console::LineChars255(),
-                                    rq.FieldSizes[i]);
-  v = Cut(MarkSerialEntry(v, rq.FieldSizes[i]));
-  LineEnd(rq);
-  formats::SetDataText(rq.WorkLabel, i, v);
-  formats::SetDataText(rq.BaseLabel, i, v);
+  st.FieldChanged[i] = true;
+  LineEnd(st);
+  std::string v = console::LineEdit(con, st.editor, PromptOf(st, i), base, console::LineChars255(),
+                                    st.FieldSizes[i]);
+  v = Cut(MarkSerialEntry(v, st.FieldSizes[i]));
+  LineEnd(st);
+  formats::SetDataText(st.WorkLabel, i, v);
+  formats::SetDataText(st.BaseLabel, i, v);
 }
 
-void EnterOrdinaryField(Runqx& rq, int i, const std::string& base) {
-  host::Console& con = rq.host.console;
-  std::string value = formats::DataText(rq.WorkLabel, i);
+void EnterOrdinaryField(RunqxState& st, int i, const std::string& base) {
+  host::Console& con = st.host.console;
+  std::string value = formats::DataText(st.WorkLabel, i);
   if (value.empty()) value = base;
-  std::string code = formats::ObjectCode(rq.WorkLabel, i);
-  std::string options = formats::Options(rq.WorkLabel, i);
+  std::string code = formats::ObjectCode(st.WorkLabel, i);
+  std::string options = formats::Options(st.WorkLabel, i);
   do {
-    value = Cut(console::LineEdit(con, rq.editor, PromptOf(rq, i), value, console::LineChars255(),
-                                  rq.FieldSizes[i]));
-    LineEnd(rq);
-  } while (!ValidateField(rq, code, options, value));
-  formats::SetDataText(rq.WorkLabel, i, value);
+    value = Cut(console::LineEdit(con, st.editor, PromptOf(st, i), value, console::LineChars255(),
+                                  st.FieldSizes[i]));
+    LineEnd(st);
+  } while (!ValidateField(st, code, options, value));
+  formats::SetDataText(st.WorkLabel, i, value);
 }
 
 }  // namespace
 
-bool CarriesSerial(Runqx& rq, std::string_view text) {
+bool CarriesSerial(RunqxState& st, std::string_view text) {
   bool serial = !formats::SerialOf(text).empty();
-  if (serial) rq.SerialPresent = true;
+  if (serial) st.SerialPresent = true;
   return serial;
 }
 
@@ -75,19 +71,19 @@ std::string MarkSerialEntry(std::string v, int size) {
   return v;
 }
 
-void EnterField(Runqx& rq, int i) {
-  rq.editor.ShowDefaultFirst = true;
-  std::string base = formats::DataText(rq.BaseLabel, i);
-  if (CarriesSerial(rq, base)) {
-    EnterSerialField(rq, i, base);
+void EnterField(RunqxState& st, int i) {
+  st.editor.ShowDefaultFirst = true;
+  std::string base = formats::DataText(st.BaseLabel, i);
+  if (CarriesSerial(st, base)) {
+    EnterSerialField(st, i, base);
   } else {
-    EnterOrdinaryField(rq, i, base);
+    EnterOrdinaryField(st, i, base);
   }
 }
 
-void ReviewFields(Runqx& rq) {
-  host::Console& con = rq.host.console;
-  LineEnd(rq);
+void ReviewFields(RunqxState& st) {
+  host::Console& con = st.host.console;
+  LineEnd(st);
   int first = 1;
   do {
     con.ClearScreen();
@@ -95,26 +91,26 @@ void ReviewFields(Runqx& rq) {
     int shown = 0;
     int j = first;
     do {
-      if (IsPrompted(rq, j)) {
+      if (IsPrompted(st, j)) {
         char number[8];
         std::snprintf(number, sizeof number, "%2d", j);
-        con.Write(Msg(rq, kMsgReviewBefore) + number + Msg(rq, kMsgReviewMiddle) +
-                  formats::DataText(rq.WorkLabel, j) + Msg(rq, kMsgReviewAfter));
-        LineEnd(rq);
+        con.Write(Msg(st, kMsgReviewBefore) + number + Msg(st, kMsgReviewMiddle) +
+                  formats::DataText(st.WorkLabel, j) + Msg(st, kMsgReviewAfter));
+        LineEnd(st);
         ++shown;
       }
       ++j;
-    } while (shown < kReviewPage && j <= FieldCount(rq));
-    LineEnd(rq);
-    int n = console::NumberEntry(con, rq.editor, Msg(rq, kMsgReviewPrompt), 0, 2);
-    LineEnd(rq);
-    if (rq.editor.LastKey == host::kKeyEsc) n = 0;
+    } while (shown < kReviewPage && j <= FieldCount(st));
+    LineEnd(st);
+    int n = console::NumberEntry(con, st.editor, Msg(st, kMsgReviewPrompt), 0, 2);
+    LineEnd(st);
+    if (st.editor.LastKey == host::kKeyEsc) n = 0;
     if (n != 0) {
-      if (IsPrompted(rq, n)) EnterField(rq, n);
+      if (IsPrompted(st, n)) EnterField(st, n);
       j = start;
     }
     first = j;
-  } while (first <= FieldCount(rq));
+  } while (first <= FieldCount(st));
 }
 
 }  // namespace runqx

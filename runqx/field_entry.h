@@ -10,13 +10,13 @@
 namespace runqx {
 
 /// Whether text carries a serial number (and, when it does, notes that the label has one).
-bool CarriesSerial(Runqx& rq, std::string_view text);
+bool CarriesSerial(RunqxState& st, std::string_view text);
 /// A typed serial start in its marks and padded with zeros after the first mark to size.
 std::string MarkSerialEntry(std::string v, int size);
 /// Asks for the value of prompted field i for the current batch.
-void EnterField(Runqx& rq, int i);
+void EnterField(RunqxState& st, int i);
 /// Shows the values twenty to a page and enters fields again by number until the operator
 /// pages past the last one.
-void ReviewFields(Runqx& rq);
+void ReviewFields(RunqxState& st);
 
 }  // namespace runqx

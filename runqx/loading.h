@@ -8,11 +8,11 @@
 namespace runqx {
 
 /// Takes the job name from argument 1 or asks for it, and reads the job file.
-void LoadJob(Runqx& rq);
+void LoadJob(RunqxState& st);
 /// Reads the label file, asks for a data file name when it has none, and empties the field
 /// texts of WorkLabel (BaseLabel keeps them as the defaults).
-void LoadLabel(Runqx& rq);
+void LoadLabel(RunqxState& st);
 /// Creates the data file the label names, replacing any file of that name.
-void OpenDataFile(Runqx& rq);
+void OpenDataFile(RunqxState& st);
 
 }  // namespace runqx

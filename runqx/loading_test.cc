@@ -5,25 +5,26 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 
-#include "runqx/test_support.h"
+#include "runqx/testing.h"
 
 namespace runqx {
 namespace {
 
-using testing::FieldDesign;
+using formats::testing::LabelBytes;
+using formats::testing::LabelField;
+using formats::testing::MakeLabel;
 using testing::JobText;
-using testing::LabelBytes;
-using testing::MakeLabel;
 using testing::RunqxTest;
 
 class LoadingTest : public RunqxTest {
  protected:
   int Load(const std::string& typed = "") {
-    return Run(typed, [](Runqx& rq) {
-      LoadJob(rq);
-      LoadLabel(rq);
-      OpenDataFile(rq);
+    return Run(typed, [](RunqxState& st) {
+      LoadJob(st);
+      LoadLabel(st);
+      OpenDataFile(st);
     });
   }
   // A label whose every byte outside the fields described is a pattern, so that a change shows.
@@ -41,41 +42,41 @@ class LoadingTest : public RunqxTest {
 TEST_F(LoadingTest, JobAndLabelAreLoadedAndTheFieldTextsEmptied) {
   Write("JOB", JobText("L.LBL", {"/P", "First:", "", "Third:"}, false, true));
   Write("L.LBL", LabelBytes(MakeLabel("OUT.DAT", {{".10", "ABCDE"}, {".10", "X"}, {"C39", "Y1"}})));
-  host_.args = {"JOB", "/K"};
+  Restart({.args = {"JOB", "/K"}});
   EXPECT_EQ(Load(), -1);
-  EXPECT_EQ(rq_->JobName, "JOB");
-  EXPECT_EQ(rq_->LabelFileName, "L.LBL");
-  EXPECT_EQ(rq_->PromptTable[0], "/P");
-  EXPECT_EQ(rq_->PromptTable[3], "Third:");
-  EXPECT_FALSE(rq_->AskDoubleBar);
-  EXPECT_TRUE(rq_->AskIncrements);
-  EXPECT_EQ(rq_->FieldSizes[1], 5);
-  EXPECT_EQ(formats::DataText(rq_->WorkLabel, 1), "");
-  EXPECT_EQ(formats::DataText(rq_->BaseLabel, 1), "ABCDE");
-  EXPECT_EQ(formats::DataText(rq_->BaseLabel, 3), "Y1");
-  EXPECT_TRUE(rq_->first_batch);
-  EXPECT_TRUE(IsPrompted(*rq_, 1));
-  EXPECT_FALSE(IsPrompted(*rq_, 2));
-  EXPECT_FALSE(IsPrompted(*rq_, 4));  // beyond the label's fields
+  EXPECT_EQ(st_->JobName, "JOB");
+  EXPECT_EQ(st_->LabelFileName, "L.LBL");
+  EXPECT_EQ(st_->PromptTable[0], "/P");
+  EXPECT_EQ(st_->PromptTable[3], "Third:");
+  EXPECT_FALSE(st_->AskDoubleBar);
+  EXPECT_TRUE(st_->AskIncrements);
+  EXPECT_EQ(st_->FieldSizes[1], 5);
+  EXPECT_EQ(formats::DataText(st_->WorkLabel, 1), "");
+  EXPECT_EQ(formats::DataText(st_->BaseLabel, 1), "ABCDE");
+  EXPECT_EQ(formats::DataText(st_->BaseLabel, 3), "Y1");
+  EXPECT_TRUE(st_->first_batch);
+  EXPECT_TRUE(IsPrompted(*st_, 1));
+  EXPECT_FALSE(IsPrompted(*st_, 2));
+  EXPECT_FALSE(IsPrompted(*st_, 4));  // beyond the label's fields
   EXPECT_TRUE(Exists("OUT.DAT"));
-  EXPECT_EQ(Shown(), "\r\n");
+  EXPECT_EQ(Transcript(), "\r\n");
 }
 
 TEST_F(LoadingTest, OptionLettersAreReadCaseBlind) {
   Write("JOB", "L.LBL\r\n0\r\nyes\r\ny\r\n");
   Write("L.LBL", LabelBytes(MakeLabel("OUT.DAT", {})));
-  host_.args = {"JOB"};
+  Restart({.args = {"JOB"}});
   EXPECT_EQ(Load(), -1);
-  EXPECT_TRUE(rq_->AskDoubleBar);
-  EXPECT_TRUE(rq_->AskIncrements);
+  EXPECT_TRUE(st_->AskDoubleBar);
+  EXPECT_TRUE(st_->AskIncrements);
 }
 
 TEST_F(LoadingTest, WithoutArgumentsTheJobNameIsAsked) {
   Write("MY JOB", JobText("L.LBL", {""}, false, false));
   Write("L.LBL", LabelBytes(MakeLabel("OUT.DAT", {})));
   EXPECT_EQ(Load("MY JOB\r"), -1);
-  EXPECT_EQ(Shown(), "[3]MY JOB\r\n");
-  EXPECT_EQ(rq_->LabelFileName, "L.LBL");
+  EXPECT_EQ(Transcript(), "[3]MY JOB\r\n");
+  EXPECT_EQ(st_->LabelFileName, "L.LBL");
 }
 
 TEST_F(LoadingTest, FailuresWriteOneLineAndEndWithZero) {
@@ -101,13 +102,10 @@ TEST_F(LoadingTest, FailuresWriteOneLineAndEndWithZero) {
     std::filesystem::remove("L.LBL");
     if (c.job) Write("JOB", c.job);
     if (c.label) Write("L.LBL", LabelBytes(MakeLabel(c.data_file, {})));
-    con_ = host::MakeScriptedConsole();
-    host::Host h{*con_, *dos_, {"JOB"}};
-    rq_ = std::make_unique<Runqx>(h);
-    SetCatalogue();
+    Restart({.args = {"JOB"}});
     EXPECT_EQ(Load(), 0);
-    EXPECT_TRUE(Shown().ends_with(c.line)) << Shown();
-    EXPECT_EQ(std::count(Shown().begin(), Shown().end(), '\n'), 2) << Shown();
+    EXPECT_TRUE(Transcript().ends_with(c.line)) << Transcript();
+    EXPECT_EQ(std::count(Transcript().begin(), Transcript().end(), '\n'), 2) << Transcript();
   }
 }
 
@@ -116,32 +114,29 @@ TEST_F(LoadingTest, FailuresWriteOneLineAndEndWithZero) {
 TEST_F(LoadingTest, ADataFileThatWouldDestroyTheLabelTheJobOrTheSuiteIsRefused) {
   char self[PATH_MAX] = {};
   ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-  std::filesystem::create_directory(Path("SUB"));
-  std::filesystem::create_symlink("L.LBL", Path("LINK"));
+  std::filesystem::create_directory(File("SUB"));
+  std::filesystem::create_symlink("L.LBL", File("LINK"));
   Write("RUNQX.MSG", testing::NumberedCatalogueFile());
   Write("QX.EXE", "the label program");
   const std::string job = JobText("L.LBL", {"", "Name:"}, false, false);
   const std::vector<std::string> names = {
-      "L.LBL",     "l.lbl",  "LINK", "HARD", "SUB\\..\\L.LBL", "job", "C:" + Path("JOB"),
+      "L.LBL",     "l.lbl",  "LINK", "HARD", "SUB\\..\\L.LBL", "job", "C:" + File("JOB"),
       "runqx.msg", "QX.EXE", self};
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
-    std::filesystem::remove(Path("HARD"));
+    std::filesystem::remove(File("HARD"));
     const std::string label = LabelBytes(MakeLabel(name, {{".10", "ABC"}}));
     Write("L.LBL", label);
-    std::filesystem::create_hard_link(Path("L.LBL"), Path("HARD"));
+    std::filesystem::create_hard_link(File("L.LBL"), File("HARD"));
     Write("JOB", job);
-    con_ = host::MakeScriptedConsole();
-    host::Host h{*con_, *dos_, {"JOB"}};
-    rq_ = std::make_unique<Runqx>(h);
-    SetCatalogue();
+    Restart({.args = {"JOB"}});
     EXPECT_EQ(Load(), 0);
-    EXPECT_TRUE(Shown().ends_with("[13]" + name + "[5]\r\n")) << Shown();
+    EXPECT_TRUE(Transcript().ends_with("[13]" + name + "[5]\r\n")) << Transcript();
     EXPECT_EQ(Read("L.LBL"), label);
     EXPECT_EQ(Read("JOB"), job);
     EXPECT_EQ(Read("RUNQX.MSG"), testing::NumberedCatalogueFile());
     EXPECT_EQ(Read("QX.EXE"), "the label program");
-    EXPECT_EQ(dos_->PeekIoResult(), 0);
+    EXPECT_EQ(dos().PeekIoResult(), 0);
   }
 }
 
@@ -150,43 +145,39 @@ TEST_F(LoadingTest, ADataFileThatWouldDestroyTheLabelTheJobOrTheSuiteIsRefused) 
 TEST_F(LoadingTest, ADataFileAnotherStationHoldsIsRefusedAndLeftAsItIs) {
   Write("JOB", JobText("L.LBL", {"", "Name:"}, false, false));
   Write("L.LBL", LabelBytes(MakeLabel("OUT.DAT", {{".10", "ABC"}})));
-  host_.args = {"JOB"};
+  Restart({.args = {"JOB"}});
   ASSERT_EQ(Load(), -1);
-  ASSERT_TRUE(dos_->WriteLine(rq_->DataFile, "\"##1##\""));
-  ASSERT_TRUE(dos_->Close(rq_->DataFile));
+  ASSERT_TRUE(dos().WriteLine(st_->DataFile, "\"##1##\""));
+  ASSERT_TRUE(dos().Close(st_->DataFile));
 
-  host::Dos other_dos;
-  auto other_con = host::MakeScriptedConsole();
-  host::Host other{*other_con, other_dos, {"JOB"}};
-  Runqx second(other);
-  console::SetMessages(second.messages, testing::NumberedMessages(), console::kRunqxMessageLimit);
-  try {
+  host::testing::Machine other(machine_.root(), {.args = {"JOB"}});
+  RunqxState second(other.host());
+  console::SetMessages(second.messages, testing::NumberedMessages(), console::kRunqxCatalogue);
+  const host::testing::RunResult r = other.Run([&](host::Host&) {
     LoadJob(second);
     LoadLabel(second);
     OpenDataFile(second);
-    ADD_FAILURE() << "the second station went on";
-  } catch (const host::ProgramExit& e) {
-    EXPECT_EQ(e.code, 0);
-  }
-  EXPECT_TRUE(other_con->Transcript().ends_with("[13]OUT.DAT[5]\r\n")) << other_con->Transcript();
+  });
+  EXPECT_EQ(r.exit_code, 0) << "the second station went on";
+  EXPECT_TRUE(r.transcript.ends_with("[13]OUT.DAT[5]\r\n")) << r.transcript;
   EXPECT_EQ(Read("OUT.DAT"), "\"##1##\"\r\n");
-  rq_.reset();  // the first run ends
+  st_.reset();  // the first run ends
   host::File f;
   host::FileLock lock;
-  EXPECT_TRUE(other_dos.CreateTextLocked(f, "OUT.DAT", lock));
+  EXPECT_TRUE(other.dos().CreateTextLocked(f, "OUT.DAT", lock));
 }
 
 TEST_F(LoadingTest, ALabelReadErrorIsReported) {
   Write("JOB", JobText("L.LBL", {""}, false, false));
   Write("L.LBL", LabelBytes(MakeLabel("OUT.DAT", {})));
-  host_.args = {"JOB"};
+  Restart({.args = {"JOB"}});
   ASSERT_EQ(Run("", LoadJob), -1);
   host::FaultPlan plan;
-  plan.fail_at = dos_->FileOperationCount() + 2;  // the open goes through, the read fails
+  plan.fail_at = dos().FileOperationCount() + 2;  // the open goes through, the read fails
   plan.error = host::kErrReadFault;
-  dos_->SetFaultPlan(plan);
+  dos().SetFaultPlan(plan);
   EXPECT_EQ(Run("", LoadLabel), 0);
-  EXPECT_TRUE(Shown().ends_with("\r\n[8]L.LBL[5]\r\n")) << Shown();
+  EXPECT_TRUE(Transcript().ends_with("\r\n[8]L.LBL[5]\r\n")) << Transcript();
 }
 
 TEST_F(LoadingTest, AMissingDataFileNameIsAskedUntilANewOneIsGiven) {
@@ -194,17 +185,17 @@ TEST_F(LoadingTest, AMissingDataFileNameIsAskedUntilANewOneIsGiven) {
   Write("L.LBL", before);
   Write("OLD.DAT", "old");
   Write("JOB", JobText("L.LBL", {"", "A:", "B:"}, false, false));
-  host_.args = {"JOB"};
+  Restart({.args = {"JOB"}});
   // An existing file, an empty answer, a name in a directory that does not exist, a new name
   // longer than 66 characters (cut to 66).
   const std::string long_name(70, 'N');
   EXPECT_EQ(Run("OLD.DAT\r\rNODIR/X\r" + long_name + "\r",
-                [](Runqx& rq) {
-                  LoadJob(rq);
-                  LoadLabel(rq);
+                [](RunqxState& st) {
+                  LoadJob(st);
+                  LoadLabel(st);
                 }),
             -1);
-  EXPECT_EQ(Shown(),
+  EXPECT_EQ(Transcript(),
             "\r\n[9]\r\n[10]OLD.DAT\r\n[12]\r\n[10]\r\n[12]\r\n[10]NODIR/X\r\n[12]\r\n[10]" +
                 long_name + "\r\n");
   const std::string name = long_name.substr(0, 66);
@@ -215,14 +206,14 @@ TEST_F(LoadingTest, AMissingDataFileNameIsAskedUntilANewOneIsGiven) {
   EXPECT_TRUE(after.substr(76) == before.substr(76));
   EXPECT_EQ(Read("OLD.DAT"), "old");
   EXPECT_FALSE(Exists(name)) << "the name test leaves no file";
-  EXPECT_EQ(formats::DataFileName(rq_->BaseLabel), name);
+  EXPECT_EQ(formats::DataFileName(st_->BaseLabel), name);
 }
 
 TEST_F(LoadingTest, AShortLabelIsWrittenBackToItsOwnLength) {
   const std::string before = PatternedLabel("", 5000);
   Write("L.LBL", before);
   Write("JOB", JobText("L.LBL", {""}, false, false));
-  host_.args = {"JOB"};
+  Restart({.args = {"JOB"}});
   EXPECT_EQ(Load("NEW.DAT\r"), -1);
   std::string after = Read("L.LBL");
   ASSERT_EQ(after.size(), 5000u);
@@ -235,11 +226,11 @@ TEST_F(LoadingTest, ALabelThatNamesItsDataFileIsNeverWritten) {
   Write("L.LBL", PatternedLabel("OUT.DAT", formats::kLabelRecordSize));
   Write("JOB", JobText("L.LBL", {""}, false, false));
   struct stat st_before {};
-  ASSERT_EQ(stat(Path("L.LBL").c_str(), &st_before), 0);
-  host_.args = {"JOB"};
+  ASSERT_EQ(stat(File("L.LBL").c_str(), &st_before), 0);
+  Restart({.args = {"JOB"}});
   EXPECT_EQ(Load(), -1);
   struct stat st_after {};
-  ASSERT_EQ(stat(Path("L.LBL").c_str(), &st_after), 0);
+  ASSERT_EQ(stat(File("L.LBL").c_str(), &st_after), 0);
   EXPECT_EQ(st_after.st_ino, st_before.st_ino);
   EXPECT_EQ(st_after.st_mtim.tv_nsec, st_before.st_mtim.tv_nsec);
   EXPECT_EQ(st_after.st_mtim.tv_sec, st_before.st_mtim.tv_sec);
@@ -256,29 +247,25 @@ TEST_F(LoadingTest, AFailureAtAnyStepOfTheNameFlowNeverDamagesTheLabel) {
     Write("L.LBL", before);
     Write("JOB", JobText("L.LBL", {""}, false, false));
     std::filesystem::remove("NEW.DAT");
-    con_ = host::MakeScriptedConsole();
-    dos_ = std::make_unique<host::Dos>();
-    host::Host h{*con_, *dos_, {"JOB"}};
-    rq_ = std::make_unique<Runqx>(h);
-    SetCatalogue();
-    con_->PushText("NEW.DAT\r");
+    Restart({.args = {"JOB"}});
+    Type("NEW.DAT\r");
     ASSERT_EQ(Run("", LoadJob), -1);
     host::FaultPlan plan;
-    plan.fail_at = dos_->FileOperationCount() + 2 + k;  // past the label's open and read
+    plan.fail_at = dos().FileOperationCount() + 2 + k;  // past the label's open and read
     plan.error = host::kErrDiskFull;
     plan.short_write = true;
-    dos_->SetFaultPlan(plan);
+    dos().SetFaultPlan(plan);
     int code = Run("", LoadLabel);
     std::string after = Read("L.LBL");
     ASSERT_EQ(after.size(), before.size());
     bool rewritten = after.substr(9, 8) == "\x07NEW.DAT";
     EXPECT_TRUE(after == before || (rewritten && after.substr(76) == before.substr(76)));
-    if (Shown().find("[11]L.LBL[5]\r\n") != std::string::npos) {
+    if (Transcript().find("[11]L.LBL[5]\r\n") != std::string::npos) {
       reported = true;
       EXPECT_EQ(code, 0);
     }
     // No replacement file is ever left beside the label.
-    for (const auto& e : std::filesystem::directory_iterator(dir_.path())) {
+    for (const auto& e : std::filesystem::directory_iterator(machine_.root())) {
       std::string f = e.path().filename();
       EXPECT_TRUE(f == "L.LBL" || f == "JOB" || f == "NEW.DAT") << f;
     }

@@ -5,28 +5,25 @@
 #include "runqx/data_file.h"
 #include "runqx/field_entry.h"
 #include "runqx/loading.h"
+#include "runqx/messages.h"
 
 namespace runqx {
 namespace {
 
-constexpr int kMsgDataFileBefore = 29;
-constexpr int kMsgDataFileAfter = 30;
-constexpr int kMsgStartFailed = 31;
-constexpr int kMsgAnotherBatch = 32;
 constexpr char kLabelProgram[] = "QX.EXE";
 
-void EnterBatch(Runqx& rq) {
-  rq.FieldChanged.fill(false);
-  for (int i = 1; i <= FieldCount(rq); ++i) {
-    std::string base = formats::DataText(rq.BaseLabel, i);
-    if (!rq.first_batch && !base.empty()) {
-      formats::SetDataText(rq.BaseLabel, i, AdvanceSerial(rq, base));
+void EnterBatch(RunqxState& st) {
+  st.FieldChanged.fill(false);
+  for (int i = 1; i <= FieldCount(st); ++i) {
+    std::string base = formats::DataText(st.BaseLabel, i);
+    if (!st.first_batch && !base.empty()) {
+      formats::SetDataText(st.BaseLabel, i, AdvanceSerial(st, base));
     }
-    if (IsPrompted(rq, i)) EnterField(rq, i);
+    if (IsPrompted(st, i)) EnterField(st, i);
   }
-  ReviewFields(rq);
-  rq.first_batch = false;
-  WriteBatch(rq);
+  ReviewFields(st);
+  st.first_batch = false;
+  WriteBatch(st);
 }
 
 }  // namespace
@@ -49,47 +46,47 @@ std::string CommandTail(std::string_view launch_options, std::string_view label_
   return tail;
 }
 
-void FinishDataFile(Runqx& rq) {
-  rq.host.dos.Close(rq.DataFile);
-  host::CheckFatal(rq.host.console, rq.host.dos, "FinishDataFile");
-  rq.host.console.Write(Msg(rq, kMsgDataFileBefore) + rq.data_file_name +
-                        Msg(rq, kMsgDataFileAfter));
-  LineEnd(rq);
+void FinishDataFile(RunqxState& st) {
+  st.host.dos.Close(st.DataFile);
+  host::CheckFatal(st.host.console, st.host.dos, "FinishDataFile");
+  st.host.console.Write(Msg(st, kMsgDataFileBefore) + st.data_file_name +
+                        Msg(st, kMsgDataFileAfter));
+  LineEnd(st);
 }
 
-void StartLabelProgram(Runqx& rq) {
-  host::Console& con = rq.host.console;
-  std::string tail = CommandTail(rq.PromptTable[0], rq.LabelFileName, rq.host.args);
-  int error = rq.host.dos.StartProgram(con, kLabelProgram, tail);
+void StartLabelProgram(RunqxState& st) {
+  host::Console& con = st.host.console;
+  std::string tail = CommandTail(st.PromptTable[0], st.LabelFileName, st.host.args);
+  int error = st.host.dos.StartProgram(con, kLabelProgram, tail);
   if (error != host::kErrNone) {
     con.Write("DOSError: " + std::to_string(error));
-    LineEnd(rq);
-    con.Write(Msg(rq, kMsgStartFailed) + tail + Msg(rq, 5));
-    LineEnd(rq);
+    LineEnd(st);
+    con.Write(Msg(st, kMsgStartFailed) + tail + Msg(st, kMsgFileLineEnd));
+    LineEnd(st);
   }
 }
 
 int RunQx(host::Host& h) {
   // The label records are large: keep the state off the stack.
-  auto rq = std::make_unique<Runqx>(h);
-  console::LoadMessages(h, rq->messages, kCatalogueName, console::kRunqxMessageLimit);
-  LoadJob(*rq);
-  LoadLabel(*rq);
-  OpenDataFile(*rq);
-  rq->SerialPresent = false;
-  rq->Quantity = rq->IncStep = rq->IncDupes = 1;
+  auto st = std::make_unique<RunqxState>(h);
+  console::LoadMessages(h, st->messages, console::kRunqxCatalogue);
+  LoadJob(*st);
+  LoadLabel(*st);
+  OpenDataFile(*st);
+  st->SerialPresent = false;
+  st->Quantity = st->IncStep = st->IncDupes = 1;
   char answer = 0;
   do {
-    EnterBatch(*rq);
-    LineEnd(*rq);
-    Say(*rq, kMsgAnotherBatch);
-    answer = console::AskYesNo(h.console, rq->messages);
+    EnterBatch(*st);
+    LineEnd(*st);
+    Say(*st, kMsgAnotherBatch);
+    answer = console::AskYesNo(h.console, st->messages);
     h.console.Write(std::string(1, answer));
-    LineEnd(*rq);
-    LineEnd(*rq);
-  } while (answer != rq->messages.NoLetter);
-  FinishDataFile(*rq);
-  StartLabelProgram(*rq);
+    LineEnd(*st);
+    LineEnd(*st);
+  } while (answer != st->messages.NoLetter);
+  FinishDataFile(*st);
+  StartLabelProgram(*st);
   return 0;
 }
 

@@ -17,9 +17,9 @@ bool IsPassThroughSwitch(std::string_view arg);
 std::string CommandTail(std::string_view launch_options, std::string_view label_file_name,
                         const std::vector<std::string>& args);
 /// Closes the data file and shows its name.
-void FinishDataFile(Runqx& rq);
+void FinishDataFile(RunqxState& st);
 /// Starts QX.EXE from the current directory and waits for it; reports a failed start.
-void StartLabelProgram(Runqx& rq);
+void StartLabelProgram(RunqxState& st);
 /// The whole run; returns the exit code (0).
 int RunQx(host::Host& h);
 

@@ -2,15 +2,17 @@
 
 #include <stdlib.h>
 
-#include "runqx/test_support.h"
+#include <filesystem>
+
+#include "runqx/testing.h"
 
 namespace runqx {
 namespace {
 
-using testing::FieldDesign;
+using formats::testing::LabelBytes;
+using formats::testing::LabelField;
+using formats::testing::MakeLabel;
 using testing::JobText;
-using testing::LabelBytes;
-using testing::MakeLabel;
 using testing::RunqxTest;
 
 TEST(CommandTailTest, LaunchOptionsLabelAndSwitchesInOrder) {
@@ -49,17 +51,17 @@ class RunQxTest : public RunqxTest {
     Write("RUNQX.MSG", testing::NumberedCatalogueFile());
     Write("J", JobText("L.LBL", {"", "Lot:", "Name:"}, false, true));
     Write("L.LBL", LabelBytes(MakeLabel("OUT.DAT", {{".10", "LOT !0001!"}, {".10", "ACME"}})));
-    setenv("QXSTANDIN_LOG", Path("standin.log").c_str(), 1);
+    setenv("QXSTANDIN_LOG", File("standin.log").c_str(), 1);
   }
   void TearDown() override { unsetenv("QXSTANDIN_LOG"); }
   void InstallStandIn(const std::string& as = "QX.EXE") {
     const char* bin = getenv("QX_BIN_DIR");
     ASSERT_NE(bin, nullptr) << "run under ctest (QX_BIN_DIR)";
-    std::filesystem::copy_file(std::string(bin) + "/qxstandin", Path(as));
+    std::filesystem::copy_file(std::string(bin) + "/qxstandin", File(as));
   }
   int Main(const std::string& typed, std::vector<std::string> args) {
-    host_.args = std::move(args);
-    return Run(typed, [this](Runqx&) { exit_code_ = RunQx(host_); });
+    Restart({.args = std::move(args)});
+    return Run(typed, [this](RunqxState&) { exit_code_ = RunQx(host()); });
   }
   int exit_code_ = -1;
 };
@@ -76,7 +78,7 @@ TEST_F(RunQxTest, TwoBatchesThenTheLabelProgram) {
   EXPECT_EQ(Read("OUT.DAT"),
             "\"##25##\"\r\n:INCSTEP:1\r\n:INCDUPES:2\r\n:DATA:1:!00000005!\r\n\"ACME\"\r\n"
             "\"##1##\"\r\n:INCSTEP:1\r\n:INCDUPES:1\r\n\"ACME\"\r\n");
-  const std::string& t = Shown();
+  const std::string& t = Transcript();
   EXPECT_NE(t.find("[32]Y\r\n\r\n"), std::string::npos);
   EXPECT_NE(t.find("!00000017!\r\n[34]"), std::string::npos) << t;
   EXPECT_TRUE(t.ends_with("[32]N\r\n\r\n[29]OUT.DAT[30]\r\n")) << t;
@@ -87,25 +89,25 @@ TEST_F(RunQxTest, TwoBatchesThenTheLabelProgram) {
 TEST_F(RunQxTest, StartFailureLinesAndExitCodeZero) {
   EXPECT_EQ(Main("n\r\r\r\r\rn", {"J", "/N"}), -1);
   EXPECT_EQ(exit_code_, 0);
-  EXPECT_TRUE(Shown().ends_with("[29]OUT.DAT[30]\r\nDOSError: 2\r\n[31] L.LBL /N[5]\r\n"))
-      << Shown();
+  EXPECT_TRUE(Transcript().ends_with("[29]OUT.DAT[30]\r\nDOSError: 2\r\n[31] L.LBL /N[5]\r\n"))
+      << Transcript();
   EXPECT_EQ(Read("OUT.DAT"), "\"##1##\"\r\n:INCSTEP:1\r\n:INCDUPES:1\r\n\"ACME\"\r\n");
 }
 
 TEST_F(RunQxTest, QxExeIsLookedForInTheCurrentDirectoryOnly) {
-  std::filesystem::create_directory(Path("SUB"));
+  std::filesystem::create_directory(File("SUB"));
   InstallStandIn("SUB/QX.EXE");
-  setenv("PATH", (Path("SUB") + ":" + getenv("PATH")).c_str(), 1);
+  setenv("PATH", (File("SUB") + ":" + getenv("PATH")).c_str(), 1);
   EXPECT_EQ(Main("n\r\r\r\r\rn", {"J"}), -1);
-  EXPECT_NE(Shown().find("DOSError: 2\r\n"), std::string::npos);
+  EXPECT_NE(Transcript().find("DOSError: 2\r\n"), std::string::npos);
   EXPECT_FALSE(Exists("standin.log"));
 }
 
 TEST_F(RunQxTest, ACatalogueMissingEndsTheRunBeforeAnything) {
-  std::filesystem::remove(Path("RUNQX.MSG"));
+  std::filesystem::remove(File("RUNQX.MSG"));
   // The shipped catalogue beside the program is found instead; without it the run stops.
   EXPECT_EQ(Main("", {"J"}), 255);  // the shipped one was found and the keys ran out
-  EXPECT_NE(Shown().find("LOT !0001!"), std::string::npos);
+  EXPECT_NE(Transcript().find("LOT !0001!"), std::string::npos);
 }
 
 }  // namespace

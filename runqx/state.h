@@ -15,13 +15,12 @@
 
 namespace runqx {
 
-constexpr char kCatalogueName[] = "RUNQX.MSG";
 constexpr size_t kNameMax = 66;    // job, label and data file names
 constexpr size_t kValueMax = 132;  // a field's text
 constexpr size_t kCommandTailMax = 128;
 
-struct Runqx {
-  explicit Runqx(host::Host& h) : host(h) {}
+struct RunqxState {
+  explicit RunqxState(host::Host& h) : host(h) {}
 
   host::Host& host;
   console::MessageCatalogue messages;
@@ -57,20 +56,20 @@ struct Runqx {
 };
 
 /// Message n of the catalogue.
-inline const std::string& Msg(const Runqx& rq, int n) { return console::Msg(rq.messages, n); }
+inline const std::string& Msg(const RunqxState& st, int n) { return console::Msg(st.messages, n); }
 /// Writes message n at the cursor.
-inline void Say(Runqx& rq, int n) { rq.host.console.Write(Msg(rq, n)); }
-inline void LineEnd(Runqx& rq) { rq.host.console.WriteLine(); }
+inline void Say(RunqxState& st, int n) { st.host.console.Write(Msg(st, n)); }
+inline void LineEnd(RunqxState& st) { st.host.console.WriteLine(); }
 
 /// The number of fields every step walks: the label's FieldCount, within 0..120.
-inline int FieldCount(const Runqx& rq) { return formats::FieldsInUse(rq.WorkLabel); }
+inline int FieldCount(const RunqxState& st) { return formats::FieldsInUse(st.WorkLabel); }
 /// A field is prompted when it is one of the label's fields and the job gives it a prompt.
-inline bool IsPrompted(const Runqx& rq, int i) {
-  return i >= 1 && i <= FieldCount(rq) && !rq.PromptTable[i].empty();
+inline bool IsPrompted(const RunqxState& st, int i) {
+  return i >= 1 && i <= FieldCount(st) && !st.PromptTable[i].empty();
 }
 
 /// Reports a file failure when one is pending: message `opener`, the name and message 5 on one
 /// line, then ends the run with exit code 0. Does nothing when no failure is pending.
-void StopOnFileError(Runqx& rq, int opener, std::string_view name);
+void StopOnFileError(RunqxState& st, int opener, std::string_view name);
 
 }  // namespace runqx

@@ -2,15 +2,10 @@
 
 #include <bitset>
 
+#include "runqx/messages.h"
+
 namespace runqx {
 namespace {
-
-constexpr int kMsgCode39Closing = 2;
-constexpr int kMsgRefused = 14;
-constexpr int kMsgBadCharacters = 15;
-constexpr int kMsgBadLength = 16;
-constexpr int kMsgAfterLength = 17;
-constexpr int kMsgBadText = 18;
 
 constexpr int kFirstBarcodeKind = 37;  // C39
 constexpr int kLastBarcodeKind = 55;   // E13
@@ -128,23 +123,23 @@ bool CheckText(int kind, std::string_view value) {
   return true;
 }
 
-bool ValidateField(Runqx& rq, std::string_view object_code, std::string_view options,
+bool ValidateField(RunqxState& st, std::string_view object_code, std::string_view options,
                    std::string_view value) {
-  host::Console& con = rq.host.console;
+  host::Console& con = st.host.console;
   int kind = formats::ObjectKindOf(object_code);
   BarcodeCheck check = CheckBarcode(kind, value, options);
   switch (check.outcome) {
     case BarcodeOutcome::kBadCharacter:
-      con.Write(Msg(rq, kMsgRefused) + std::string(object_code) + Msg(rq, kMsgBadCharacters));
-      LineEnd(rq);
+      con.Write(Msg(st, kMsgRefused) + std::string(object_code) + Msg(st, kMsgBadCharacters));
+      LineEnd(st);
       con.Write("  " + check.description);
-      if (kind == kCode39 || kind == kCode43) Say(rq, kMsgCode39Closing);
-      LineEnd(rq);
+      if (kind == kCode39 || kind == kCode43) Say(st, kMsgCode39Closing);
+      LineEnd(st);
       return false;
     case BarcodeOutcome::kBadLength:
-      con.Write(Msg(rq, kMsgRefused) + std::string(object_code) + check.addon_mark +
-                Msg(rq, kMsgBadLength) + check.description + Msg(rq, kMsgAfterLength));
-      LineEnd(rq);
+      con.Write(Msg(st, kMsgRefused) + std::string(object_code) + check.addon_mark +
+                Msg(st, kMsgBadLength) + check.description + Msg(st, kMsgAfterLength));
+      LineEnd(st);
       return false;
     case BarcodeOutcome::kAccepted:
       return true;
@@ -152,8 +147,8 @@ bool ValidateField(Runqx& rq, std::string_view object_code, std::string_view opt
       break;
   }
   if (AcceptsAnything(kind) || CheckText(kind, value)) return true;
-  con.Write(Msg(rq, kMsgRefused) + std::string(object_code) + Msg(rq, kMsgBadText));
-  LineEnd(rq);
+  con.Write(Msg(st, kMsgRefused) + std::string(object_code) + Msg(st, kMsgBadText));
+  LineEnd(st);
   return false;
 }
 

@@ -23,7 +23,7 @@ BarcodeCheck CheckBarcode(int kind, std::string_view value, std::string_view opt
 /// Whether every character of value is in the text character set of kind.
 bool CheckText(int kind, std::string_view value);
 /// Accepts or refuses a field's value; a refusal has written its lines.
-bool ValidateField(Runqx& rq, std::string_view object_code, std::string_view options,
+bool ValidateField(RunqxState& st, std::string_view object_code, std::string_view options,
                    std::string_view value);
 
 }  // namespace runqx

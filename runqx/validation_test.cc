@@ -4,7 +4,7 @@
 #include <set>
 #include <sstream>
 
-#include "runqx/test_support.h"
+#include "runqx/testing.h"
 
 namespace runqx {
 namespace {
@@ -112,11 +112,11 @@ class ValidateFieldTest : public RunqxTest {};
 
 TEST_F(ValidateFieldTest, AcceptsAndRefusesByKind) {
   for (const Case& c : kCases) {
-    con_->ClearTranscript();
-    bool accepted = ValidateField(*rq_, c.code, c.options, c.value);
+    ClearTranscript();
+    bool accepted = ValidateField(*st_, c.code, c.options, c.value);
     EXPECT_EQ(accepted, c.accepted) << c.code << " [" << c.options << "] " << c.value;
     // A refusal always explains itself; an acceptance writes nothing.
-    EXPECT_EQ(Shown().empty(), c.accepted) << c.code << " " << c.value;
+    EXPECT_EQ(Transcript().empty(), c.accepted) << c.code << " " << c.value;
   }
 }
 
@@ -144,9 +144,9 @@ TEST_F(ValidateFieldTest, RefusalLinesAreExact) {
       {"   ", "", "a", "[14]   [18]\r\n"},
   };
   for (const Refusal& r : refusals) {
-    con_->ClearTranscript();
-    EXPECT_FALSE(ValidateField(*rq_, r.code, r.options, r.value)) << r.code;
-    EXPECT_EQ(Shown(), r.lines) << r.code << " " << r.value;
+    ClearTranscript();
+    EXPECT_FALSE(ValidateField(*st_, r.code, r.options, r.value)) << r.code;
+    EXPECT_EQ(Transcript(), r.lines) << r.code << " " << r.value;
   }
 }
 
@@ -155,7 +155,7 @@ TEST_F(ValidateFieldTest, RefusalLinesAreExact) {
 // (letters, digits and the blank aside) refused; the backslash, which .50 and .5T refuse, with
 // those two named.
 TEST(ShippedCatalogueTest, TextRefusalNamesExactlyTheCharactersTextObjectsTake) {
-  std::string file = testing::ReadFile(std::string(QX_SOURCE_DATA_DIR) + "/RUNQX.MSG");
+  std::string file = host::testing::ReadFile(std::string(QX_SOURCE_DATA_DIR) + "/RUNQX.MSG");
   std::vector<std::string> lines;
   for (size_t at = 0; at < file.size();) {
     size_t cr = file.find("\r\n", at);

@@ -12,52 +12,52 @@ std::string Cut(std::string text) {
 
 }  // namespace
 
-void AskFileName(SerialEditor& ed) {
+void AskFileName(SerialedState& st) {
   // An empty name would stand for the console itself; asking again keeps every file untouched.
   do {
-    ed.host.console.Write("Enter name of Master Serial File to create or edit: ");
-    ed.file_name = Cut(ed.host.console.ReadLine());
-  } while (ed.file_name.empty());
+    st.host.console.Write("Enter name of Master Serial File to create or edit: ");
+    st.file_name = Cut(st.host.console.ReadLine());
+  } while (st.file_name.empty());
 }
 
-void ReadCurrentValue(SerialEditor& ed) {
-  host::Console& con = ed.host.console;
-  host::Dos& dos = ed.host.dos;
-  ed.value.clear();
-  if (!FileExists(con, dos, ed.file_name)) return;
-  dos.Lock(ed.file_name, ed.lock);
+void ReadCurrentValue(SerialedState& st) {
+  host::Console& con = st.host.console;
+  host::Dos& dos = st.host.dos;
+  st.value.clear();
+  if (!FileExists(con, dos, st.file_name)) return;
+  dos.Lock(st.file_name, st.lock);
   host::CheckFatal(con, dos, "ReadCurrentValue");
   host::File f;
-  dos.OpenText(f, ed.file_name);
+  dos.OpenText(f, st.file_name);
   host::CheckFatal(con, dos, "ReadCurrentValue");
-  ed.value = dos.ReadLine(f, kTextLength);
+  st.value = dos.ReadLine(f, kTextLength);
   host::CheckFatal(con, dos, "ReadCurrentValue");
   dos.Close(f);
   host::CheckFatal(con, dos, "ReadCurrentValue");
 }
 
-void ShowCurrentValue(const SerialEditor& ed) {
-  if (!ed.value.empty()) ed.host.console.WriteLine("Current Value is: " + ed.value);
+void ShowCurrentValue(const SerialedState& st) {
+  if (!st.value.empty()) st.host.console.WriteLine("Current Value is: " + st.value);
 }
 
-std::string AskNewValue(SerialEditor& ed) {
-  ed.host.console.Write("Enter value for master serial number: ");
-  return Cut(ed.host.console.ReadLine());
+std::string AskNewValue(SerialedState& st) {
+  st.host.console.Write("Enter value for master serial number: ");
+  return Cut(st.host.console.ReadLine());
 }
 
-void StoreValue(SerialEditor& ed, std::string_view new_value) {
-  host::ReplaceFileOrFail(ed.host.console, ed.host.dos, ed.file_name,
-                          std::string(new_value) + "\r\n", "StoreValue", &ed.lock);
-  ed.host.dos.Unlock(ed.lock);
+void StoreValue(SerialedState& st, std::string_view new_value) {
+  host::ReplaceFileOrFail(st.host.console, st.host.dos, st.file_name,
+                          std::string(new_value) + "\r\n", "StoreValue", &st.lock);
+  st.host.dos.Unlock(st.lock);
 }
 
 int RunSerialEditor(host::Host& host) {
-  SerialEditor ed{host, {}, {}, {}};
-  AskFileName(ed);
-  ReadCurrentValue(ed);
-  ShowCurrentValue(ed);
-  std::string new_value = AskNewValue(ed);
-  StoreValue(ed, new_value);
+  SerialedState st(host);
+  AskFileName(st);
+  ReadCurrentValue(st);
+  ShowCurrentValue(st);
+  std::string new_value = AskNewValue(st);
+  StoreValue(st, new_value);
   return 0;
 }
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <map>
 
-#include "host/dos_test_util.h"
+#include "host/testing/scratch_dir.h"
 #include "install/unzip/zip_writer_test_util.h"
 
 namespace unzip {
@@ -48,9 +48,9 @@ class ExtractTest : public ::testing::Test {
   }
   bool Says(const std::string& text) const { return lines_.find(text) != std::string::npos; }
 
-  host::testing::ScratchDir scratch_;
-  std::string archive_ = scratch_ / "disk/QXSUPPL.ZIP";
-  std::string out_dir_ = scratch_ / "disk/target/LABEL";
+  host::testing::ScratchDir scratch_{{.working_directory = true}};
+  std::string archive_ = scratch_.File("disk/QXSUPPL.ZIP");
+  std::string out_dir_ = scratch_.File("disk/target/LABEL");
   std::string lines_;
 };
 
@@ -121,7 +121,7 @@ TEST_F(ExtractTest, EveryFileLandsInTheDirectoryUnderItsBaseName) {
                                                "nested.txt", "plain.txt", "rooted.txt"}));
   EXPECT_EQ(ReadFile(out_dir_ + "/escape.txt"), "three");
   EXPECT_EQ(ReadFile(out_dir_ + "/drive.txt"), "six");
-  EXPECT_FALSE(fs::exists(scratch_ / "disk/target/escape.txt"));
+  EXPECT_FALSE(fs::exists(scratch_.File("disk/target/escape.txt")));
   EXPECT_FALSE(fs::exists("/tmp/absolute.txt") && ReadFile("/tmp/absolute.txt") == "four");
   // Nothing else was made anywhere under the scratch directory.
   size_t count = 0;
@@ -216,11 +216,11 @@ TEST_F(ExtractTest, ProgressLinesShowNamesAsThePcShowsThem) {
 }
 
 TEST_F(ExtractTest, ASymlinkInTheDirectoryIsReplacedNotFollowed) {
-  WriteFile(scratch_ / "outside.txt", "keep me");
-  fs::create_symlink(scratch_ / "outside.txt", out_dir_ + "/a.txt");
+  WriteFile(scratch_.File("outside.txt"), "keep me");
+  fs::create_symlink(scratch_.File("outside.txt"), out_dir_ + "/a.txt");
   MakeArchive(archive_, {{"a.txt", "new"}});
   EXPECT_EQ(Extract(), kAllWritten);
-  EXPECT_EQ(ReadFile(scratch_ / "outside.txt"), "keep me");
+  EXPECT_EQ(ReadFile(scratch_.File("outside.txt")), "keep me");
   EXPECT_FALSE(fs::is_symlink(out_dir_ + "/a.txt"));
   EXPECT_EQ(ReadFile(out_dir_ + "/a.txt"), "new");
 }

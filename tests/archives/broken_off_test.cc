@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "host/testing/scratch_dir.h"
 #include "tests/archives/zero_source.h"
 #include "tests/harness/child_process.h"
 #include "tests/harness/terminal_session.h"
@@ -62,10 +63,10 @@ std::set<std::string> Names(const std::string& dir) {
 }
 
 TEST(BrokenOff, KilledMidFileLeavesNoPartialFile) {
-  harness::TempDir root;
+  host::testing::ScratchDir root;
   const std::string archive = root.File("QXFONTS.ZIP");
   MakeArchive(archive);
-  const std::string dir = fs::canonical(root.path).string() + "/fonts";
+  const std::string dir = fs::canonical(root.path()).string() + "/fonts";
   for (int signo : {SIGTERM, SIGHUP, SIGINT, SIGKILL}) {
     SCOPED_TRACE(strsignal(signo));
     fs::remove_all(dir);
@@ -108,7 +109,7 @@ TEST(BrokenOff, KilledMidFileLeavesNoPartialFile) {
 }
 
 TEST(BrokenOff, ATemporaryLeftBehindGoesWithTheNextUnpacking) {
-  harness::TempDir root;
+  host::testing::ScratchDir root;
   const std::string archive = root.File("QXSUPPL.ZIP");
   int error = 0;
   zip_t* za = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/testing/scratch_dir.h"
 #include "tests/archives/zero_source.h"
 #include "tests/harness/terminal_session.h"
 
@@ -228,7 +229,7 @@ TEST(HostileArchives, NothingEscapesTheDirectoryAndEveryRefusalIsTold) {
   int tried = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    harness::TempDir root;
+    host::testing::ScratchDir root;
     const std::string dir = root.File("out");
     fs::create_directories(dir);
     root.Write("victim.txt", "keep me");
@@ -256,7 +257,7 @@ TEST(HostileArchives, NothingEscapesTheDirectoryAndEveryRefusalIsTold) {
     EXPECT_EQ(found, c.files);
     EXPECT_LE(written, 1u << 20) << "bytes written";
     std::set<std::string> beside;
-    for (const auto& e : fs::directory_iterator(root.path)) beside.insert(e.path().filename());
+    for (const auto& e : fs::directory_iterator(root.path())) beside.insert(e.path().filename());
     EXPECT_EQ(beside, (std::set<std::string>{"HOSTILE.ZIP", "out", "victim.txt"}));
     EXPECT_EQ(root.Read("victim.txt"), "keep me");
     EXPECT_FALSE(fs::exists("/tmp/evil.txt"));

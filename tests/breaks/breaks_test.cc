@@ -8,18 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "host/testing/scratch_dir.h"
 #include "tests/harness/terminal_session.h"
 
 namespace {
 
 using harness::BinPath;
 using harness::SessionOptions;
-using harness::TempDir;
 using harness::TerminalSession;
+using host::testing::ScratchDir;
 
 // A label with one prompted text field of four characters (and a heading), naming RUN.DAT,
 // and its job: no double bar, no increments.
-void PrepareRun(const TempDir& dir) {
+void PrepareRun(const ScratchDir& dir) {
   dir.Write("l.txt", "datafile RUN.DAT\nfield \".10\" text \"ACME\"\nfield HED text \"HEAD\"\n");
   harness::StreamResult made = harness::RunStream(
       BinPath("qxtool"), {"label", "make", dir.File("l.txt"), dir.File("RUN.LBL")}, "");
@@ -44,13 +45,13 @@ std::string StoredSchemes() {
   for (int k = 0; k < 4; ++k) schemes.replace(k * 73, 5, "\x04Old" + std::to_string(k));
   return schemes + "tail";
 }
-void PrepareQxinst(const TempDir& dir) {
+void PrepareQxinst(const ScratchDir& dir) {
   dir.Write("QXCONFIG", QxconfigRecord());
   dir.Write("QXINST.DAT", StoredSchemes());
 }
 
 // prompts' files: a label with one prompted field (a data file name when `named`) and its job.
-std::string PromptsLabel(const TempDir& dir, bool named) {
+std::string PromptsLabel(const ScratchDir& dir, bool named) {
   dir.Write("l.txt", std::string(named ? "datafile RUN.DAT\n" : "") +
                          "field \".10\" text \"ACME\"\nfield HED text \"HEAD\"\n");
   harness::StreamResult made = harness::RunStream(
@@ -68,9 +69,9 @@ struct Road {
   const char* program;
   std::vector<std::string> args;
   std::vector<std::string> keys;  // each typed as one key
-  std::function<void(const TempDir&)> prepare;
+  std::function<void(const ScratchDir&)> prepare;
   /// Checks the files after a break that came after `typed` keys.
-  std::function<void(const TempDir&, size_t typed)> check;
+  std::function<void(const ScratchDir&, size_t typed)> check;
 };
 
 std::vector<std::string> Keys(std::string_view text) {
@@ -79,10 +80,10 @@ std::vector<std::string> Keys(std::string_view text) {
   return keys;
 }
 
-SessionOptions In(const TempDir& dir, std::vector<std::string> args) {
+SessionOptions In(const ScratchDir& dir, std::vector<std::string> args) {
   SessionOptions o;
   o.args = std::move(args);
-  o.cwd = dir.path;
+  o.cwd = dir.path();
   o.env["QX_DELAY_SCALE"] = "0";
   return o;
 }
@@ -98,7 +99,7 @@ void TypeKeys(TerminalSession& s, const Road& road, size_t n) {
 
 // The data file after a clean road of one batch (the first batch's block).
 std::string OneBatchData() {
-  TempDir dir;
+  ScratchDir dir;
   PrepareRun(dir);
   TerminalSession s(BinPath("runqx"), In(dir, {"RUN.JOB"}));
   s.WaitForText("Name:");
@@ -115,7 +116,7 @@ std::string OneBatchData() {
 void BreakAfterEveryKey(const Road& road) {
   for (size_t typed = 0; typed < road.keys.size(); ++typed) {
     SCOPED_TRACE(std::string(road.program) + " after " + std::to_string(typed) + " keys");
-    TempDir dir;
+    ScratchDir dir;
     road.prepare(dir);
     TerminalSession s(BinPath(road.program), In(dir, road.args));
     ASSERT_TRUE(s.WaitUntil([&] { return s.TerminalModes() != s.InitialTerminalModes(); }));
@@ -137,8 +138,8 @@ TEST(Breaks, CtrlCAfterEveryKeyOfSerialed) {
   BreakAfterEveryKey({"serialed",
                       {},
                       Keys("MASTER.SER\r000200\r"),
-                      [](const TempDir& d) { d.Write("MASTER.SER", "000100\r\n"); },
-                      [](const TempDir& d, size_t) {
+                      [](const ScratchDir& d) { d.Write("MASTER.SER", "000100\r\n"); },
+                      [](const ScratchDir& d, size_t) {
                         // Written only after both answers: a break leaves it as it was.
                         EXPECT_EQ(d.Read("MASTER.SER"), "000100\r\n");
                       }});
@@ -147,14 +148,14 @@ TEST(Breaks, CtrlCAfterEveryKeyOfSerialed) {
 TEST(Breaks, CtrlCAfterEveryKeyOfRunqx) {
   const std::string one_batch = OneBatchData();
   ASSERT_FALSE(one_batch.empty());
-  TempDir model;
+  ScratchDir model;
   PrepareRun(model);
   const std::string label_before = model.Read("RUN.LBL");
   BreakAfterEveryKey({"runqx",
                       {"RUN.JOB"},
                       Keys("BOXE\r\r\rYCRAT\r\r\rN"),
                       PrepareRun,
-                      [&](const TempDir& d, size_t typed) {
+                      [&](const ScratchDir& d, size_t typed) {
                         EXPECT_EQ(d.Read("RUN.LBL"), label_before);
                         // The data file holds the finished batches: a batch is written once
                         // its quantity is answered (7 keys for the first, 15 for the second).
@@ -176,7 +177,7 @@ TEST(Breaks, CtrlCAfterEveryKeyOfQxinst) {
   for (const std::string& k : Keys("Mine\r")) keys.push_back(k);
   keys.push_back(harness::key::kEsc);
   keys.push_back("Y");
-  BreakAfterEveryKey({"qxinst", {}, keys, PrepareQxinst, [&](const TempDir& d, size_t typed) {
+  BreakAfterEveryKey({"qxinst", {}, keys, PrepareQxinst, [&](const ScratchDir& d, size_t typed) {
                         EXPECT_EQ(d.Read("QXCONFIG"), QxconfigRecord());
                         const std::string schemes = d.Read("QXINST.DAT");
                         if (typed < keys.size() - 1) {
@@ -192,7 +193,7 @@ TEST(Breaks, CtrlCAfterEveryKeyOfPrompts) {
   // The label prompts starts from, and the same with the data file name filled in.
   std::string unnamed_label, named_label;
   {
-    TempDir d;
+    ScratchDir d;
     unnamed_label = PromptsLabel(d, false);
     named_label = PromptsLabel(d, true);
   }
@@ -201,8 +202,8 @@ TEST(Breaks, CtrlCAfterEveryKeyOfPrompts) {
   BreakAfterEveryKey({"prompts",
                       {"RUN.LBL", "RUN.JOB"},
                       Keys("RUN.DAT\r\rName:\r\ry"),
-                      [](const TempDir& d) { PromptsLabel(d, false); },
-                      [&](const TempDir& d, size_t typed) {
+                      [](const ScratchDir& d) { PromptsLabel(d, false); },
+                      [&](const ScratchDir& d, size_t typed) {
                         EXPECT_EQ(d.Read("RUN.LBL"), typed < 8 ? unnamed_label : named_label);
                         EXPECT_FALSE(d.Exists("RUN.JOB"));
                       }});
@@ -210,11 +211,11 @@ TEST(Breaks, CtrlCAfterEveryKeyOfPrompts) {
   BreakAfterEveryKey({"prompts",
                       {"/e", "RUN.JOB"},
                       Keys("1\rLot:\r\ryy"),
-                      [](const TempDir& d) {
+                      [](const ScratchDir& d) {
                         PromptsLabel(d, true);
                         d.Write("RUN.JOB", PromptsJob());
                       },
-                      [&](const TempDir& d, size_t) {
+                      [&](const ScratchDir& d, size_t) {
                         EXPECT_EQ(d.Read("RUN.JOB"), PromptsJob());
                         EXPECT_EQ(d.Read("RUN.LBL"), named_label);
                       }});
@@ -244,7 +245,7 @@ TEST(Breaks, EveryWayOutRestoresTheTerminalModesTwentyTimes) {
   for (const WayOut& w : ways) {
     for (int round = 0; round < 20; ++round) {
       SCOPED_TRACE(std::string(w.name) + ", round " + std::to_string(round));
-      TempDir dir;
+      ScratchDir dir;
       TerminalSession s(BinPath(w.program), In(dir, w.args));
       if (*w.ready) {
         ASSERT_TRUE(s.WaitForText(w.ready)) << s.ScreenText();
@@ -270,7 +271,7 @@ TEST(Breaks, CtrlZAndResumeRestoreTheTerminalModesTwentyTimes) {
   int runs = 0;
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE("Ctrl-Z and resume, round " + std::to_string(round));
-    TempDir dir;
+    ScratchDir dir;
     TerminalSession s(BinPath("serialed"), In(dir, {}));
     ASSERT_TRUE(s.WaitForText("Enter name"));
     ASSERT_TRUE(s.WaitUntil([&] { return s.TerminalModes() != s.InitialTerminalModes(); }));

@@ -184,8 +184,8 @@ TEST_F(DosRoad, OurShortNamesAreDosboxsOwn) {
   dir_.Write("run.conf", "[autoexec]\n@echo off\nmount c " + dir_.File("names") + "\nmount d " +
                              dir_.File("out") + "\n" + autoexec + "exit\n");
   harness::StreamResult r = harness::RunStream(
-      host::FindOnPath("dosbox"), {"-conf", dir_.File("run.conf")}, "", dir_.path,
-      {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}, {"HOME", dir_.path}});
+      host::FindOnPath("dosbox"), {"-conf", dir_.File("run.conf")}, "", dir_.path(),
+      {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}, {"HOME", dir_.path()}});
   ASSERT_EQ(r.exit_code, 0) << r.output;
   EXPECT_EQ(dir_.Read("out/OUT.TXT"), expected) << autoexec;
 }

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/testing/scratch_dir.h"
+
 namespace faults {
 namespace fs = std::filesystem;
 
@@ -20,15 +22,6 @@ const std::vector<Fault> kFaults = {
     {"access denied", host::kErrAccessDenied, false},
     {"in use by another station", host::kErrSharingViolation, false},
 };
-
-std::string ScratchDir(const std::string& prefix) {
-  std::string dir = fs::temp_directory_path().string() + "/" + prefix + ".XXXXXX";
-  if (mkdtemp(dir.data()) == nullptr) return "";
-  char* real = realpath(dir.c_str(), nullptr);
-  dir = real;
-  free(real);
-  return dir;
-}
 
 Tree Snapshot(const std::string& root) {
   Tree tree;
@@ -125,8 +118,8 @@ std::string MakeDir(const std::string& parent, const std::string& name) {
 
 // What is wrong with one faulted run, or "".
 std::string Judge(const Scenario& s, const Fault& fault, bool persistent, const Tree& before,
-                  const Tree& clean, const Outcome& clean_run, const Tree& after,
-                  const Outcome& run) {
+                  const Tree& clean, const RunResult& clean_run, const Tree& after,
+                  const RunResult& run) {
   std::string problem = ExitProblem(run.exit_code, run.transcript, s.asks_again, s.other_exits);
   if (!problem.empty()) return problem;
   AlsoWhole also_whole = [&s, persistent](const std::string& name, const std::string& old_content,
@@ -150,20 +143,18 @@ std::string Judge(const Scenario& s, const Fault& fault, bool persistent, const 
 
 SweepResult Sweep(const Scenario& s) {
   SweepResult result;
-  std::string scratch = ScratchDir("qxfaults");
-  if (scratch.empty()) return result;
-  std::string old_cwd = fs::current_path();
+  const host::testing::ScratchDir scratch_dir({.prefix = "qxfaults"});
+  const std::string& scratch = scratch_dir.path();
 
   std::string clean_dir = MakeDir(scratch, "clean");
   s.prepare(clean_dir);
   Tree before = Snapshot(clean_dir);
   host::FaultPlan none;
-  Outcome clean_run = s.run(clean_dir, none);
-  fs::current_path(old_cwd);
+  RunResult clean_run = s.run(clean_dir, none);
   Tree clean = Snapshot(clean_dir);
-  result.clean_operations = clean_run.operations;
+  result.clean_operations = clean_run.file_operations;
 
-  for (long k = 1; k <= clean_run.operations; ++k) {
+  for (long k = 1; k <= clean_run.file_operations; ++k) {
     for (bool persistent : {false, true}) {
       for (const Fault& fault : kFaults) {
         std::string dir = MakeDir(scratch, "run");
@@ -173,8 +164,7 @@ SweepResult Sweep(const Scenario& s) {
         plan.persistent = persistent;
         plan.error = fault.error;
         plan.short_write = fault.short_write;
-        Outcome run = s.run(dir, plan);
-        fs::current_path(old_cwd);
+        RunResult run = s.run(dir, plan);
         Tree after = Snapshot(dir);
         std::string problem = Judge(s, fault, persistent, before, clean, clean_run, after, run);
         ++result.tried;
@@ -190,7 +180,6 @@ SweepResult Sweep(const Scenario& s) {
       }
     }
   }
-  fs::remove_all(scratch);
   return result;
 }
 

@@ -10,15 +10,13 @@
 #include <vector>
 
 #include "host/dos.h"
+#include "host/testing/machine.h"
 
 namespace faults {
 
 /// A directory tree: relative path -> content ("<dir>" for a directory, "<link>target" for a link).
 using Tree = std::map<std::string, std::string>;
 Tree Snapshot(const std::string& root);
-/// A new empty directory of its own under the temporary directory (its real path), so that
-/// runs of the same test at once (two builds, a repeat) never share one.
-std::string ScratchDir(const std::string& prefix);
 
 /// The ways a file operation fails.
 struct Fault {
@@ -28,17 +26,14 @@ struct Fault {
 };
 extern const std::vector<Fault> kFaults;
 
-struct Outcome {
-  int exit_code = 0;
-  std::string transcript;
-  long operations = 0;  // file operations counted by the DOS services
-};
+using host::testing::RunResult;
 
 struct Scenario {
   /// Fills a fresh directory with the run's files.
   std::function<void(const std::string& root)> prepare;
-  /// Runs the main road in root with the plan (a plan with fail_at -1 fails nothing).
-  std::function<Outcome(const std::string& root, const host::FaultPlan& plan)> run;
+  /// Runs the main road on a machine in root with the plan (a plan with fail_at -1 fails
+  /// nothing).
+  std::function<RunResult(const std::string& root, const host::FaultPlan& plan)> run;
   /// Files the program replaces: each must end whole old (or absent when it was) or whole new.
   std::vector<std::string> replaced;
   /// Files the program may leave part-written after a failure (a data file it creates anew,
@@ -57,7 +52,7 @@ struct Scenario {
   /// Exit codes of the program's own (besides 0) that end a run after a report.
   std::vector<int> other_exits;
   /// More checks for one run; returns "" or what is wrong.
-  std::function<std::string(const Outcome& run, const Tree& after, const Fault& fault)> judge;
+  std::function<std::string(const RunResult& run, const Tree& after, const Fault& fault)> judge;
 };
 
 struct SweepResult {

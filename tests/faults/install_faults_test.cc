@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "host/host.h"
+#include "host/testing/scratch_dir.h"
 #include "install/installer.h"
 #include "tests/faults/fault_sweep.h"
 
@@ -28,45 +29,30 @@ void MakeArchive(const std::string& path, const std::string& name, const std::st
 // The disk and target are made once and copied for each run, so that every run starts from
 // the same bytes.
 void PrepareDisks(const std::string& root) {
-  static const std::string kModel = [] {
-    std::string dir = fs::temp_directory_path().string() + "/qxfaults-install.XXXXXX";
-    if (mkdtemp(dir.data()) == nullptr) return dir;
+  static const host::testing::ScratchDir kModel({.prefix = "qxfaults-install"});
+  static const bool kMade = [] {
+    const std::string& dir = kModel.path();
     MakeArchive(dir + "/disk/QXSUPPL.ZIP", "QXTOOLS.EXE", std::string(5000, 'p'));
     MakeArchive(dir + "/disk/TEMPLATE/QXDEMO.ZIP", "DEMO1.LBL", std::string(19661, 'd'));
     MakeArchive(dir + "/disk/QXFONTS.ZIP", "HELV.FNT", "font bytes");
-    std::ofstream(dir + "/disk/PKUNZIP.EXE") << "MZ";
-    fs::create_directories(dir + "/target/LABEL");
-    std::ofstream(dir + "/target/LABEL/INSTALL.CFG", std::ios::binary) << std::string(768, 'o');
-    static std::string keep = dir;
-    atexit([] { fs::remove_all(keep); });
-    return dir;
+    kModel.Write("disk/PKUNZIP.EXE", "MZ");
+    kModel.Write("target/LABEL/INSTALL.CFG", std::string(768, 'o'));
+    return true;
   }();
-  fs::copy(kModel, root, fs::copy_options::recursive);
+  ASSERT_TRUE(kMade);
+  fs::copy(kModel.path(), root, fs::copy_options::recursive);
 }
 
-faults::Outcome RunInstall(const std::string& root, const host::FaultPlan& plan) {
-  fs::current_path(root);
-  std::string a = "QX_DRIVE_A=" + root + "/disk", c = "QX_DRIVE_C=" + root + "/target";
-  const char* env[] = {a.c_str(), c.c_str(), "QX_DELAY_SCALE=0", nullptr};
+faults::RunResult RunInstall(const std::string& root, const host::FaultPlan& plan) {
   // The extractor, a child, finds the drives in the environment it inherits.
   setenv("QX_DRIVE_A", (root + "/disk").c_str(), 1);
   setenv("QX_DRIVE_C", (root + "/target").c_str(), 1);
-  host::Dos dos(env);
-  dos.SetFaultPlan(plan);
-  auto con = host::MakeScriptedConsole();
+  host::testing::Machine machine(root, {.args = {"A:", "C:"},
+                                        .drives = {{'A', "disk"}, {'C', "target"}},
+                                        .environment = {"QX_DELAY_SCALE=0"}});
   // Supplemental programs (the keys queued for a fonts disk request would be flushed), the
   // directories as proposed, a key at the disk check.
-  con->PushText("3\r0\rx");
-  host::Host h{*con, dos, {"A:", "C:"}};
-  faults::Outcome o;
-  try {
-    o.exit_code = install::RunInstaller(h);
-  } catch (const host::ProgramExit& e) {
-    o.exit_code = e.code;
-  }
-  o.transcript = con->Transcript();
-  o.operations = dos.FileOperationCount();
-  return o;
+  return machine.Run(install::RunInstaller, "3\r0\rx", plan);
 }
 
 // The clean road installs everything; then every failure point of it.
@@ -75,20 +61,22 @@ void RunSweep(faults::Scenario& s, const std::string& name) {
   s.replaced = {"target/LABEL/INSTALL.CFG"};
   s.asks_again = true;  // a directory that cannot be made is asked for again
   s.other_exits = {1};  // "Installation Incomplete!"
-  s.judge = [](const faults::Outcome& run, const faults::Tree&, const faults::Fault&) {
+  s.judge = [](const faults::RunResult& run, const faults::Tree&, const faults::Fault&) {
     if (run.exit_code == 0 && run.transcript.find("Installation Complete!") == std::string::npos)
       return std::string("ended with 0 without \"Installation Complete!\"");
     if (run.exit_code == 1 && run.transcript.find("Installation Incomplete!") == std::string::npos)
       return std::string("ended with 1 without \"Installation Incomplete!\"");
     return std::string();
   };
-  const std::string clean = faults::ScratchDir("qxfaults-install-clean");
-  ASSERT_FALSE(clean.empty());
-  PrepareDisks(clean);
-  faults::Outcome o = RunInstall(clean, host::FaultPlan{});
-  fs::current_path(fs::temp_directory_path());
-  faults::Tree t = faults::Snapshot(clean);
-  fs::remove_all(clean);
+  faults::Tree t;
+  faults::RunResult o;
+  {
+    const host::testing::ScratchDir scratch({.prefix = "qxfaults-install-clean"});
+    const std::string& clean = scratch.path();
+    PrepareDisks(clean);
+    o = RunInstall(clean, host::FaultPlan{});
+    t = faults::Snapshot(clean);
+  }
   ASSERT_EQ(o.exit_code, 0) << o.transcript;
   ASSERT_NE(o.transcript.find("Installation Complete!"), std::string::npos) << o.transcript;
   EXPECT_TRUE(t.count("target/LABEL/QXTOOLS.EXE")) << o.transcript;

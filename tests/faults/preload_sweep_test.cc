@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "host/testing/scratch_dir.h"
 #include "tests/faults/fault_sweep.h"
 #include "tests/harness/terminal_session.h"
 
@@ -166,8 +167,8 @@ std::string Judge(const Road& road, const std::string& dir, long fail_at, bool f
 
 Figures Sweep(const Road& road) {
   Figures f;
-  harness::TempDir scratch;
-  std::string root = fs::canonical(scratch.path).string();
+  host::testing::ScratchDir scratch;
+  std::string root = fs::canonical(scratch.path()).string();
   std::string model = root + "/model", side = root + "/side";
   fs::create_directories(model);
   fs::create_directories(side);

@@ -7,9 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "formats/label_file.h"
+#include "formats/testing/label_builder.h"
 #include "host/host.h"
-#include "prompts/designer.h"
+#include "host/testing/scratch_dir.h"
+#include "prompts/run_prompts.h"
 #include "tests/faults/fault_sweep.h"
 
 namespace {
@@ -20,14 +21,8 @@ constexpr char kSaved[] = "The job was saved as \"RUN.JOB\".";
 
 // A label with one prompted text field and a heading, naming the given data file.
 std::string Label(const std::string& data_file) {
-  formats::LabelRecord rec;
-  formats::SetDataFileName(rec, data_file);
-  formats::SetFieldCount(rec, 2);
-  formats::SetObjectCode(rec, 1, ".10");
-  formats::SetDataText(rec, 1, "ACME");
-  formats::SetObjectCode(rec, 2, "HED");
-  formats::SetDataText(rec, 2, "HEAD");
-  return std::string(rec.image.begin(), rec.image.end());
+  return formats::testing::LabelBytes(
+      formats::testing::MakeLabel(data_file, {{".10", "ACME"}, {"HED", "HEAD"}}));
 }
 
 // The job for RUN.LBL with the two option letters and field 1's prompt.
@@ -51,23 +46,10 @@ void Prepare(const std::string& root, const Road& road) {
   if (road.has_job) std::ofstream(root + "/RUN.JOB", std::ios::binary) << Job("Name:");
 }
 
-faults::Outcome RunPrompts(const std::string& root, const Road& road, const host::FaultPlan& plan) {
-  fs::current_path(root);
-  static const char* const kNoEnvironment[] = {nullptr};
-  host::Dos dos(kNoEnvironment);
-  dos.SetFaultPlan(plan);
-  auto con = host::MakeScriptedConsole();
-  con->PushText(road.typed);
-  host::Host h{*con, dos, road.args};
-  faults::Outcome o;
-  try {
-    o.exit_code = prompts::RunPrompts(h);
-  } catch (const host::ProgramExit& e) {
-    o.exit_code = e.code;
-  }
-  o.transcript = con->Transcript();
-  o.operations = dos.FileOperationCount();
-  return o;
+faults::RunResult RunPrompts(const std::string& root, const Road& road,
+                             const host::FaultPlan& plan) {
+  host::testing::Machine machine(root, {.args = road.args});
+  return machine.Run(prompts::RunPrompts, road.typed, plan);
 }
 
 TEST(PromptsFaults, LabelAndJobAreWholeOldOrWholeNewAtEveryFailurePoint) {
@@ -92,17 +74,14 @@ TEST(PromptsFaults, LabelAndJobAreWholeOldOrWholeNewAtEveryFailurePoint) {
     {
       // The road itself: it ends with the job saved, the label naming its data file.
       SCOPED_TRACE(road.name);
-      const std::string root = faults::ScratchDir("qxfaults-prompts-road");
-      ASSERT_FALSE(root.empty());
+      const host::testing::ScratchDir scratch({.prefix = "qxfaults-prompts-road"});
+      const std::string& root = scratch.path();
       Prepare(root, road);
-      const std::string old_cwd = fs::current_path();
-      const faults::Outcome clean = RunPrompts(root, road, host::FaultPlan{});
-      fs::current_path(old_cwd);
+      const faults::RunResult clean = RunPrompts(root, road, host::FaultPlan{});
       EXPECT_EQ(clean.exit_code, 0);
       EXPECT_NE(clean.transcript.find(kSaved), std::string::npos);
       EXPECT_EQ(faults::Snapshot(root)["RUN.JOB"], Job(road.new_prompt));
       EXPECT_EQ(faults::Snapshot(root)["RUN.LBL"], Label("RUN.DAT"));
-      fs::remove_all(root);
     }
     for (bool linked : {false, true}) {
       SCOPED_TRACE(linked ? "the job and the label with other names" : "");
@@ -120,7 +99,7 @@ TEST(PromptsFaults, LabelAndJobAreWholeOldOrWholeNewAtEveryFailurePoint) {
       s.replaced = {"RUN.LBL", "RUN.JOB", "PROMPTS.MSG"};
       if (linked) s.in_place = {"RUN.LBL", "RUN.JOB", "LABEL.BAK", "JOB.BAK"};
       s.asks_again = true;  // a job that cannot be saved or loaded offers another name
-      s.judge = [&](const faults::Outcome& run, const faults::Tree& after, const faults::Fault&) {
+      s.judge = [&](const faults::RunResult& run, const faults::Tree& after, const faults::Fault&) {
         auto job = after.find("RUN.JOB");
         if (run.transcript.find(kSaved) != std::string::npos &&
             (job == after.end() || job->second != Job(road.new_prompt))) {

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "host/host.h"
+#include "host/testing/scratch_dir.h"
 #include "qxinst/program.h"
 #include "qxinst/scheme_list.h"
 #include "tests/faults/fault_sweep.h"
@@ -49,27 +50,14 @@ void Prepare(const std::string& root, const Road& road) {
   }
 }
 
-faults::Outcome RunQxinst(const std::string& root, const host::FaultPlan& plan) {
-  fs::current_path(root);
-  static const char* const kNoEnvironment[] = {nullptr};
-  host::Dos dos(kNoEnvironment);
-  dos.SetFaultPlan(plan);
-  auto con = host::MakeScriptedConsole();
+faults::RunResult RunQxinst(const std::string& root, const host::FaultPlan& plan) {
+  host::testing::Machine machine(root, {});
   // A colour move, the scheme list, the edited colours copied into slot 3 and chosen, renamed,
   // Esc, yes to the save question.
-  con->PushKeys({0, 0x4D, 'F', 0, 0x50, 'C', 'N'});
-  con->PushText("Mine\r");
-  con->PushKeys({27, 'Y'});
-  host::Host h{*con, dos, {}};
-  faults::Outcome o;
-  try {
-    o.exit_code = qxinst::RunQxinst(h);
-  } catch (const host::ProgramExit& e) {
-    o.exit_code = e.code;
-  }
-  o.transcript = con->Transcript();
-  o.operations = dos.FileOperationCount();
-  return o;
+  machine.Keys({0, 0x4D, 'F', 0, 0x50, 'C', 'N'});
+  machine.Type("Mine\r");
+  machine.Keys({27, 'Y'});
+  return machine.Run(qxinst::RunQxinst, "", plan);
 }
 
 TEST(QxinstFaults, ConfigAndSchemesAreWholeOldOrWholeNewAtEveryFailurePoint) {
@@ -78,14 +66,11 @@ TEST(QxinstFaults, ConfigAndSchemesAreWholeOldOrWholeNewAtEveryFailurePoint) {
     {
       // The road itself: it saves QXCONFIG with new colours and keeps the renamed scheme.
       SCOPED_TRACE(road.name);
-      const std::string root = faults::ScratchDir("qxfaults-qxinst-road");
-      ASSERT_FALSE(root.empty());
+      const host::testing::ScratchDir scratch({.prefix = "qxfaults-qxinst-road"});
+      const std::string& root = scratch.path();
       Prepare(root, road);
-      const std::string old_cwd = fs::current_path();
-      const faults::Outcome clean = RunQxinst(root, host::FaultPlan{});
-      fs::current_path(old_cwd);
+      const faults::RunResult clean = RunQxinst(root, host::FaultPlan{});
       faults::Tree after = faults::Snapshot(root);
-      fs::remove_all(root);
       EXPECT_EQ(clean.exit_code, 0);
       EXPECT_EQ(after["QXCONFIG"].size(), 407u);
       EXPECT_NE(after["QXCONFIG"].substr(294, 32), Record(0x11).substr(294, 32));
@@ -107,7 +92,7 @@ TEST(QxinstFaults, ConfigAndSchemesAreWholeOldOrWholeNewAtEveryFailurePoint) {
       for (int k = 0; k < 4; ++k) created.append(first.begin(), first.end());
       return !road.has_schemes && name == "QXINST.DAT" && content == created;
     };
-    s.judge = [](const faults::Outcome& run, const faults::Tree& after, const faults::Fault&) {
+    s.judge = [](const faults::RunResult& run, const faults::Tree& after, const faults::Fault&) {
       const bool reported = run.transcript.find("Missing file QXINST.MSG") != std::string::npos ||
                             run.transcript.find(kWindowReport) != std::string::npos ||
                             run.transcript.find(kConfigReport) != std::string::npos;

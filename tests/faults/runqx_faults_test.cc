@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "formats/label_file.h"
+#include "formats/testing/label_builder.h"
 #include "host/host.h"
 #include "runqx/run_loop.h"
 #include "tests/faults/fault_sweep.h"
@@ -17,18 +17,11 @@ namespace fs = std::filesystem;
 
 // A label with one prompted text field of four characters and no data file name yet, so that
 // the road writes the label back; the job; RUNQX.MSG; no QX.EXE (its start failure is reported).
-formats::LabelRecord RunLabel() {
-  formats::LabelRecord rec;
-  formats::SetFieldCount(rec, 1);
-  formats::SetObjectCode(rec, 1, ".10");
-  formats::SetDataText(rec, 1, "ACME");
-  return rec;
-}
+formats::LabelRecord RunLabel() { return formats::testing::MakeLabel("", {{".10", "ACME"}}); }
 
 void PrepareRun(const std::string& root) {
   formats::LabelRecord rec = RunLabel();
-  std::ofstream(root + "/RUN.LBL", std::ios::binary)
-      .write(reinterpret_cast<const char*>(rec.image.data()), rec.image.size());
+  std::ofstream(root + "/RUN.LBL", std::ios::binary) << formats::testing::LabelBytes(rec);
   std::string job = "RUN.LBL\r\n1\r\nN\r\nN\r\n";
   for (int i = 0; i < 8; ++i) job += "\r\n";
   job += "\r\nName:\r\n";
@@ -36,24 +29,10 @@ void PrepareRun(const std::string& root) {
   fs::copy_file(std::string(QX_SOURCE_DATA_DIR) + "/RUNQX.MSG", root + "/RUNQX.MSG");
 }
 
-faults::Outcome RunRunqx(const std::string& root, const host::FaultPlan& plan) {
-  fs::current_path(root);
-  static const char* const kNoEnvironment[] = {nullptr};
-  host::Dos dos(kNoEnvironment);
-  dos.SetFaultPlan(plan);
-  auto con = host::MakeScriptedConsole();
+faults::RunResult RunRunqx(const std::string& root, const host::FaultPlan& plan) {
+  host::testing::Machine machine(root, {.args = {"RUN.JOB"}});
   // The data file name, the field, the review, the quantity, no further batch.
-  con->PushText("RUN.DAT\rBOXE\r\r\rN");
-  host::Host h{*con, dos, {"RUN.JOB"}};
-  faults::Outcome o;
-  try {
-    o.exit_code = runqx::RunQx(h);
-  } catch (const host::ProgramExit& e) {
-    o.exit_code = e.code;
-  }
-  o.transcript = con->Transcript();
-  o.operations = dos.FileOperationCount();
-  return o;
+  return machine.Run(runqx::RunQx, "RUN.DAT\rBOXE\r\r\rN", plan);
 }
 
 TEST(RunqxFaults, LabelIsWholeOldOrWholeNewAndJobUntouchedAtEveryFailurePoint) {
@@ -76,8 +55,8 @@ TEST(RunqxFaults, LabelIsWholeOldOrWholeNewAndJobUntouchedAtEveryFailurePoint) {
       formats::LabelRecord rec = RunLabel();
       formats::SetDataFileName(rec, "RUN.DAT");
       formats::SetDataFileName(rec, "BOXE");
-      std::string expected(rec.image.begin(), rec.image.end());
-      return (name == "RUN.LBL" || name == "LABEL.BAK") && content == expected;
+      return (name == "RUN.LBL" || name == "LABEL.BAK") &&
+             content == formats::testing::LabelBytes(rec);
     };
     s.asks_again = true;  // a data file name that cannot be created is asked for again
     faults::SweepResult r = faults::Sweep(s);

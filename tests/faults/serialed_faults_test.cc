@@ -13,23 +13,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-faults::Outcome RunSerialed(const std::string& root, const host::FaultPlan& plan) {
-  fs::current_path(root);
-  static const char* const kNoEnvironment[] = {nullptr};
-  host::Dos dos(kNoEnvironment);
-  dos.SetFaultPlan(plan);
-  auto con = host::MakeScriptedConsole();
-  con->PushText("MASTER.SER\r000200\r");
-  host::Host h{*con, dos, {}};
-  faults::Outcome o;
-  try {
-    o.exit_code = serialed::RunSerialEditor(h);
-  } catch (const host::ProgramExit& e) {
-    o.exit_code = e.code;
-  }
-  o.transcript = con->Transcript();
-  o.operations = dos.FileOperationCount();
-  return o;
+faults::RunResult RunSerialed(const std::string& root, const host::FaultPlan& plan) {
+  host::testing::Machine machine(root, {});
+  return machine.Run(serialed::RunSerialEditor, "MASTER.SER\r000200\r", plan);
 }
 
 TEST(SerialedFaults, MasterFileIsWholeOldOrWholeNewAtEveryFailurePoint) {
@@ -48,7 +34,7 @@ TEST(SerialedFaults, MasterFileIsWholeOldOrWholeNewAtEveryFailurePoint) {
     s.run = RunSerialed;
     s.replaced = {"MASTER.SER"};
     if (c.linked) s.in_place = {"MASTER.SER", "MASTER.BAK"};
-    s.judge = [](const faults::Outcome& run, const faults::Tree& after, const faults::Fault&) {
+    s.judge = [](const faults::RunResult& run, const faults::Tree& after, const faults::Fault&) {
       auto it = after.find("MASTER.SER");
       if (run.exit_code == 0 && (it == after.end() || it->second != "000200\r\n"))
         return std::string("ended with 0 without storing the new value");

@@ -1,6 +1,5 @@
-// Paths, scratch directories and key sequences for end-to-end tests.
+// Paths, time-outs, held files, the unprivileged user and key sequences for end-to-end tests.
 #include <fcntl.h>
-#include <grp.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include <system_error>
 
 #include "host/file_locks.h"
+#include "host/testing/unprivileged.h"
 #include "tests/harness/terminal_session.h"
 
 namespace harness {
@@ -71,63 +71,15 @@ FileHolder::~FileHolder() {
 }
 
 bool AsUnprivileged(std::string& program, std::vector<std::string>& args) {
-  if (geteuid() != 0) return true;
+  if (!host::testing::RunningAsRoot()) return true;
   const char* setpriv = "/usr/bin/setpriv";
   if (access(setpriv, X_OK) != 0) return false;
   // Whether nobody may run the program where it lies.
-  pid_t pid = fork();
-  if (pid == 0) {
-    bool ok = setgroups(0, nullptr) == 0 && setresgid(65534, 65534, 65534) == 0 &&
-              setresuid(65534, 65534, 65534) == 0 && access(program.c_str(), X_OK) == 0;
-    _exit(ok ? 0 : 1);
-  }
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0) {
-    return false;
-  }
+  const int runs = host::testing::AsUnprivileged([&] { return access(program.c_str(), X_OK); });
+  if (runs != 0) return false;
   args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", program});
   program = setpriv;
   return true;
-}
-
-TempDir::TempDir() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/qxtest-XXXXXX";
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
-  path = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  // A test may have left read-only directories behind; open them up so they can go.
-  for (auto it = fs::recursive_directory_iterator(path, ec); !ec && it != fs::end(it);
-       it.increment(ec)) {
-    if (it->is_directory(ec) && !it->is_symlink(ec))
-      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-  }
-  fs::remove_all(path, ec);
-}
-
-void TempDir::Write(std::string_view name, std::string_view bytes) const {
-  fs::path p = File(name);
-  if (p.has_parent_path()) fs::create_directories(p.parent_path());
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + p.string());
-}
-
-std::string TempDir::Read(std::string_view name) const {
-  std::ifstream in(File(name), std::ios::binary);
-  if (!in) return "";
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool TempDir::Exists(std::string_view name) const {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(File(name), ec));
 }
 
 namespace key {

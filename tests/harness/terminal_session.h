@@ -34,19 +34,6 @@ double TimeoutScale();
 /// A time-out multiplied by TimeoutScale().
 std::chrono::milliseconds Scaled(std::chrono::milliseconds timeout);
 
-/// A fresh empty directory for one test, removed at destruction.
-struct TempDir {
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::string path;
-  std::string File(std::string_view name) const { return path + "/" + std::string(name); }
-  void Write(std::string_view name, std::string_view bytes) const;
-  std::string Read(std::string_view name) const;  // "" when missing
-  bool Exists(std::string_view name) const;
-};
-
 struct ScreenCell {
   std::string text;  // UTF-8 of the glyph ("" for an erased cell)
   int fg = -1;       // ANSI palette index 0..15, -1 for the terminal's default

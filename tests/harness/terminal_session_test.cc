@@ -9,8 +9,12 @@
 #include <cerrno>
 #include <string>
 
+#include "host/testing/scratch_dir.h"
+
 namespace harness {
 namespace {
+
+using host::testing::ScratchDir;
 
 SessionOptions Shell(const std::string& script) {
   SessionOptions o;
@@ -132,10 +136,10 @@ TEST(TerminalSession, EndsTheProgramAndItsChildrenWithoutLeaks) {
 }
 
 TEST(TerminalSession, ModesReadLikeSttyAndOptionsReachTheProgram) {
-  TempDir dir;
+  ScratchDir dir;
   SessionOptions o =
       Shell(R"(stty -g; printf '%s|%s|%s|' "$TERM" "$PWD" "$QX_X"; printf '%s\n' "${HOME-unset}")");
-  o.cwd = dir.path;
+  o.cwd = dir.path();
   o.env = {{"QX_X", "y"}};
   o.unset_env = {"HOME"};
   o.term = "vt100";
@@ -143,7 +147,7 @@ TEST(TerminalSession, ModesReadLikeSttyAndOptionsReachTheProgram) {
   ASSERT_EQ(s.WaitForExit(), 0);
   EXPECT_EQ(s.RowText(1) + s.RowText(2), s.InitialTerminalModes());  // wrapped at column 80
   EXPECT_EQ(s.TerminalModes(), s.InitialTerminalModes());
-  EXPECT_EQ(s.RowText(3), "vt100|" + dir.path + "|y|unset");
+  EXPECT_EQ(s.RowText(3), "vt100|" + dir.path() + "|y|unset");
 }
 
 TEST(RunStream, PipesInputAndOutputWithoutATerminal) {
@@ -158,21 +162,6 @@ TEST(RunStream, PipesInputAndOutputWithoutATerminal) {
   EXPECT_EQ(RunStream("/bin/true", {}, big).exit_code, 0);
   EXPECT_EQ(RunStream("/bin/sleep", {"100"}, "", "", {}, std::chrono::milliseconds(100)).exit_code,
             -1);
-}
-
-TEST(TempDir, HoldsFilesAndGoesAway) {
-  std::string path;
-  {
-    TempDir d;
-    path = d.path;
-    d.Write("sub/a.txt", std::string("x\0y", 3));
-    EXPECT_EQ(d.Read("sub/a.txt"), std::string("x\0y", 3));
-    EXPECT_TRUE(d.Exists("sub/a.txt"));
-    EXPECT_EQ(d.Read("missing"), "");
-    chmod(d.File("sub").c_str(), 0500);
-  }
-  struct stat st;
-  EXPECT_NE(stat(path.c_str(), &st), 0);
 }
 
 }  // namespace

@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "host/testing/scratch_dir.h"
 #include "tests/harness/terminal_session.h"
 
 namespace harness {
 namespace {
+
+using host::testing::ScratchDir;
 
 std::string Probe() { return BinPath("console_probe"); }
 
@@ -172,7 +175,7 @@ TEST(ConsoleScreen, LineEditorErasesOnTheTerminal) {
 }
 
 TEST(ConsoleScreen, UnchangedRedrawSendsNothingAndAChangedCellShows) {
-  TempDir dir;
+  ScratchDir dir;
   const std::string report = dir.File("report");
   TerminalSession s(Probe(), ProbeArgs({"--report", report, "screen"}));
   auto reached = [&](const std::string& step) {

@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "host/testing/scratch_dir.h"
 #include "tests/harness/terminal_session.h"
 
 namespace harness {
 namespace {
+
+using host::testing::ScratchDir;
 
 struct FatalCase {
   const char* name;
@@ -40,10 +43,10 @@ TEST(FatalReport, HostFailuresGiveTheirDosNumbers) {
   };
   for (const FatalCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDir dir;
+    ScratchDir dir;
     mkdir(dir.File("SUBDIR").c_str(), 0755);
     SessionOptions o;
-    o.cwd = dir.path;
+    o.cwd = dir.path();
     o.args = {"write", "BEFORE"};
     o.args.insert(o.args.end(), c.args.begin(), c.args.end());
     o.args.insert(o.args.end(), {"write", "AFTER"});
@@ -57,11 +60,11 @@ TEST(FatalReport, ReadOnlyFileSystemIs150) {
   // A read-only mount of our own, in a private mount namespace.
   if (RunStream("/usr/bin/unshare", {"-rm", "true"}, "").exit_code != 0)
     GTEST_SKIP() << "no private mount namespace here";
-  TempDir dir;
+  ScratchDir dir;
   SessionOptions o;
-  o.args = {"-rm",    "sh",
-            "-c",     R"(mount -t tmpfs -o ro tmpfs "$0" && exec "$1" create "$0/NEW.TXT" x)",
-            dir.path, BinPath("console_probe")};
+  o.args = {"-rm",      "sh",
+            "-c",       R"(mount -t tmpfs -o ro tmpfs "$0" && exec "$1" create "$0/NEW.TXT" x)",
+            dir.path(), BinPath("console_probe")};
   TerminalSession s("/usr/bin/unshare", o);
   ExpectReport(s, 150, "console_probe create");
 }
@@ -69,23 +72,23 @@ TEST(FatalReport, ReadOnlyFileSystemIs150) {
 TEST(FatalReport, AFullDiskIs101) {
   if (RunStream("/usr/bin/unshare", {"-rm", "true"}, "").exit_code != 0)
     GTEST_SKIP() << "no private mount namespace here";
-  TempDir dir;
+  ScratchDir dir;
   SessionOptions o;
   o.args = {"-rm",
             "sh",
             "-c",
             R"(mount -t tmpfs -o size=4k tmpfs "$0" && head -c 4096 /dev/zero > "$0/FILL"; )"
             R"(exec "$1" create "$0/NEW.TXT" "some text")",
-            dir.path,
+            dir.path(),
             BinPath("console_probe")};
   TerminalSession s("/usr/bin/unshare", o);
   ExpectReport(s, 101, "console_probe create");
 }
 
 TEST(FatalReport, AFileThatWorksIsReadAndWritten) {
-  TempDir dir;
+  ScratchDir dir;
   SessionOptions o;
-  o.cwd = dir.path;
+  o.cwd = dir.path();
   o.args = {"create", "sub/../OUT.TXT", "first line", "read", "out.txt"};
   mkdir(dir.File("sub").c_str(), 0755);
   TerminalSession s(BinPath("console_probe"), o);

@@ -8,10 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "host/testing/scratch_dir.h"
 #include "tests/harness/terminal_session.h"
 
 namespace harness {
 namespace {
+
+using host::testing::ScratchDir;
 
 struct Program {
   const char* binary;        // in build/bin
@@ -39,9 +42,9 @@ StreamResult StandardOutput(const std::string& program, std::vector<std::string>
   return RunStream("/bin/sh", args, "", cwd);
 }
 
-std::vector<std::string> Names(const TempDir& dir) {
+std::vector<std::string> Names(const ScratchDir& dir) {
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir.path))
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
     names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
@@ -59,14 +62,14 @@ class Usage : public ::testing::Test {
     }
     before_ = Names(dir_);
   }
-  TempDir dir_;
+  ScratchDir dir_;
   std::vector<std::string> before_;
 };
 
 TEST_F(Usage, HelpAndVersionAloneAnswerOnStandardOutput) {
   for (const Program& p : kPrograms) {
     SCOPED_TRACE(p.binary);
-    StreamResult help = StandardOutput(BinPath(p.binary), {"--help"}, dir_.path);
+    StreamResult help = StandardOutput(BinPath(p.binary), {"--help"}, dir_.path());
     EXPECT_EQ(help.exit_code, 0);
     EXPECT_EQ(help.output.rfind(p.command_line, 0), 0u) << help.output;
     EXPECT_EQ(help.output.find("QX_DRIVE_x=DIR") != std::string::npos, p.host_settings);
@@ -75,7 +78,7 @@ TEST_F(Usage, HelpAndVersionAloneAnswerOnStandardOutput) {
     for (size_t at = 0, end; (end = help.output.find('\n', at)) != std::string::npos; at = end + 1)
       EXPECT_LE(end - at, 79u) << help.output.substr(at, end - at);
 
-    StreamResult version = StandardOutput(BinPath(p.binary), {"--version"}, dir_.path);
+    StreamResult version = StandardOutput(BinPath(p.binary), {"--version"}, dir_.path());
     EXPECT_EQ(version.exit_code, 0);
     EXPECT_EQ(version.output, std::string(p.name) + " (qxsuite) " QX_PROJECT_VERSION "\n");
     EXPECT_EQ(Names(dir_), before_);
@@ -85,7 +88,7 @@ TEST_F(Usage, HelpAndVersionAloneAnswerOnStandardOutput) {
 TEST_F(Usage, NoTerminalIsTaken) {
   for (const Program& p : kPrograms) {
     SCOPED_TRACE(p.binary);
-    TerminalSession s(BinPath(p.binary), {.args = {"--help"}, .cwd = dir_.path});
+    TerminalSession s(BinPath(p.binary), {.args = {"--help"}, .cwd = dir_.path()});
     EXPECT_EQ(s.WaitForExit(), 0);
     EXPECT_EQ(s.Output().find('\x1b'), std::string::npos) << "a control sequence was sent";
     EXPECT_EQ(s.RowText(1), std::string(p.command_line).substr(0, s.RowText(1).size()));
@@ -112,10 +115,10 @@ TEST_F(Usage, AnyOtherCommandLineKeepsItsMeaning) {
       {"qxtool", {"--version", "label"}, 2, "Usage: qxtool"},
       {"qx-dosbox", {"--help", "/K"}, 127, "qx-dosbox: --help is not there"},
   };
-  TempDir empty;
+  ScratchDir empty;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.binary) + " " + c.args[0]);
-    StreamResult r = RunStream(BinPath(c.binary), c.args, "", empty.path);
+    StreamResult r = RunStream(BinPath(c.binary), c.args, "", empty.path());
     EXPECT_EQ(r.exit_code, c.exit_code);
     EXPECT_NE(r.output.find(c.shown), std::string::npos) << r.output;
   }

@@ -7,7 +7,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "install/install_cfg_test_util.h"
+#include "host/testing/scratch_dir.h"
+#include "install/testing.h"
 #include "install/unzip/zip_writer_test_util.h"
 #include "tests/harness/road.h"
 #include "tests/harness/terminal_session.h"
@@ -80,7 +81,7 @@ class InstallE2eTest : public ::testing::Test {
     return names;
   }
 
-  harness::TempDir tmp_;
+  host::testing::ScratchDir tmp_;
 };
 
 TEST_F(InstallE2eTest, EveryKindInstallsItsArchivesAndRecordsAllThreeDirectories) {

@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "host/testing/scratch_dir.h"
 #include "tests/harness/road.h"
 #include "tests/harness/terminal_session.h"
 
 namespace harness {
 namespace {
+
+using host::testing::ScratchDir;
 
 using std::string;
 
@@ -56,7 +59,7 @@ class PromptsE2E : public ::testing::Test {
   std::unique_ptr<TerminalSession> Start(std::vector<string> args, TermSize size = {80, 25}) {
     return std::make_unique<TerminalSession>(
         BinPath("prompts"),
-        SessionOptions{.args = args, .cwd = dir_.path, .rows = size.rows, .cols = size.cols});
+        SessionOptions{.args = args, .cwd = dir_.path(), .rows = size.rows, .cols = size.cols});
   }
   /// Waits for the text, then types the keys.
   static void At(TerminalSession& s, const string& text, const string& keys) {
@@ -71,7 +74,7 @@ class PromptsE2E : public ::testing::Test {
     EXPECT_EQ(s.TerminalModes(), s.InitialTerminalModes());
   }
 
-  TempDir dir_;
+  ScratchDir dir_;
 };
 
 // Fields 2 to 8 are excluded by the skip rules; 9 to 12 are their near misses; 13 to 16 are
@@ -368,7 +371,7 @@ TEST_F(PromptsE2E, DemoJobBuiltWithPromptsRunsInRunqx) {
 
   TerminalSession r(BinPath("runqx"),
                     SessionOptions{.args = {"SUPER.JOB"},
-                                   .cwd = dir_.path,
+                                   .cwd = dir_.path(),
                                    .env = {{"QXSTANDIN_LOG", dir_.File("standin.log")}}});
   At(r, "Customer: ACME TOOLS LTD", "");
   Enter(r);

@@ -8,13 +8,14 @@
 #include <memory>
 #include <string>
 
+#include "host/testing/scratch_dir.h"
 #include "tests/harness/road.h"
 #include "tests/harness/terminal_session.h"
 
 namespace {
 
-using harness::TempDir;
 using harness::TerminalSession;
+using host::testing::ScratchDir;
 namespace key = harness::key;
 
 // ANSI palette indexes of PC colours.
@@ -23,7 +24,7 @@ constexpr int kBlue = 4, kRed = 1, kBlack = 0, kWhite = 15, kYellow = 11;
 std::string Qxinst() { return harness::BinPath("qxinst"); }
 
 std::string Shipped(const std::string& name) {
-  TempDir none;
+  ScratchDir none;
   std::ifstream in(harness::SourcePath("data/" + name), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -34,7 +35,7 @@ class QxinstE2eTest : public ::testing::Test {
   void Start(std::map<std::string, std::string> env = {}) {
     env["QX_DELAY_SCALE"] = "10";  // the copy key's notice lasts 100 ms
     s = std::make_unique<TerminalSession>(Qxinst(),
-                                          harness::SessionOptions{.cwd = dir.path, .env = env});
+                                          harness::SessionOptions{.cwd = dir.path(), .env = env});
     ASSERT_TRUE(s->WaitForText("Screen colours")) << s->ScreenText();
     ASSERT_TRUE(s->WaitForInputWait()) << s->ScreenText();
   }
@@ -55,7 +56,7 @@ class QxinstE2eTest : public ::testing::Test {
   }
   std::string Bytes(const std::string& name) { return dir.Read(name); }
 
-  TempDir dir;
+  ScratchDir dir;
   std::unique_ptr<TerminalSession> s;
 };
 
@@ -238,7 +239,7 @@ TEST_F(QxinstE2eTest, OldRecordIsConvertedWhenSaved) {
 
 TEST_F(QxinstE2eTest, ShortConfigIsFatalBeforeAnythingIsDrawn) {
   dir.Write("QXCONFIG", std::string(406, '\0'));
-  TerminalSession t(Qxinst(), {.cwd = dir.path});
+  TerminalSession t(Qxinst(), {.cwd = dir.path()});
   EXPECT_EQ(t.WaitForExit(), 100);
   EXPECT_NE(t.ScreenText().find("Runtime error 100 at LoadConfig."), std::string::npos);
   EXPECT_EQ(t.ScreenText().find("Screen colours"), std::string::npos);
@@ -249,7 +250,7 @@ TEST_F(QxinstE2eTest, MissingWindowFileIsReportedOnLine25) {
   std::filesystem::create_directory(dir.File("bin"));
   std::filesystem::copy_file(Qxinst(), dir.File("bin/qxinst"));
   dir.Write("QXINST.MSG", Shipped("QXINST.MSG"));
-  TerminalSession t(dir.File("bin/qxinst"), {.cwd = dir.path});
+  TerminalSession t(dir.File("bin/qxinst"), {.cwd = dir.path()});
   EXPECT_EQ(t.WaitForExit(), 0);
   // Line 25; the terminal scrolls once more when the program leaves the cursor after it.
   const std::string report =
@@ -259,7 +260,7 @@ TEST_F(QxinstE2eTest, MissingWindowFileIsReportedOnLine25) {
 }
 
 TEST_F(QxinstE2eTest, TooSmallATerminalGetsANoticeUntilItIsLargeEnough) {
-  TerminalSession t(Qxinst(), {.cwd = dir.path, .rows = 23});
+  TerminalSession t(Qxinst(), {.cwd = dir.path(), .rows = 23});
   ASSERT_TRUE(t.WaitForText("qxinst needs a terminal of at least 80x24; this one is 80x23."))
       << t.ScreenText();
   t.Type(key::kEsc);  // keys act on nothing meanwhile
@@ -304,9 +305,10 @@ TEST_F(QxinstE2eTest, TheRoadAtEverySizeWithResizesOnTheWay) {
   };
   for (const harness::TermSize size : harness::kTermSizes) {
     SCOPED_TRACE(::testing::Message() << "started at " << size.cols << "x" << size.rows);
-    TerminalSession t(
-        Qxinst(),
-        {.cwd = dir.path, .env = {{"QX_DELAY_SCALE", "10"}}, .rows = size.rows, .cols = size.cols});
+    TerminalSession t(Qxinst(), {.cwd = dir.path(),
+                                 .env = {{"QX_DELAY_SCALE", "10"}},
+                                 .rows = size.rows,
+                                 .cols = size.cols});
     ASSERT_TRUE(harness::DriveRoad(t, road,
                                    harness::ResizesOnTheWay(road.size(), size, kRowsNeeded),
                                    kRowsNeeded, {key::kEsc}));
@@ -324,7 +326,7 @@ TEST_F(QxinstE2eTest, TheRoadAtEverySizeWithResizesOnTheWay) {
 TEST_F(QxinstE2eTest, EveryCellHasItsOwnColoursInEitherTheme) {
   for (const harness::Theme theme : {harness::Theme::kDark, harness::Theme::kLight}) {
     SCOPED_TRACE(theme == harness::Theme::kDark ? "dark" : "light");
-    TerminalSession t(Qxinst(), {.cwd = dir.path, .rows = 24, .theme = theme});
+    TerminalSession t(Qxinst(), {.cwd = dir.path(), .rows = 24, .theme = theme});
     ASSERT_TRUE(t.WaitForText("Screen colours")) << t.ScreenText();
     ASSERT_TRUE(t.WaitForInputWait());
     for (int row = 1; row <= 24; ++row) {
@@ -364,7 +366,7 @@ TEST_F(QxinstE2eTest, EveryCellHasItsOwnColoursInEitherTheme) {
 }
 
 TEST_F(QxinstE2eTest, ATerminalWithoutCursorAddressingIsToldAndNothingIsDrawn) {
-  TerminalSession t(Qxinst(), {.cwd = dir.path, .term = "dumb"});
+  TerminalSession t(Qxinst(), {.cwd = dir.path(), .term = "dumb"});
   EXPECT_EQ(t.WaitForExit(), 0);
   EXPECT_NE(t.ScreenText().find("qxinst needs a terminal that can place its cursor (TERM=dumb "
                                 "cannot)."),
@@ -404,7 +406,7 @@ TEST_F(QxinstE2eTest, EveryWayOutLeavesTheCursorBelowThePicture) {
 }
 
 TEST(QxtoolWinTest, MakeAndShow) {
-  TempDir dir;
+  ScratchDir dir;
   dir.Write("w.txt",
             "code A 31\ncode b 07\nimage one\nat 41 2\ntext |\u2554\u2550x|\nattr |Ab|\n"
             "text |\u25C4 y|\nimage two\nat 1 1\ntext |z|\nattr |A|\n");

@@ -112,7 +112,7 @@ TEST_F(Loading, AMissingDataFileNameIsAskedAndStoredInTheLabel) {
   EXPECT_EQ(after.substr(9, 8), std::string("\x07NEW.DAT"));
   EXPECT_EQ(dir_.Read("OLD.DAT"), "keep me\r\n");
   std::vector<std::string> files;
-  for (const auto& e : fs::directory_iterator(dir_.path)) files.push_back(e.path().filename());
+  for (const auto& e : fs::directory_iterator(dir_.path())) files.push_back(e.path().filename());
   std::sort(files.begin(), files.end());
   EXPECT_EQ(files, (std::vector<std::string>{"J", "L.LBL", "NEW.DAT", "OLD.DAT", "QX.EXE"}));
   s_->Signal(SIGINT);
@@ -126,7 +126,7 @@ TEST_F(Loading, ALabelInADirectoryTheOperatorMayNotWriteGetsItsDataFileName) {
   const std::string before = dir_.Read("RO/L.LBL");
   chmod(dir_.File("RO/L.LBL").c_str(), 0666);
   chmod(dir_.File("RO").c_str(), 0555);
-  chmod(dir_.path.c_str(), 0777);
+  chmod(dir_.path().c_str(), 0777);
   dir_.Write("J", Job("RO/L.LBL", {"", "Name:"}));
   std::vector<std::string> args = {"J"};
   if (!StartUnprivileged(args)) GTEST_SKIP() << "nobody cannot run runqx here";

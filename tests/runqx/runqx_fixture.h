@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/testing/scratch_dir.h"
 #include "tests/harness/terminal_session.h"
 
 namespace runqx_e2e {
@@ -82,7 +83,7 @@ class RunqxSession : public ::testing::Test {
   void StartProgram(const std::string& program, std::vector<std::string> args,
                     const std::string& subdir, harness::SessionOptions o) {
     o.args = std::move(args);
-    o.cwd = subdir.empty() ? dir_.path : dir_.File(subdir);
+    o.cwd = subdir.empty() ? dir_.path() : dir_.File(subdir);
     o.env["QXSTANDIN_LOG"] = dir_.File("standin.log");
     s_ = std::make_unique<TerminalSession>(program, o);
   }
@@ -115,7 +116,7 @@ class RunqxSession : public ::testing::Test {
     s_->Type(key::kEnter);
   }
 
-  harness::TempDir dir_;
+  host::testing::ScratchDir dir_;
   std::unique_ptr<TerminalSession> s_;
 };
 

@@ -3,14 +3,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "host/testing/scratch_dir.h"
 #include "tests/harness/road.h"
 #include "tests/harness/terminal_session.h"
 
 namespace {
 
 using harness::RunStream;
-using harness::TempDir;
 using harness::TerminalSession;
+using host::testing::ScratchDir;
 namespace key = harness::key;
 
 constexpr const char* kNamePrompt = "Enter name of Master Serial File to create or edit: ";
@@ -38,10 +39,10 @@ TEST(SerialedE2eTest, FileRules) {
            Case{"spaces kept", nullptr, " 12 \r", nullptr, " 12 \r\n"},
        }) {
     SCOPED_TRACE(c.label);
-    TempDir dir;
+    ScratchDir dir;
     if (c.before) dir.Write("MASTER.SER", c.before);
     harness::StreamResult r =
-        RunStream(Serialed(), {}, std::string("MASTER.SER\r") + c.typed, dir.path);
+        RunStream(Serialed(), {}, std::string("MASTER.SER\r") + c.typed, dir.path());
     EXPECT_EQ(r.exit_code, 0) << r.output;
     EXPECT_EQ(dir.Read("MASTER.SER"), c.after);
     std::string line = c.shown ? std::string("Current Value is: ") + c.shown + "\r\n" : "";
@@ -55,9 +56,9 @@ TEST(SerialedE2eTest, FileRules) {
 
 // Trailing blanks are no part of a DOS file name: the file is SER.DAT itself.
 TEST(SerialedE2eTest, TrailingBlanksOfTheNameAreNoPartOfIt) {
-  TempDir dir;
+  ScratchDir dir;
   dir.Write("SER.DAT", "1000\r\n");
-  harness::StreamResult r = RunStream(Serialed(), {}, "SER.DAT  \r2000\r", dir.path);
+  harness::StreamResult r = RunStream(Serialed(), {}, "SER.DAT  \r2000\r", dir.path());
   EXPECT_EQ(r.exit_code, 0) << r.output;
   EXPECT_NE(r.output.find("Current Value is: 1000\r\n"), std::string::npos) << r.output;
   EXPECT_EQ(dir.Read("SER.DAT"), "2000\r\n");
@@ -67,14 +68,14 @@ TEST(SerialedE2eTest, TrailingBlanksOfTheNameAreNoPartOfIt) {
 // Two stations on one master serial file: the second cannot open the file the first holds
 // from reading it to storing the new value (error 32), and the first's value is stored.
 TEST(SerialedE2eTest, ASecondStationOnTheSameFileEndsWithError32) {
-  TempDir dir;
+  ScratchDir dir;
   dir.Write("MASTER.SER", "1000\r\n");
-  TerminalSession first(Serialed(), {.cwd = dir.path});
+  TerminalSession first(Serialed(), {.cwd = dir.path()});
   ASSERT_TRUE(first.WaitForText("Master Serial File to create or edit:"));
   first.TypeText("MASTER.SER");
   first.Type(key::kEnter);
   ASSERT_TRUE(first.WaitForText("Enter value for master serial number:"));
-  harness::StreamResult second = RunStream(Serialed(), {}, "MASTER.SER\r3000\r", dir.path);
+  harness::StreamResult second = RunStream(Serialed(), {}, "MASTER.SER\r3000\r", dir.path());
   EXPECT_EQ(second.exit_code, 32) << second.output;
   EXPECT_NE(second.output.find("Runtime error 32 at ReadCurrentValue."), std::string::npos)
       << second.output;
@@ -83,31 +84,31 @@ TEST(SerialedE2eTest, ASecondStationOnTheSameFileEndsWithError32) {
   first.Type(key::kEnter);
   EXPECT_EQ(first.WaitForExit(), 0);
   EXPECT_EQ(dir.Read("MASTER.SER"), "2000\r\n");
-  EXPECT_EQ(RunStream(Serialed(), {}, "MASTER.SER\r3000\r", dir.path).exit_code, 0);
+  EXPECT_EQ(RunStream(Serialed(), {}, "MASTER.SER\r3000\r", dir.path()).exit_code, 0);
   EXPECT_EQ(dir.Read("MASTER.SER"), "3000\r\n");
 }
 
 TEST(SerialedE2eTest, EmptyValueIsStoredAndShowsNoValueNextTime) {
-  TempDir dir;
+  ScratchDir dir;
   dir.Write("M", "55\r\n");
-  EXPECT_EQ(RunStream(Serialed(), {}, "M\r\r", dir.path).exit_code, 0);
+  EXPECT_EQ(RunStream(Serialed(), {}, "M\r\r", dir.path()).exit_code, 0);
   EXPECT_EQ(dir.Read("M"), "\r\n");
-  harness::StreamResult r = RunStream(Serialed(), {}, "M\r1\r", dir.path);
+  harness::StreamResult r = RunStream(Serialed(), {}, "M\r1\r", dir.path());
   EXPECT_EQ(r.output.find("Current Value is:"), std::string::npos) << r.output;
   EXPECT_EQ(dir.Read("M"), "1\r\n");
 }
 
 TEST(SerialedE2eTest, NameIsCutToThirteenCharacters) {
-  TempDir dir;
-  harness::StreamResult r = RunStream(Serialed(), {}, "ABCDEFGHIJKLMNO\r3\r", dir.path);
+  ScratchDir dir;
+  harness::StreamResult r = RunStream(Serialed(), {}, "ABCDEFGHIJKLMNO\r3\r", dir.path());
   EXPECT_EQ(r.exit_code, 0) << r.output;
   EXPECT_EQ(dir.Read("ABCDEFGHIJKLM"), "3\r\n");
   EXPECT_FALSE(dir.Exists("ABCDEFGHIJKLMNO"));
 }
 
 TEST(SerialedE2eTest, EmptyNameIsAskedAgainAndNothingIsWritten) {
-  TempDir dir;
-  harness::StreamResult r = RunStream(Serialed(), {}, "\r\rM.SER\r8\r", dir.path);
+  ScratchDir dir;
+  harness::StreamResult r = RunStream(Serialed(), {}, "\r\rM.SER\r8\r", dir.path());
   EXPECT_EQ(r.exit_code, 0);
   std::string three = std::string(kNamePrompt) + "\r\n" + kNamePrompt + "\r\n" + kNamePrompt;
   EXPECT_EQ(r.output.rfind(three, 0), 0u) << r.output;
@@ -115,15 +116,15 @@ TEST(SerialedE2eTest, EmptyNameIsAskedAgainAndNothingIsWritten) {
 }
 
 TEST(SerialedE2eTest, ReadOnlyFileCountsAsAbsentAndEndsWithError5) {
-  TempDir dir;
+  ScratchDir dir;
   dir.Write("RO.SER", "1000\r\n");
   chmod(dir.File("RO.SER").c_str(), 0444);
   // Root writes read-only files: run as nobody then.
   std::string program = Serialed();
   std::vector<std::string> args;
-  chmod(dir.path.c_str(), 0755);
+  chmod(dir.path().c_str(), 0755);
   if (!harness::AsUnprivileged(program, args)) GTEST_SKIP() << "nobody cannot run the program";
-  harness::StreamResult r = RunStream(program, args, "RO.SER\r2000\r", dir.path);
+  harness::StreamResult r = RunStream(program, args, "RO.SER\r2000\r", dir.path());
   EXPECT_EQ(r.exit_code, 5) << r.output;
   EXPECT_EQ(r.output.find("Current Value is:"), std::string::npos);
   EXPECT_NE(r.output.find("Runtime error 5 at "), std::string::npos) << r.output;
@@ -136,21 +137,22 @@ TEST(SerialedE2eTest, WriteProtectedDiskShowsTheValueAndFailsTheWriteWith150) {
   if (RunStream("/usr/bin/unshare", {"-rm", "true"}, "").exit_code != 0) {
     GTEST_SKIP() << "no private mount namespace here";
   }
-  TempDir dir;
+  ScratchDir dir;
   const char* script = R"(mount -t tmpfs tmpfs "$0" && printf '1000\r\n' > "$0/MASTER.SER" && )"
                        R"(mount -o remount,ro "$0" && cd "$0" && exec "$1")";
-  harness::StreamResult r = RunStream(
-      "/usr/bin/unshare", {"-rm", "sh", "-c", script, dir.path, Serialed()}, "MASTER.SER\r2000\r");
+  harness::StreamResult r =
+      RunStream("/usr/bin/unshare", {"-rm", "sh", "-c", script, dir.path(), Serialed()},
+                "MASTER.SER\r2000\r");
   EXPECT_NE(r.output.find("Current Value is: 1000\r\n"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("Runtime error 150 at "), std::string::npos) << r.output;
   EXPECT_EQ(r.exit_code, 150) << r.output;
 }
 
 TEST(SerialedE2eTest, InATerminalWithABreakAtTheValuePrompt) {
-  TempDir dir;
+  ScratchDir dir;
   dir.Write("MASTER.SER", "1000\r\nrest\r\n");
   {
-    TerminalSession s(Serialed(), {.cwd = dir.path});
+    TerminalSession s(Serialed(), {.cwd = dir.path()});
     ASSERT_TRUE(s.WaitForText("Master Serial File to create or edit:"));
     s.TypeText("MASTER.SER");
     s.Type(key::kEnter);
@@ -164,7 +166,7 @@ TEST(SerialedE2eTest, InATerminalWithABreakAtTheValuePrompt) {
   }
   EXPECT_EQ(dir.Read("MASTER.SER"), "1000\r\nrest\r\n");
 
-  TerminalSession s(Serialed(), {.cwd = dir.path});
+  TerminalSession s(Serialed(), {.cwd = dir.path()});
   ASSERT_TRUE(s.WaitForText("Master Serial File to create or edit:"));
   s.TypeText("master.ser");  // names are found whatever their case
   s.Type(key::kEnter);
@@ -188,18 +190,18 @@ TEST(SerialedE2eTest, TheRoadAtEverySizeWithResizesOnTheWay) {
   };
   for (const harness::TermSize size : harness::kTermSizes) {
     SCOPED_TRACE(::testing::Message() << "started at " << size.cols << "x" << size.rows);
-    TempDir dir;
+    ScratchDir dir;
     dir.Write("M.SER", "1000\r\n");
-    TerminalSession s(Serialed(), {.cwd = dir.path, .rows = size.rows, .cols = size.cols});
+    TerminalSession s(Serialed(), {.cwd = dir.path(), .rows = size.rows, .cols = size.cols});
     ASSERT_TRUE(harness::DriveRoad(s, road,
                                    harness::ResizesOnTheWay(road.size(), size, kRowsNeeded),
                                    kRowsNeeded, {"9", enter}));
     EXPECT_EQ(s.WaitForExit(), 0);
     EXPECT_EQ(dir.Read("M.SER"), "2000\r\n");
   }
-  TempDir dir;
+  ScratchDir dir;
   dir.Write("M.SER", "1000\r\n");
-  TerminalSession s(Serialed(), {.cwd = dir.path, .term = "dumb"});
+  TerminalSession s(Serialed(), {.cwd = dir.path(), .term = "dumb"});
   ASSERT_TRUE(harness::DriveRoad(s, road, {}, kRowsNeeded, {}));
   EXPECT_EQ(s.WaitForExit(), 0);
   EXPECT_EQ(dir.Read("M.SER"), "2000\r\n");

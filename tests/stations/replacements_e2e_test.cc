@@ -10,7 +10,7 @@ namespace stations {
 namespace {
 
 namespace fs = std::filesystem;
-using harness::TempDir;
+using host::testing::ScratchDir;
 
 constexpr char kOneField[] = "field .10 text \"ABC\"\n";
 
@@ -24,10 +24,10 @@ struct Case {
   std::function<void(const std::string& dir)> prepare;
   std::vector<std::string> replaced;  // in that directory: each must change
   /// What the replaced files must hold: "" or what is wrong.
-  std::function<std::string(const TempDir& t)> check;
+  std::function<std::string(const ScratchDir& t)> check;
 };
 
-std::string LabelNames(const TempDir& t, const std::string& label, const std::string& data) {
+std::string LabelNames(const ScratchDir& t, const std::string& label, const std::string& data) {
   const std::string bytes = t.Read(label);
   if (bytes.size() != 19661) return label + " is " + std::to_string(bytes.size()) + " bytes";
   if (bytes.substr(9, data.size() + 1) != std::string(1, static_cast<char>(data.size())) + data)
@@ -49,7 +49,7 @@ TEST(Replacements, AWritableFileInADirectoryTheUserMayNotWrite) {
        {},
        [](const std::string& dir) { std::ofstream(dir + "/MASTER.SER") << "1000\r\n"; },
        {"MASTER.SER"},
-       [](const TempDir& t) {
+       [](const ScratchDir& t) {
          return t.Read("ro/MASTER.SER") == "2000\r\n" ? ""
                                                       : "MASTER.SER: " + t.Read("ro/MASTER.SER");
        }},
@@ -64,7 +64,7 @@ TEST(Replacements, AWritableFileInADirectoryTheUserMayNotWrite) {
          InstallStandIn(dir);
        },
        {"L.LBL"},
-       [](const TempDir& t) {
+       [](const ScratchDir& t) {
          std::string problem = LabelNames(t, "ro/L.LBL", "../RUN.DAT");
          if (problem.empty() && t.Read("RUN.DAT") != DosLines({"\"##1##\"", "\"ABC\""}))
            problem = "RUN.DAT: " + t.Read("RUN.DAT");
@@ -80,7 +80,7 @@ TEST(Replacements, AWritableFileInADirectoryTheUserMayNotWrite) {
          std::ofstream(dir + "/SUPER.JOB") << "old job\r\n";
        },
        {"L.LBL", "SUPER.JOB"},
-       [](const TempDir& t) {
+       [](const ScratchDir& t) {
          std::string problem = LabelNames(t, "ro/L.LBL", "SHIP.DAT");
          if (problem.empty() && t.Read("ro/SUPER.JOB") != Job("L.LBL", {"", "Name:"}))
            problem = "SUPER.JOB: " + t.Read("ro/SUPER.JOB");
@@ -98,7 +98,7 @@ TEST(Replacements, AWritableFileInADirectoryTheUserMayNotWrite) {
          ASSERT_EQ(r.exit_code, 0) << r.output;
        },
        {"QXCONFIG", "QXINST.DAT"},
-       [](const TempDir& t) {
+       [](const ScratchDir& t) {
          return t.Read("ro/QXCONFIG").size() == 407 && t.Read("ro/QXINST.DAT").size() == 292
                     ? ""
                     : "QXCONFIG or QXINST.DAT has another size";
@@ -106,7 +106,7 @@ TEST(Replacements, AWritableFileInADirectoryTheUserMayNotWrite) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TempDir t;
+    ScratchDir t;
     fs::create_directory(t.File("ro"));
     c.prepare(t.File("ro"));
     std::map<std::string, std::string> before;
@@ -118,7 +118,7 @@ TEST(Replacements, AWritableFileInADirectoryTheUserMayNotWrite) {
     }
     const std::vector<std::string> entries = Entries(t.File("ro"));
     chmod(t.File("ro").c_str(), 0555);
-    chmod(t.path.c_str(), 0777);
+    chmod(t.path().c_str(), 0777);
     std::string program = harness::BinPath(c.program);
     std::vector<std::string> args = c.args;
     if (!harness::AsUnprivileged(program, args)) GTEST_SKIP() << "nobody cannot run the programs";
@@ -138,13 +138,13 @@ TEST(Replacements, AWritableFileInADirectoryTheUserMayNotWrite) {
 // A job and a label with another name each (a hard link, a supervisor's backup): prompts
 // writes both in place, and the other names see what was saved.
 TEST(Replacements, AHardLinkedJobAndLabelSavedByPromptsStayOneFile) {
-  TempDir t;
+  ScratchDir t;
   MakeLabel(t.File("L.LBL"), kOneField);
   t.Write("SUPER.JOB", "old job\r\n");
   fs::create_hard_link(t.File("SUPER.JOB"), t.File("BACKUP.JOB"));
   fs::create_hard_link(t.File("L.LBL"), t.File("COPY.LBL"));
   harness::StreamResult r = harness::RunStream(harness::BinPath("prompts"), {"L.LBL", "SUPER.JOB"},
-                                               "SHIP.DAT\r\rName:\r\rny", t.path);
+                                               "SHIP.DAT\r\rName:\r\rny", t.path());
   EXPECT_EQ(r.exit_code, 0) << r.output;
   EXPECT_EQ(t.Read("SUPER.JOB"), Job("L.LBL", {"", "Name:"}));
   EXPECT_EQ(t.Read("BACKUP.JOB"), t.Read("SUPER.JOB"));
@@ -154,7 +154,7 @@ TEST(Replacements, AHardLinkedJobAndLabelSavedByPromptsStayOneFile) {
   ASSERT_EQ(stat(t.File("BACKUP.JOB").c_str(), &b), 0);
   EXPECT_EQ(a.st_ino, b.st_ino);
   EXPECT_EQ(a.st_nlink, 2u);
-  EXPECT_EQ(Entries(t.path),
+  EXPECT_EQ(Entries(t.path()),
             (std::vector<std::string>{"BACKUP.JOB", "COPY.LBL", "L.LBL", "SUPER.JOB"}));
 }
 

@@ -9,7 +9,7 @@
 namespace stations {
 namespace {
 
-using harness::TempDir;
+using host::testing::ScratchDir;
 
 constexpr char kNamed[] = "datafile RUN.DAT\nfield .10 text \"ABC\"\n";
 constexpr char kUnnamed[] = "field .10 text \"ABC\"\n";
@@ -145,11 +145,11 @@ TEST(SpecialFiles, AFifoAtEveryNameAProgramOpens) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TempDir t;
-    c.prepare(t.path);
+    ScratchDir t;
+    c.prepare(t.path());
     ASSERT_EQ(mkfifo(t.File(c.fifo).c_str(), 0666), 0);
     harness::StreamResult r =
-        harness::RunStream(harness::BinPath(c.program), c.args, c.input, t.path,
+        harness::RunStream(harness::BinPath(c.program), c.args, c.input, t.path(),
                            {{"QX_DELAY_SCALE", "0"}}, std::chrono::seconds(20));
     EXPECT_EQ(r.exit_code, c.exit_code) << r.output;
     EXPECT_NE(r.output.find(c.shown), std::string::npos) << r.output;

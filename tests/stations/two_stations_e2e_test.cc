@@ -19,7 +19,7 @@ class TwoStations : public runqx_e2e::RunqxSession {
   void SecondStationIsRefused() {
     harness::SessionOptions o;
     o.args = {"JOB1"};
-    o.cwd = dir_.path;
+    o.cwd = dir_.path();
     o.env["QXSTANDIN_LOG"] = dir_.File("second.log");
     TerminalSession second(harness::BinPath("runqx"), o);
     EXPECT_TRUE(second.WaitForText("Cannot create the data file \"RUN.DAT\"."))

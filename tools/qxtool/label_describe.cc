@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "formats/label_file.h"
+#include "formats/testing/label_builder.h"
 
 namespace qxtool {
 namespace {
@@ -13,11 +14,7 @@ namespace {
 constexpr size_t kMaxFileSize = 1 << 20;
 
 struct FieldDescription {
-  std::string code;
-  std::string options;
-  std::string text;
-  double measure1 = 0;
-  double measure2 = 0;
+  formats::testing::LabelField entry;
   std::optional<int> length;  // a DataText length byte other than the text's length
 };
 
@@ -104,8 +101,8 @@ bool ParseField(const std::vector<std::string>& w, FieldDescription& field, std:
     error = "field needs an object code";
     return false;
   }
-  field.code = w[1];
-  if (!TextOfAtMost(field.code, 3, "object code", error)) return false;
+  field.entry.code = w[1];
+  if (!TextOfAtMost(field.entry.code, 3, "object code", error)) return false;
   for (size_t i = 2; i < w.size(); i += 2) {
     const std::string& key = w[i];
     if (i + 1 == w.size()) {
@@ -115,10 +112,10 @@ bool ParseField(const std::vector<std::string>& w, FieldDescription& field, std:
     const std::string& value = w[i + 1];
     long number = 0;
     if (key == "options") {
-      field.options = value;
+      field.entry.options = value;
       if (!TextOfAtMost(value, 7, "options", error)) return false;
     } else if (key == "text") {
-      field.text = value;
+      field.entry.text = value;
       if (!TextOfAtMost(value, 132, "text", error)) return false;
     } else if (key == "measure1" || key == "measure2") {
       double real = 0;
@@ -126,7 +123,7 @@ bool ParseField(const std::vector<std::string>& w, FieldDescription& field, std:
         error = key + " needs a number";
         return false;
       }
-      (key == "measure1" ? field.measure1 : field.measure2) = real;
+      (key == "measure1" ? field.entry.measure1 : field.entry.measure2) = real;
     } else if (key == "length") {
       if (!ParseInteger(value, 0, 255, number)) {
         error = "length needs a number 0..255";
@@ -255,11 +252,7 @@ bool BuildLabelFile(std::string_view description, std::vector<unsigned char>& by
   for (size_t n = 0; n < d.fields.size(); ++n) {
     const FieldDescription& field = d.fields[n];
     int i = static_cast<int>(n) + 1;
-    formats::SetMeasure1(rec, i, formats::DoubleToReal48(field.measure1));
-    formats::SetMeasure2(rec, i, formats::DoubleToReal48(field.measure2));
-    formats::SetObjectCode(rec, i, field.code);
-    formats::SetOptions(rec, i, field.options);
-    formats::SetDataText(rec, i, field.text);
+    formats::testing::SetField(rec, i, field.entry);
     if (field.length) {
       rec.image[formats::FieldOffset(i) + formats::kDataTextOffset] =
           static_cast<uint8_t>(*field.length);

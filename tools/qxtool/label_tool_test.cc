@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "formats/label_file.h"
+#include "host/testing/scratch_dir.h"
 #include "tests/harness/terminal_session.h"
 #include "tools/qxtool/label_describe.h"
 
@@ -107,7 +108,7 @@ TEST(LabelDescribeTest, BadDescriptionsNameTheLine) {
 }
 
 TEST(LabelToolTest, ListShowsALabelMadeByMake) {
-  harness::TempDir dir;
+  host::testing::ScratchDir dir;
   dir.Write("ship.txt",
             "fill 9\ndatafile SHIP.DAT\nfield C39 text ABC123 measure1 2.5\n"
             "field \"   \" options D text \"LOT !0042!\"\n");
@@ -142,7 +143,7 @@ TEST(LabelToolTest, ListShowsALabelMadeByMake) {
 // The PC bytes of a label are the characters the PC shows, in JSON as Unicode escapes (the
 // byte E9 is Theta, not e-acute); a host path keeps its UTF-8.
 TEST(LabelToolTest, JsonShowsPcCharactersAsThePcShowsThem) {
-  harness::TempDir dir;
+  host::testing::ScratchDir dir;
   dir.Write("pc.txt", "datafile \"CAF\\x82.DAT\"\nfield NOT text \"\\xE9\\x01\\xA5\\x7F\\x80A\"\n");
   const std::string label = dir.File("caf\u00e9.LBL");
   ASSERT_EQ(harness::RunStream(harness::BinPath("qxtool"),
@@ -160,7 +161,7 @@ TEST(LabelToolTest, JsonShowsPcCharactersAsThePcShowsThem) {
 }
 
 TEST(LabelToolTest, ErrorsGoToTheUserWithExitCodes) {
-  harness::TempDir dir;
+  host::testing::ScratchDir dir;
   dir.Write("bad.txt", "field C39 text\n");
   harness::StreamResult bad = harness::RunStream(
       harness::BinPath("qxtool"), {"label", "make", dir.File("bad.txt"), dir.File("X.LBL")}, "");
@@ -174,9 +175,9 @@ TEST(LabelToolTest, ErrorsGoToTheUserWithExitCodes) {
 // A file that cannot be read or written is a message and exit status 1, never an abort: a
 // missing file, a directory, a read that fails after the open, a full disk.
 TEST(LabelToolTest, FilesThatCannotBeReadOrWrittenAreReported) {
-  harness::TempDir dir;
+  host::testing::ScratchDir dir;
   dir.Write("ok.txt", "field C39 text A\n");
-  const std::string folder = dir.path, missing = dir.File("NONE.LBL"), desc = dir.File("ok.txt");
+  const std::string folder = dir.path(), missing = dir.File("NONE.LBL"), desc = dir.File("ok.txt");
   const struct {
     std::vector<std::string> args;
     std::string message;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "qxinst/qxinst_state.h"
+#include "qxinst/state.h"
 
 namespace qxtool {
 

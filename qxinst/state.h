@@ -1,12 +1,15 @@
-// Everything qxinst holds for its run: catalogue, configuration record, colour tables, display
-// flags, window images and the screen flags of the two menus.
+// The state of one run of qxinst: catalogue, configuration record, colour tables, display flags,
+// window images and the screen flags of the two menus. Every operation of the program takes
+// this one struct, so a test can build one on a scripted console.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "console/message_catalogue.h"
+#include "host/host.h"
 #include "qxinst/colour_table.h"
 
 namespace qxinst {
@@ -26,14 +29,16 @@ constexpr int kEditorImage = 2;
 constexpr int kSchemeBarImage = 3;
 constexpr int kSchemeListImage = 4;
 
-struct Qxinst {
+struct QxinstState {
+  explicit QxinstState(host::Host& h) : host(h) {}
+
+  host::Host& host;
   console::MessageCatalogue messages;
   ConfigRecord config{};
   ColourTable InitialColours = kColourDisplayTable;
   ColourTable WorkingColours = kColourDisplayTable;
   bool MonoDisplay = false;
   bool SnowCheck = false;
-  uint16_t screen_segment = 0xB800;
   std::array<WindowImage, kWindowImages> images;  // images[n - 1] is image n
   WindowImage work;                               // recoloured copies, image 1's size
   AttributeMap map{};
@@ -41,6 +46,9 @@ struct Qxinst {
   bool ScreensDone = false;  // both screens are left: the save question follows
 };
 
-inline const WindowImage& Image(const Qxinst& q, int n) { return q.images[n - 1]; }
+/// Message n of the catalogue.
+inline const std::string& Msg(const QxinstState& st, int n) { return console::Msg(st.messages, n); }
+/// Image n of QXINST.WIN (1 to 4).
+inline const WindowImage& Image(const QxinstState& st, int n) { return st.images[n - 1]; }
 
 }  // namespace qxinst

@@ -1,0 +1,53 @@
+// The runqx tests' fixture: a runqx state on the scripted machine whose catalogue shows every
+// message as its number ("[14]"), and the job files of the tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/testing/label_builder.h"
+#include "host/testing/program_fixture.h"
+#include "runqx/state.h"
+
+namespace runqx::testing {
+
+/// The catalogue of the tests: line 1 YN, message N is "[N]", the missing-message text "[?]".
+inline std::vector<std::string> NumberedMessages() {
+  std::vector<std::string> m = {"YN"};
+  for (int n = 2; n <= 39; ++n) m.push_back("[" + std::to_string(n) + "]");
+  m.push_back("[?]");
+  return m;
+}
+
+/// The same catalogue as a RUNQX.MSG file.
+inline std::string NumberedCatalogueFile() {
+  std::string file;
+  for (const std::string& line : NumberedMessages()) file += line + "\r\n";
+  return file;
+}
+
+/// A job file as prompts writes it: 13 + prompts.size() - 1 lines (prompts[0] is LaunchOptions).
+inline std::string JobText(const std::string& label, const std::vector<std::string>& prompts,
+                           bool double_bar, bool increments) {
+  std::string job = label + "\r\n" + std::to_string(prompts.size() - 1) + "\r\n";
+  job += std::string(double_bar ? "Y" : "N") + "\r\n" + (increments ? "Y" : "N") + "\r\n";
+  for (int i = 0; i < 8; ++i) job += " \r\n";
+  for (const std::string& p : prompts) job += p + "\r\n";
+  return job;
+}
+
+/// A runqx on the scripted machine, its catalogue the numbered one.
+class RunqxTest : public host::testing::ProgramFixture<RunqxState> {
+ protected:
+  RunqxTest() { Restart(); }
+  std::unique_ptr<RunqxState> NewState() override {
+    auto st = std::make_unique<RunqxState>(host());
+    console::SetMessages(st->messages, NumberedMessages(), console::kRunqxCatalogue);
+    return st;
+  }
+};
+
+}  // namespace runqx::testing
