@@ -206,8 +206,10 @@ class Dos {
   /// False when its drive does not exist or is not ready, or a directory part is missing; the
   /// pending result is left alone.
   bool Resolve(std::string_view name, std::string& host_path);
-  /// Resolve, also telling whether the name exists and, on failure, the DOS error (3, 15, 152).
-  bool Resolve(std::string_view name, std::string& host_path, bool* exists, int* error);
+  /// Resolve, also telling whether the name exists and, on failure, the DOS error (3, 15, 152);
+  /// `mode`: an existing name's st_mode as lstat gives it, 0 for one that does not exist.
+  bool Resolve(std::string_view name, std::string& host_path, bool* exists, int* error,
+               unsigned* mode = nullptr);
   /// Whether two names (DOS or host) stand for one existing file: through links, letter case
   /// and other names of it (the same device and inode). The pending result is left alone.
   bool SameFile(std::string_view a, std::string_view b);
@@ -250,7 +252,8 @@ class Dos {
   bool Busy() const { return io_result_ != 0; }
   bool OpenFile(File& f, std::string_view name, int flags, bool text, bool writable);
   /// Resolve for a file operation: a drive or directory that is not there fails it (3, 152).
-  bool ResolveForFile(std::string_view name, std::string& path, bool& exists);
+  bool ResolveForFile(std::string_view name, std::string& path, bool& exists,
+                      unsigned* mode = nullptr);
   /// A descriptor, or -1 with errno. `seen_regular`: the caller has just seen a regular file
   /// there, so it is not looked at once more before the open.
   int OpenRegular(const std::string& path, int flags, bool seen_regular = false);

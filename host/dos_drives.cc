@@ -114,7 +114,9 @@ Dos::Dos(const char* const* envp) {
 
 Dos::~Dos() = default;
 
-bool Dos::ReadyDrive(DriveState& d) const { return d.exists && IsDirectory(d.root); }
+bool Dos::ReadyDrive(DriveState& d) const {
+  return d.exists && (d.root == "/" || IsDirectory(d.root));  // the host's root always is
+}
 
 std::string Dos::DriveRoot(const DriveState& d) {
   if (char* real = realpath(d.root.c_str(), nullptr)) {
@@ -155,10 +157,12 @@ bool Dos::Resolve(std::string_view name, std::string& host_path) {
   return Resolve(name, host_path, nullptr, nullptr);
 }
 
-bool Dos::Resolve(std::string_view name, std::string& host_path, bool* exists, int* error) {
+bool Dos::Resolve(std::string_view name, std::string& host_path, bool* exists, int* error,
+                  unsigned* mode) {
   auto fail = [&](int e) {
     if (error != nullptr) *error = e;
     if (exists != nullptr) *exists = false;
+    if (mode != nullptr) *mode = 0;
     return false;
   };
   ParsedName p = names::ParseName(name);
@@ -189,12 +193,13 @@ bool Dos::Resolve(std::string_view name, std::string& host_path, bool* exists, i
   if (w.dir_missing) return fail(kErrPathNotFound);
   if (exists != nullptr) *exists = w.exists;
   if (error != nullptr) *error = 0;
+  if (mode != nullptr) *mode = w.exists ? w.mode : 0;
   return true;
 }
 
-bool Dos::ResolveForFile(std::string_view name, std::string& path, bool& exists) {
+bool Dos::ResolveForFile(std::string_view name, std::string& path, bool& exists, unsigned* mode) {
   int error = 0;
-  if (Resolve(name, path, &exists, &error)) return true;
+  if (Resolve(name, path, &exists, &error, mode)) return true;
   return Fail(error == kErrInvalidDrive ? kErrPathNotFound : error);
 }
 

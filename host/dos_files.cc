@@ -67,11 +67,15 @@ bool Dos::OpenFile(File& f, std::string_view name, int flags, bool text, bool wr
   f.writable = writable;
   if (name.empty()) return Fail(kErrFileNotFound);
   bool exists = false;
-  if (!ResolveForFile(name, f.host_path, exists)) return false;
+  unsigned mode = 0;
+  if (!ResolveForFile(name, f.host_path, exists, &mode)) return false;
   bool creating = (flags & O_CREAT) != 0;
   if (!exists && !creating) return Fail(kErrFileNotFound);
+  // What the name is, through a link at its end: without one, the look that found it told.
   struct stat st;
-  const bool found = exists && stat(f.host_path.c_str(), &st) == 0;
+  st.st_mode = mode;
+  const bool found =
+      exists && ((mode != 0 && !S_ISLNK(mode)) || stat(f.host_path.c_str(), &st) == 0);
   if (found && !S_ISREG(st.st_mode)) return Fail(kErrAccessDenied);
   // One that the DOS machine would show with the read-only attribute: nobody may write it.
   if (writable && found && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {

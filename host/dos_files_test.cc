@@ -30,6 +30,10 @@ TEST_F(DosFiles, FailuresLeaveTheirDosErrorNumber) {
   WriteFile(dir_.File("ro.txt"), "x");
   chmod((dir_.File("ro.txt")).c_str(), 0444);
   WriteFile(dir_.File("sub/a.txt"), "a");
+  // Links at the end of a name are followed: to what they lead is what counts.
+  ASSERT_EQ(symlink("ro.txt", dir_.File("ro-link").c_str()), 0);
+  ASSERT_EQ(symlink("sub", dir_.File("dir-link").c_str()), 0);
+  ASSERT_EQ(symlink("gone", dir_.File("dangling").c_str()), 0);
   struct Case {
     const char* what;
     bool (*op)(Dos&, File&);
@@ -50,6 +54,10 @@ TEST_F(DosFiles, FailuresLeaveTheirDosErrorNumber) {
        [](Dos& d, File& f) { return d.OpenBinary(f, "ro.txt", Access::kReadWrite); }, 5},
       {"read-only file created anew", [](Dos& d, File& f) { return d.CreateText(f, "RO.TXT"); }, 5},
       {"directory opened as a file", [](Dos& d, File& f) { return d.OpenText(f, "sub"); }, 5},
+      {"a link to a directory", [](Dos& d, File& f) { return d.OpenText(f, "DIR-LINK"); }, 5},
+      {"a link to a read-only file for writing",
+       [](Dos& d, File& f) { return d.OpenBinary(f, "ro-link", Access::kWrite); }, 5},
+      {"a link that leads nowhere", [](Dos& d, File& f) { return d.OpenText(f, "dangling"); }, 2},
       {"replacing a read-only file",
        [](Dos& d, File&) { return d.ReplaceFile("ro.txt", "y") == ReplaceResult::kReplaced; }, 5},
       {"replacing a directory",
@@ -70,6 +78,10 @@ TEST_F(DosFiles, FailuresLeaveTheirDosErrorNumber) {
     EXPECT_EQ(dos_.IoResult(), c.error);
     EXPECT_EQ(dos_.IoResult(), 0);  // taking the result clears it
   }
+  File through_link;
+  EXPECT_TRUE(dos_.OpenText(through_link, "RO-LINK"));
+  EXPECT_EQ(dos_.ReadLine(through_link, 10), "x");
+  dos_.Close(through_link);
   EXPECT_EQ(ReadFile(dir_.File("ro.txt")), "x");
 }
 

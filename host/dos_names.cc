@@ -133,6 +133,7 @@ Walked Walk(const std::string& base, const std::vector<std::string>& parts, bool
   if (std::string exact = joined(norm.size()); lstat(exact.c_str(), &st) == 0) {
     w.path = std::move(exact);
     w.exists = true;
+    w.mode = st.st_mode;
     return w;
   }
   const int last_miss = errno;  // of the last part, when the directory is there
@@ -164,6 +165,7 @@ Walked Walk(const std::string& base, const std::vector<std::string>& parts, bool
     return w;
   }
   w.exists = lstat(w.path.c_str(), &st) == 0;
+  if (w.exists) w.mode = st.st_mode;
   if (!w.exists && errno == ENOTDIR) w.dir_missing = true;
   return w;
 }

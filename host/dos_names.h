@@ -35,6 +35,7 @@ struct Walked {
   std::string path;
   bool exists = false;       // the last part (or the start directory) is there
   bool dir_missing = false;  // a directory part is missing or is no directory
+  unsigned mode = 0;         // when it exists, its st_mode (a link at the end not followed)
 };
 
 /// Looks parts up one by one below base, case-blind. ".." is applied to the parts first; with
