@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "formats/testing/label_builder.h"
-#include "host/start_program.h"
+#include "host/dos/start_program.h"
 #include "host/testing/scratch_dir.h"
 #include "tests/harness/terminal_session.h"
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "host/cell_screen.h"
-#include "host/key_decoder.h"
-#include "host/terminal_output.h"
+#include "host/terminal/cell_screen.h"
+#include "host/terminal/key_decoder.h"
+#include "host/terminal/terminal_output.h"
 
 namespace {
 

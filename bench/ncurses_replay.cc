@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/cp437.h"
+#include "host/terminal/cp437.h"
 
 // After our headers: curses defines macros that would clash with them.
 #include <curses.h>

@@ -2,7 +2,7 @@
 // benchmark because <curses.h> defines macros (move, clear, refresh...) under common names.
 #pragma once
 
-#include "host/cell_screen.h"
+#include "host/terminal/cell_screen.h"
 
 namespace bench {
 

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "host/keys.h"
+#include "host/terminal/keys.h"
 
 namespace console {
 namespace {

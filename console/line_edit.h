@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/console.h"
+#include "host/terminal/console.h"
 
 namespace console {
 

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include "host/dos/data_files.h"
+#include "host/dos/fatal.h"
+
 namespace console {
 namespace {
 

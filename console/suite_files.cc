@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "console/message_catalogue.h"
-#include "host/self_path.h"
+#include "host/dos/data_files.h"
 
 namespace console {
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "host/dos.h"
+#include "host/dos/dos.h"
 
 namespace console {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "formats/label_file.h"
-#include "host/dos.h"
+#include "host/dos/dos.h"
 
 namespace {
 

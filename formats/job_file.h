@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/dos.h"
+#include "host/dos/dos.h"
 
 namespace formats {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "formats/real48.h"
-#include "host/dos.h"
+#include "host/dos/dos.h"
 
 namespace formats {
 

@@ -1,7 +1,7 @@
 // Cleaning up after a failed file operation without losing its pending I/O result.
 #pragma once
 
-#include "host/dos.h"
+#include "host/dos/dos.h"
 
 namespace formats {
 

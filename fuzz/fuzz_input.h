@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/dos.h"
+#include "host/dos/dos.h"
 #include "host/testing/machine.h"
 #include "host/testing/scratch_dir.h"
 

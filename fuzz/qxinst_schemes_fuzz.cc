@@ -7,7 +7,7 @@
 #include "formats/bytes.h"
 #include "fuzz/fuzz_input.h"
 #include "host/host.h"
-#include "host/keys.h"
+#include "host/terminal/keys.h"
 #include "qxinst/scheme_list.h"
 
 namespace {

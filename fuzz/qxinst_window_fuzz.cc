@@ -6,7 +6,7 @@
 #include "console/message_catalogue.h"
 #include "fuzz/fuzz_input.h"
 #include "host/host.h"
-#include "host/keys.h"
+#include "host/terminal/keys.h"
 #include "qxinst/colour_editor.h"
 #include "qxinst/screen_output.h"
 #include "qxinst/window_file.h"

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/terminfo_entry.h"
-#include "host/terminfo_format.h"
+#include "host/terminal/terminfo_entry.h"
+#include "host/terminal/terminfo_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "host/console.h"
-#include "host/dos.h"
+#include "host/dos/dos.h"
 #include "host/program_exit.h"
+#include "host/terminal/console.h"
 #include "host/usage.h"
 
 namespace host {

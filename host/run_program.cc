@@ -1,3 +1,4 @@
+// RunProgram (host.h): a program's main flow on the real console, and every way out of it.
 #include <cstdlib>
 
 #include "host/host.h"

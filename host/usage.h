@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/screen_use.h"
+#include "host/terminal/screen_use.h"
 
 namespace host {
 

@@ -1,5 +1,7 @@
 #include "install/directory_stage.h"
 
+#include "host/dos/fatal.h"
+
 namespace install {
 namespace {
 

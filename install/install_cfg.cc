@@ -1,6 +1,7 @@
 #include "install/install_cfg.h"
 
 #include "formats/bytes.h"
+#include "host/dos/fatal.h"
 
 namespace install {
 

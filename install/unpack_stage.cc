@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "host/dos/fatal.h"
 #include "install/directory_stage.h"
 #include "serialed/file_exists.h"
 

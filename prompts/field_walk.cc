@@ -3,7 +3,7 @@
 #include <string>
 
 #include "formats/real48.h"
-#include "host/keys.h"
+#include "host/terminal/keys.h"
 #include "prompts/messages.h"
 
 namespace prompts {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "host/dos/fatal.h"
 #include "prompts/messages.h"
 
 namespace prompts {

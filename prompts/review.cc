@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "host/keys.h"
+#include "host/terminal/keys.h"
 #include "prompts/field_walk.h"
 #include "prompts/messages.h"
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "host/keys.h"
+#include "host/terminal/keys.h"
 #include "qxinst/screen_output.h"
 
 namespace qxinst {

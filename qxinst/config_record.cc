@@ -5,6 +5,7 @@
 
 #include "formats/bytes.h"
 #include "formats/real48.h"
+#include "host/dos/fatal.h"
 #include "qxinst/messages.h"
 #include "qxinst/screen_output.h"
 

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "formats/bytes.h"
-#include "host/keys.h"
+#include "host/dos/fatal.h"
+#include "host/terminal/keys.h"
 #include "qxinst/colour_editor.h"
 #include "qxinst/messages.h"
 #include "qxinst/screen_output.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/keys.h"
+#include "host/terminal/keys.h"
 #include "host/testing/program_fixture.h"
 #include "qxinst/state.h"
 

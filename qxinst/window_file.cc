@@ -2,7 +2,9 @@
 
 #include "formats/bytes.h"
 #include "formats/real48.h"
-#include "host/cell_screen.h"
+#include "host/dos/data_files.h"
+#include "host/dos/fatal.h"
+#include "host/terminal/cell_screen.h"
 #include "qxinst/messages.h"
 
 namespace qxinst {

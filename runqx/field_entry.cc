@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "host/keys.h"
+#include "host/terminal/keys.h"
 #include "runqx/messages.h"
 #include "runqx/validation.h"
 

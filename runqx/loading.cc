@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/suite_files.h"
+#include "host/dos/fatal.h"
 #include "runqx/messages.h"
 
 namespace runqx {

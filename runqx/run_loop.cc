@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "host/dos/fatal.h"
 #include "runqx/data_file.h"
 #include "runqx/field_entry.h"
 #include "runqx/loading.h"

@@ -1,5 +1,7 @@
 #include "serialed/file_exists.h"
 
+#include "host/dos/fatal.h"
+
 namespace serialed {
 
 bool FileExists(host::Console& con, host::Dos& dos, std::string_view name) {

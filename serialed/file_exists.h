@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "host/console.h"
-#include "host/dos.h"
+#include "host/dos/dos.h"
+#include "host/terminal/console.h"
 
 namespace serialed {
 

@@ -1,5 +1,6 @@
 #include "serialed/serial_editor.h"
 
+#include "host/dos/fatal.h"
 #include "serialed/file_exists.h"
 
 namespace serialed {

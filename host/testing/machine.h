@@ -16,8 +16,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "host/cell_screen.h"
 #include "host/host.h"
+#include "host/terminal/cell_screen.h"
 #include "host/testing/scratch_dir.h"
 
 namespace host::testing {

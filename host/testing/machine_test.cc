@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "host/dos/fatal.h"
+
 namespace host::testing {
 namespace {
 

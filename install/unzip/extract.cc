@@ -6,8 +6,8 @@
 #include <cctype>
 #include <memory>
 
-#include "host/cp437.h"
-#include "host/unpack_dir.h"
+#include "host/dos/unpack_dir.h"
+#include "host/terminal/cp437.h"
 
 namespace unzip {
 namespace {

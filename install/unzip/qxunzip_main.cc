@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/dos.h"
-#include "host/unpack_dir.h"
+#include "host/dos/dos.h"
+#include "host/dos/unpack_dir.h"
 #include "host/usage.h"
 #include "install/unzip/extract.h"
 

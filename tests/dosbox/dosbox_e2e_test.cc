@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "host/emulator.h"
-#include "host/start_program.h"
+#include "host/dos/emulator.h"
+#include "host/dos/start_program.h"
 #include "tests/runqx/runqx_fixture.h"
 #include "tools/qx-dosbox/short_names.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/dos.h"
+#include "host/dos/dos.h"
 #include "host/testing/machine.h"
 
 namespace faults {

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "host/file_locks.h"
+#include "host/dos/file_locks.h"
 #include "host/testing/unprivileged.h"
 #include "tests/harness/terminal_session.h"
 

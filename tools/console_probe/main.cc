@@ -23,8 +23,9 @@
 #include <vector>
 
 #include "console/line_edit.h"
+#include "host/dos/fatal.h"
 #include "host/host.h"
-#include "host/keys.h"
+#include "host/terminal/keys.h"
 
 namespace probe {
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "host/dos.h"
+#include "host/dos/dos.h"
 #include "host/usage.h"
 #include "tools/qx-dosbox/runner.h"
 

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "host/dos_errors.h"
-#include "host/dos_names.h"
-#include "host/emulator.h"
+#include "host/dos/emulator.h"
+#include "host/dos/errors.h"
+#include "host/dos/names.h"
 #include "tools/qx-dosbox/qxstart_program.h"
 
 namespace dosbox {

@@ -1,13 +1,13 @@
 // qx-dosbox: runs a DOS program in DOSBox with the suite's drives, current directories and
 // command tail, keeps DOSBox's messages in a log, and reports a start that failed to the suite
-// program that started it (host/start_program.h has the contract).
+// program that started it (host/dos/start_program.h has the contract).
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "host/dos.h"
-#include "host/start_program.h"
+#include "host/dos/dos.h"
+#include "host/dos/start_program.h"
 #include "host/usage.h"
 #include "tools/qx-dosbox/run_plan.h"
 

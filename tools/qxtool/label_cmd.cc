@@ -35,7 +35,7 @@
 #include <vector>
 
 #include "formats/label_file.h"
-#include "host/cp437.h"
+#include "host/terminal/cp437.h"
 #include "tools/qxtool/command_support.h"
 #include "tools/qxtool/commands.h"
 #include "tools/qxtool/label_describe.h"

@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "formats/real48.h"
-#include "host/cp437.h"
-#include "host/terminal_output.h"
-#include "host/tty.h"
+#include "host/terminal/cp437.h"
+#include "host/terminal/terminal_output.h"
+#include "host/terminal/tty.h"
 #include "qxinst/colour_table.h"
 #include "qxinst/screen_output.h"
 #include "qxinst/window_file.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <sstream>
 
-#include "host/cp437.h"
+#include "host/terminal/cp437.h"
 #include "qxinst/window_file.h"
 
 namespace qxtool {

@@ -1,0 +1,29 @@
+// What is installed beside the running program: the shipped data files and the suite's programs.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/dos/dos.h"
+
+namespace host {
+
+/// The directory of the running executable (from /proc/self/exe), or empty when unknown.
+std::string ExecutableDirectory();
+/// The suite's program files: the running program, and those of the suite's names beside it.
+std::vector<std::string> SuiteProgramFiles();
+
+/// Where a shipped data file (catalogue, window file) is: the current directory first, then the
+/// data directory as seen from the running program (<libexec>/qx/../../share/qx,
+/// <bin>/../share/qx), then the installed data directory. Returns the name to open (the bare
+/// name when found in none).
+std::string FindDataFile(Dos& dos, std::string_view bare_name);
+/// FindDataFile over given directories, after the current one.
+std::string FindDataFileIn(Dos& dos, std::string_view bare_name,
+                           const std::vector<std::string>& dirs);
+/// Where FindDataFile looks after the current directory: the data directory as seen from the
+/// running program's directory in each layout, then the installed data directory.
+std::vector<std::string> DataFileDirectories();
+
+}  // namespace host

@@ -1,0 +1,385 @@
+// Starting a child program the way DOS's exec did: by file name and command tail, no shell.
+#include "host/dos/start_program.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "host/dos/data_files.h"
+#include "host/dos/dos.h"
+#include "host/dos/names.h"
+#include "host/program_exit.h"
+#include "host/terminal/console.h"
+#include "host/terminal/tty.h"
+
+#ifndef QX_INSTALL_BIN_DIR
+#define QX_INSTALL_BIN_DIR "/usr/local/bin"
+#endif
+
+namespace host {
+
+namespace {
+
+constexpr size_t kMaxTail = 126;
+constexpr char kTailVariable[] = "QX_DOS_TAIL";
+constexpr char kErrorFdVariable[] = "QX_DOS_ERROR_FD";
+// The descriptor a runner gets for its start-failure report.
+constexpr int kRunnerErrorFd = 3;
+
+bool Executable(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+std::string BaseName(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The extractor's output is copied onto the console, so that it stays on the program's screen
+// (and in its transcript) instead of being painted over when the program takes the terminal
+// back. Its standard input is /dev/null: keys typed meanwhile stay with the program.
+bool CopyOutputToConsole(Console& con, int fd) {
+  char buf[4096];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) {
+      con.Flush();  // a pending Ctrl-Break is noticed at the next write
+      continue;
+    }
+    if (n <= 0) return true;
+    std::string text;
+    for (ssize_t i = 0; i < n; ++i) {
+      if (buf[i] == '\n') text += '\r';
+      text += buf[i];
+    }
+    con.Write(text);
+    con.Flush();
+  }
+}
+
+bool IsVariable(const std::string& entry, const char* name) {
+  size_t n = strlen(name);
+  return entry.size() > n && entry.compare(0, n, name) == 0 && entry[n] == '=';
+}
+
+// A pipe for a runner's report: our end non-blocking (a grandchild may hold the other end open
+// after the runner ended), its end never at the descriptor number it is moved to.
+bool MakePipe(int fds[2]) {
+  if (pipe2(fds, O_CLOEXEC) != 0) return false;
+  fcntl(fds[0], F_SETFL, O_NONBLOCK);
+  if (fds[1] == kRunnerErrorFd) {
+    int moved = fcntl(fds[1], F_DUPFD_CLOEXEC, kRunnerErrorFd + 1);
+    close(fds[1]);
+    fds[1] = moved;
+  }
+  if (fds[1] < 0) {
+    close(fds[0]);
+    return false;
+  }
+  return true;
+}
+
+// The DOS error a runner reported (0 when it reported none) and its line saying why, with no
+// control characters left in it.
+int ReadStartFailure(int fd, std::string& why) {
+  char buf[512];
+  ssize_t n = read(fd, buf, sizeof buf - 1);
+  if (n <= 0) return kErrNone;
+  buf[n] = '\0';
+  char* end = nullptr;
+  long error = strtol(buf, &end, 10);
+  if (end == buf || error <= 0 || error > 255) return kErrNone;
+  if (*end == '\n') ++end;
+  for (; *end != '\0' && *end != '\n'; ++end) {
+    const unsigned char c = static_cast<unsigned char>(*end);
+    if (c >= 32) why += c < 127 ? static_cast<char>(c) : '?';  // host text is not the PC's
+  }
+  return static_cast<int>(error);
+}
+
+}  // namespace
+
+std::vector<std::string> SplitAtBlanks(std::string_view text) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    size_t j = i;
+    while (j < text.size() && text[j] != ' ' && text[j] != '\t') ++j;
+    if (j > i) words.emplace_back(text.substr(i, j - i));
+    i = j;
+  }
+  return words;
+}
+
+std::vector<std::string> SplitCommandTail(std::string_view tail) {
+  return SplitAtBlanks(tail.substr(0, kMaxTail));
+}
+
+std::string FindSuiteProgram(const std::string& name) {
+  std::string beside = ExecutableDirectory();
+  if (!beside.empty()) {
+    for (const std::string& dir : {beside, beside + "/../bin"}) {
+      if (Executable(dir + "/" + name)) return dir + "/" + name;
+    }
+  }
+  std::string installed = std::string(QX_INSTALL_BIN_DIR) + "/" + name;
+  return Executable(installed) ? installed : std::string();
+}
+
+std::string FindOnPath(const std::string& name) {
+  const char* path = getenv("PATH");
+  std::string_view dirs = path == nullptr ? "/usr/local/bin:/usr/bin:/bin" : path;
+  while (true) {
+    size_t colon = dirs.find(':');
+    std::string dir(dirs.substr(0, colon));
+    std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+    if (Executable(candidate)) return candidate;
+    if (colon == std::string_view::npos) return {};
+    dirs.remove_prefix(colon + 1);
+  }
+}
+
+std::vector<std::string> EmulatorCommand() {
+  const char* setting = getenv("QX_DOSBOX");
+  std::vector<std::string> words = SplitAtBlanks(setting == nullptr ? "" : setting);
+  if (words.empty()) words.push_back("dosbox");
+  return words;
+}
+
+std::string InstalledEmulator() {
+  const std::string program = EmulatorCommand()[0];
+  if (program.find('/') != std::string::npos) return Executable(program) ? program : "";
+  return FindOnPath(program);
+}
+
+std::vector<std::string> DosRunnerCommand() {
+  const char* setting = getenv("QX_DOS_RUNNER");
+  std::vector<std::string> words = SplitAtBlanks(setting == nullptr ? "" : setting);
+  if (words.empty()) {
+    // Unasked, only when there is an emulator for our runner to run.
+    std::string runner = InstalledEmulator().empty() ? "" : FindSuiteProgram("qx-dosbox");
+    if (!runner.empty()) words.push_back(runner);
+    return words;
+  }
+  if (words[0].find('/') == std::string::npos) {
+    std::string ours = FindSuiteProgram(words[0]);
+    if (!ours.empty()) words[0] = ours;
+  }
+  return words;
+}
+
+RunnerChannel TakeRunnerChannel() {
+  RunnerChannel channel;
+  if (const char* tail = getenv(kTailVariable)) {
+    channel.has_tail = true;
+    channel.tail.assign(tail, strnlen(tail, kMaxTail));
+  }
+  if (const char* fd = getenv(kErrorFdVariable)) {
+    char* end = nullptr;
+    long n = strtol(fd, &end, 10);
+    if (*fd != '\0' && *end == '\0' && n >= 0 && n < 1024 &&
+        fcntl(static_cast<int>(n), F_GETFD) >= 0) {
+      channel.error_fd = static_cast<int>(n);
+      fcntl(channel.error_fd, F_SETFD, FD_CLOEXEC);
+    }
+  }
+  unsetenv(kTailVariable);
+  unsetenv(kErrorFdVariable);
+  return channel;
+}
+
+bool ReportStartFailure(const RunnerChannel& channel, int error, std::string_view why) {
+  if (channel.error_fd < 0) return false;
+  std::string text = std::to_string(error) + "\n" + std::string(why) + "\n";
+  return write(channel.error_fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
+
+ProgramKind KindOfProgram(const std::string& path) {
+  // Not waiting in open: a FIFO is no program file.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return ProgramKind::kUnreadable;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return ProgramKind::kUnreadable;
+  }
+  unsigned char head[4] = {};
+  ssize_t n = read(fd, head, sizeof head);
+  close(fd);
+  if (n >= 2 && head[0] == 'M' && head[1] == 'Z') return ProgramKind::kDos;
+  if (n >= 2 && head[0] == '#' && head[1] == '!') return ProgramKind::kHost;
+  if (n >= 4 && head[0] == 0x7f && head[1] == 'E' && head[2] == 'L' && head[3] == 'F') {
+    return ProgramKind::kHost;
+  }
+  return ProgramKind::kUnknown;
+}
+
+int PlanProgram(Dos& dos, std::string_view program, std::string_view tail, ProgramPlan& plan) {
+  plan = ProgramPlan{};
+  std::string path;
+  bool exists = false;
+  int error = 0;
+  if (program.empty()) return kErrFileNotFound;
+  if (!dos.Resolve(program, path, &exists, &error)) {
+    return error == kErrInvalidDrive ? kErrPathNotFound : error;
+  }
+  if (!exists) return kErrFileNotFound;
+  plan.tail = std::string(tail.substr(0, kMaxTail));
+  std::vector<std::string>& argv = plan.argv;
+  if (names::SameIgnoringCase(BaseName(path), "pkunzip.exe")) {
+    std::string extractor = FindSuiteProgram("qxunzip");
+    if (extractor.empty()) return kErrFileNotFound;
+    plan.via = ProgramPlan::Via::kExtractor;
+    argv.push_back(extractor);
+  } else {
+    switch (KindOfProgram(path)) {
+      case ProgramKind::kUnreadable:
+        return kErrAccessDenied;
+      case ProgramKind::kUnknown:
+        return kErrBadFormat;
+      case ProgramKind::kHost:
+        if (!Executable(path)) return kErrAccessDenied;
+        // A relative path would be looked up by the child's exec as a file name: keep it a path.
+        argv.push_back(path.find('/') == std::string::npos ? "./" + path : path);
+        break;
+      case ProgramKind::kDos:
+        argv = DosRunnerCommand();
+        if (argv.empty()) return kErrBadFormat;
+        plan.via = ProgramPlan::Via::kDosRunner;
+        argv.push_back(path);
+        break;
+    }
+  }
+  std::vector<std::string> args = SplitCommandTail(plan.tail);
+  argv.insert(argv.end(), args.begin(), args.end());
+  return kErrNone;
+}
+
+int Dos::StartProgram(Console& con, std::string_view program, std::string_view tail,
+                      int* exit_status) {
+  ProgramPlan plan;
+  int error = PlanProgram(*this, program, tail, plan);
+  if (error != kErrNone) return error;
+  const bool extractor = plan.via == ProgramPlan::Via::kExtractor;
+  const bool runner = plan.via == ProgramPlan::Via::kDosRunner;
+  std::vector<std::string> env;
+  for (std::string& e : ChildEnvironment()) {
+    if (!IsVariable(e, kTailVariable) && !IsVariable(e, kErrorFdVariable)) env.push_back(e);
+  }
+  // The runner's start-failure report comes back through a pipe.
+  int report[2] = {-1, -1};
+  if (runner) {
+    if (!MakePipe(report)) return kErrNotEnoughMemory;
+    env.push_back(std::string(kTailVariable) + "=" + plan.tail);
+    env.push_back(std::string(kErrorFdVariable) + "=" + std::to_string(kRunnerErrorFd));
+  }
+  std::vector<char*> cargv;
+  for (std::string& a : plan.argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  std::vector<char*> cenv;
+  for (std::string& e : env) cenv.push_back(e.data());
+  cenv.push_back(nullptr);
+
+  // The child starts with every signal at its default and none blocked, whatever we set up.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t all, none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  // The stand-in for pkunzip.exe writes into a pipe that we copy onto the console.
+  int out_pipe[2] = {-1, -1};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (runner) posix_spawn_file_actions_adddup2(&actions, report[1], kRunnerErrorFd);
+  if (extractor) {
+    if (pipe2(out_pipe, O_CLOEXEC) != 0) {
+      posix_spawn_file_actions_destroy(&actions);
+      posix_spawnattr_destroy(&attr);
+      return kErrNotEnoughMemory;
+    }
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 2);
+  } else {
+    // The child has the terminal, and Ctrl-C is its own (as with system()).
+    con.Suspend();
+    tty::IgnoreBreakSignals(true);
+  }
+  pid_t pid = -1;
+  // The runner of DOS programs may be a command looked up on PATH; every other program is a path.
+  bool search = plan.argv[0].find('/') == std::string::npos;
+  int rc = search ? posix_spawnp(&pid, cargv[0], &actions, &attr, cargv.data(), cenv.data())
+                  : posix_spawn(&pid, cargv[0], &actions, &attr, cargv.data(), cenv.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  if (runner) close(report[1]);
+  int status = 0;
+  if (extractor) {
+    close(out_pipe[1]);
+    if (rc == 0) {
+      try {
+        CopyOutputToConsole(con, out_pipe[0]);
+      } catch (const ProgramExit&) {
+        // Ctrl-Break: the extractor got the same SIGINT; do not leave it behind.
+        close(out_pipe[0]);
+        kill(pid, SIGTERM);
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        throw;
+      }
+    }
+    close(out_pipe[0]);
+  }
+  if (rc == 0) {
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  if (!extractor) {
+    tty::IgnoreBreakSignals(false);
+    con.Resume();
+  }
+  std::string why;
+  const int reported = runner ? ReadStartFailure(report[0], why) : kErrNone;
+  if (runner) close(report[0]);
+  // The runner's own line stays on our screen, above the program's report.
+  if (!why.empty()) {
+    con.Write(why + "\r\n");
+    con.Flush();
+  }
+  if (rc != 0) {
+    switch (rc) {
+      case ENOENT:
+      case ENOTDIR:
+        return kErrFileNotFound;
+      case ENOMEM:
+      case EAGAIN:
+      case E2BIG:
+        return kErrNotEnoughMemory;
+      case ENOEXEC:
+        return kErrBadFormat;
+      default:
+        return kErrAccessDenied;
+    }
+  }
+  if (reported != kErrNone) return reported;
+  if (exit_status != nullptr) {
+    *exit_status = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+  }
+  return kErrNone;
+}
+
+}  // namespace host

@@ -1,0 +1,70 @@
+// The pieces of program start that need no console, for tests; and the two sides of the
+// contract between the suite and a runner of DOS programs.
+//
+// A DOS program (a file with an MZ header) is started through a runner: the command in
+// QX_DOS_RUNNER (a bare name is looked for beside the suite's programs, then on PATH) or, when
+// that is unset and a DOS emulator is installed, the suite's own qx-dosbox. The runner is given
+// the program file and the tail's words as arguments, and besides them:
+//   QX_DOS_TAIL      the command tail exactly (blanks kept, at most 126 characters);
+//   QX_DOS_ERROR_FD  a descriptor on which it writes the DOS error number, in decimal, when the
+//                    program could not be started, so that the suite reports a start failure
+//                    instead of a run; a line of its own after the number says why, and the
+//                    suite shows it on its console before its report.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/dos/dos.h"
+
+namespace host {
+
+/// Words separated by blanks (spaces, tabs).
+std::vector<std::string> SplitAtBlanks(std::string_view text);
+/// The arguments a command tail gives: its first 126 characters split at blanks.
+std::vector<std::string> SplitCommandTail(std::string_view tail);
+
+enum class ProgramKind { kHost, kDos, kUnknown, kUnreadable };
+/// What a program file is, by its first bytes (ELF or #! a host program, MZ a DOS program).
+ProgramKind KindOfProgram(const std::string& path);
+
+/// How a program is started: argv[0] is the file to run (a bare name is looked up on PATH).
+struct ProgramPlan {
+  enum class Via { kDirect, kDosRunner, kExtractor };
+  Via via = Via::kDirect;
+  std::vector<std::string> argv;
+  std::string tail;  // what reaches the program: at most 126 characters
+};
+
+/// The plan that starts program with tail, or the DOS error why it cannot be started
+/// (2, 3, 5, 11).
+int PlanProgram(Dos& dos, std::string_view program, std::string_view tail, ProgramPlan& plan);
+
+/// An executable file of the suite: beside the running program, in the bin directory beside
+/// it (for tests in build/tests), or where the suite is installed. Empty when there is none.
+std::string FindSuiteProgram(const std::string& name);
+/// The first executable file called name in PATH's directories; empty when there is none.
+std::string FindOnPath(const std::string& name);
+
+/// The DOS emulator's command: QX_DOSBOX split at blanks, or "dosbox".
+std::vector<std::string> EmulatorCommand();
+/// The emulator's program file when it is there to be run (a path, or a name found on PATH).
+std::string InstalledEmulator();
+/// The runner of DOS programs (see above); empty when there is none (DOS error 11).
+std::vector<std::string> DosRunnerCommand();
+
+/// The runner's side: what the suite program that started it handed over.
+struct RunnerChannel {
+  bool has_tail = false;
+  std::string tail;
+  int error_fd = -1;
+};
+/// Takes QX_DOS_TAIL and QX_DOS_ERROR_FD out of the environment (so that the runner's own
+/// children do not see them, nor inherit the descriptor).
+RunnerChannel TakeRunnerChannel();
+/// Tells the suite program that started the runner that the DOS program could not be started,
+/// and why (one line). False when the runner was not started by one.
+bool ReportStartFailure(const RunnerChannel& channel, int error, std::string_view why);
+
+}  // namespace host

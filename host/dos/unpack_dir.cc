@@ -1,0 +1,290 @@
+// Unpacking into one directory: the listing, the temporaries, the signals that remove them.
+#include "host/dos/unpack_dir.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "host/terminal/tty.h"
+
+namespace host {
+namespace {
+
+constexpr std::string_view kTempPrefix = ".qxunzip-";
+constexpr size_t kTempRandom = 6;
+constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+
+// What the signal handler removes: the temporary of the directory being unpacked into, while
+// it exists. Set only with the end signals blocked.
+volatile sig_atomic_t g_dir_fd = -1;
+volatile sig_atomic_t g_temp_exists = 0;
+char g_temp[32];
+sigset_t g_end_signals;
+bool g_handlers_installed = false;
+
+void OnEndSignal(int signo) {
+  if (g_temp_exists && g_dir_fd >= 0) unlinkat(g_dir_fd, g_temp, 0);
+  raise(signo);  // SA_RESETHAND: the default action, once this handler returns
+}
+
+void InstallHandlers() {
+  if (g_handlers_installed) return;
+  g_handlers_installed = true;
+  sigemptyset(&g_end_signals);
+  for (int signo : kEndSignals) sigaddset(&g_end_signals, signo);
+  for (int signo : kEndSignals) {
+    struct sigaction old;
+    if (sigaction(signo, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;  // nohup
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = OnEndSignal;
+    sa.sa_mask = g_end_signals;
+    sa.sa_flags = SA_RESETHAND;
+    sigaction(signo, &sa, nullptr);
+  }
+}
+
+// The end signals held back while a temporary comes or goes, so that the handler's record of
+// it is never wrong.
+struct HeldSignals {
+  sigset_t old;
+  HeldSignals() { sigprocmask(SIG_BLOCK, &g_end_signals, &old); }
+  ~HeldSignals() { sigprocmask(SIG_SETMASK, &old, nullptr); }
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+};
+
+std::string Folded(std::string_view name) {
+  std::string out(name);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+bool IsTemporary(std::string_view name) {
+  if (name.size() != kTempPrefix.size() + kTempRandom || !name.starts_with(kTempPrefix))
+    return false;
+  for (char c : name.substr(kTempPrefix.size()))
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+std::string NewTemporaryName() {
+  static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char bytes[kTempRandom] = {};
+  if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+    uint64_t seed = static_cast<uint64_t>(getpid()) * 0x9E3779B97F4A7C15u;
+    for (unsigned char& b : bytes) b = static_cast<unsigned char>(seed >>= 7);
+  }
+  std::string name(kTempPrefix);
+  for (unsigned char b : bytes) name += kChars[b % (sizeof kChars - 1)];
+  return name;
+}
+
+void RecordTemporary(const UnpackDir& dir) {
+  HeldSignals held;
+  g_temp_exists = 0;
+  g_dir_fd = dir.fd;
+  std::snprintf(g_temp, sizeof g_temp, "%s", dir.temp.c_str());
+}
+
+// Gives the unnamed open file fd a name in dir; 0 or an errno value.
+// By the descriptor where the kernel lets us (its opener, or a process allowed to search
+// every directory), else through /proc.
+int LinkUnnamed(int dir_fd, int fd, const std::string& name) {
+  if (linkat(fd, "", dir_fd, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+  if (errno != EPERM && errno != ENOENT && errno != EINVAL) return errno;
+  char proc[64];
+  std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+  if (linkat(AT_FDCWD, proc, dir_fd, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  return errno;
+}
+
+int OpenUnnamed(int dir_fd) { return openat(dir_fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666); }
+
+// Whether files can be written unnamed here and linked in (not on every file system).
+bool UnnamedFilesWork(const UnpackDir& dir) {
+  int fd = OpenUnnamed(dir.fd);
+  if (fd < 0) return false;
+  bool linked;
+  {
+    HeldSignals held;
+    linked = LinkUnnamed(dir.fd, fd, dir.temp) == 0;
+    if (linked) unlinkat(dir.fd, dir.temp.c_str(), 0);
+  }
+  close(fd);
+  return linked;
+}
+
+// Puts the file under the temporary name in place of name (called with the end signals held);
+// 0 or an errno value. Over a file listed there, the two are swapped and the old one then
+// removed: renamed over an existing file, a new one would be written out to the disk at once
+// (ext4), which for many small files costs more than all the rest.
+int ReplaceByTemporary(const UnpackDir& dir, const std::string& name, bool listed) {
+  const char* temp = dir.temp.c_str();
+  if (listed && renameat2(dir.fd, temp, dir.fd, name.c_str(), RENAME_EXCHANGE) == 0) {
+    if (unlinkat(dir.fd, temp, 0) == 0 || errno != EISDIR) return 0;
+    // A directory has taken the file's place since the listing: it goes back.
+    renameat2(dir.fd, temp, dir.fd, name.c_str(), RENAME_EXCHANGE);
+    return EISDIR;
+  }
+  if (renameat(dir.fd, temp, dir.fd, name.c_str()) == 0) return 0;
+  return errno;
+}
+
+bool IsDirectory(int dir_fd, const struct dirent* e) {
+  if (e->d_type != DT_UNKNOWN) return e->d_type == DT_DIR;
+  struct stat st;
+  return fstatat(dir_fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Lists the directory's files by their folded names, removing temporaries of ours on the way.
+bool ListDirectory(UnpackDir& dir, std::string& why) {
+  int list_fd = dup(dir.fd);
+  DIR* d = list_fd < 0 ? nullptr : fdopendir(list_fd);
+  if (d == nullptr) {
+    why = std::strerror(errno);
+    if (list_fd >= 0) close(list_fd);
+    return false;
+  }
+  while (const struct dirent* e = readdir(d)) {
+    std::string_view name = e->d_name;
+    if (name == "." || name == ".." || IsDirectory(dir.fd, e)) continue;
+    if (IsTemporary(name) && unlinkat(dir.fd, e->d_name, 0) == 0) continue;
+    dir.groups[Folded(name)].names.emplace_back(name);
+  }
+  closedir(d);
+  return true;
+}
+
+}  // namespace
+
+bool OpenUnpackDir(const std::string& path, UnpackDir& dir, std::string& why) {
+  dir = UnpackDir{};
+  InstallHandlers();
+  dir.fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir.fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  if (!ListDirectory(dir, why)) {
+    CloseUnpackDir(dir);
+    return false;
+  }
+  dir.temp = NewTemporaryName();
+  RecordTemporary(dir);
+  dir.unnamed = UnnamedFilesWork(dir);
+  return true;
+}
+
+void CloseUnpackDir(UnpackDir& dir) {
+  if (dir.fd < 0) return;
+  {
+    HeldSignals held;
+    if (g_dir_fd == dir.fd) g_dir_fd = -1;
+  }
+  close(dir.fd);
+  dir.fd = -1;
+}
+
+const NameGroup* FilesNamedLike(const UnpackDir& dir, const std::string& name) {
+  auto it = dir.groups.find(Folded(name));
+  return it == dir.groups.end() || it->second.names.empty() ? nullptr : &it->second;
+}
+
+bool BeginFile(UnpackDir& dir, UnpackFile& file, std::string& why) {
+  file = UnpackFile{};
+  if (dir.unnamed) {
+    file.fd = OpenUnnamed(dir.fd);
+  } else {
+    HeldSignals held;
+    file.fd = openat(dir.fd, dir.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                     0666);
+    file.named = file.fd >= 0;
+    g_temp_exists = file.named;
+  }
+  if (file.fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+bool WriteToFile(UnpackFile& file, const char* data, size_t size, std::string& why) {
+  while (size > 0) {
+    ssize_t n = write(file.fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      why = std::strerror(errno);
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool CommitFile(UnpackDir& dir, UnpackFile& file, const std::string& name, std::string& why) {
+  NameGroup& group = dir.groups[Folded(name)];
+  bool exists = false;
+  for (const std::string& n : group.names) exists = exists || n == name;
+  int error = 0;
+  if (file.named) {
+    if (close(file.fd) != 0) error = errno;
+    file.fd = -1;
+    HeldSignals held;
+    if (error == 0) error = ReplaceByTemporary(dir, name, exists);
+    if (error != 0) unlinkat(dir.fd, dir.temp.c_str(), 0);
+    g_temp_exists = 0;
+  } else {
+    // A new name is linked straight in; an existing file is replaced through the temporary
+    // name, which the complete file holds only for that moment.
+    error = exists ? EEXIST : LinkUnnamed(dir.fd, file.fd, name);
+    if (error == EEXIST) {
+      HeldSignals held;
+      error = LinkUnnamed(dir.fd, file.fd, dir.temp);
+      if (error == 0) {
+        g_temp_exists = 1;
+        error = ReplaceByTemporary(dir, name, exists);
+        if (error != 0) unlinkat(dir.fd, dir.temp.c_str(), 0);
+        g_temp_exists = 0;
+      }
+    }
+    if (close(file.fd) != 0 && error == 0) error = errno;
+    file.fd = -1;
+  }
+  if (error != 0) {
+    why = std::strerror(error);
+    if (group.names.empty()) dir.groups.erase(Folded(name));
+    return false;
+  }
+  for (const std::string& other : group.names)
+    if (other != name) unlinkat(dir.fd, other.c_str(), 0);
+  group.names.assign(1, name);
+  group.ours = true;
+  return true;
+}
+
+void AbandonFile(UnpackDir& dir, UnpackFile& file) {
+  if (file.fd >= 0) close(file.fd);
+  file.fd = -1;
+  if (file.named) {
+    HeldSignals held;
+    unlinkat(dir.fd, dir.temp.c_str(), 0);
+    g_temp_exists = 0;
+  }
+  file.named = false;
+}
+
+bool OutputIsUtf8Terminal() { return isatty(STDOUT_FILENO) && tty::LocaleIsUtf8(); }
+
+}  // namespace host

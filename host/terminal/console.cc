@@ -1,0 +1,327 @@
+#include "host/terminal/console.h"
+
+#include <cstdlib>
+
+#include "host/program_exit.h"
+#include "host/terminal/console_impl.h"
+#include "host/terminal/cp437.h"
+#include "host/terminal/keys.h"
+#include "host/terminal/tty.h"
+
+namespace host {
+
+namespace {
+
+bool OnTerminal(const Console::Impl& c) {
+  return c.kind == ConsoleKind::kTerminal || c.kind == ConsoleKind::kPlain;
+}
+
+// Appends the frame that brings the terminal up to date.
+void Render(Console::Impl& c) {
+  if (c.kind != ConsoleKind::kTerminal || !c.taken || c.left) return;
+  NeedView(c);
+  c.out += RenderFrame(c.shown, c.screen, c.caps, c.view, c.use);
+  c.shown = c.screen;
+  UpdateResetSequence(c);
+}
+
+// Resumed after Ctrl-Z: the terminal is taken again; resized: the view is painted anew at
+// once, also while the program waits for a key.
+void TakeScreenSignals(Console::Impl& c) {
+  if (OnTerminal(c) && tty::TakeResumeSignal() && c.taken) TakeTerminal(c, false);
+  if (c.kind == ConsoleKind::kTerminal && tty::TakeResizeSignal()) {
+    TakeWindowSize(c);
+    if (c.taken) FlushOutput(c);
+  }
+}
+
+}  // namespace
+
+std::string ResetSequence(const Console::Impl& c) {
+  return c.kind == ConsoleKind::kTerminal ? c.caps.sgr0 + c.caps.cnorm : std::string();
+}
+
+void UpdateResetSequence(const Console::Impl& c) {
+  std::string bytes = ResetSequence(c);
+  if (c.kind == ConsoleKind::kTerminal && c.use.full_screen && !c.view.notice) {
+    TermView view = c.view;
+    bytes += LeaveTerminal(c.screen, c.caps, view, c.use);
+  }
+  tty::SetResetSequence(bytes);
+}
+
+bool Usable(const Console::Impl& c) {
+  return c.kind != ConsoleKind::kTerminal || !c.taken || ViewFits(c.view, c.use);
+}
+
+void TakeWindowSize(Console::Impl& c) {
+  NeedView(c);  // where the cursor was, at the size it was
+  tty::WindowSize(c.out_fd, c.view.term_cols, c.view.term_rows);
+  c.view.repaint = true;
+  c.view.cursor_col = 0;  // a terminal may move its cursor as it resizes
+}
+
+void CheckBreak(Console::Impl& c) {
+  TakeScreenSignals(c);
+  const bool signalled = c.kind != ConsoleKind::kScripted && tty::TakeBreakSignal();
+  if (!signalled && !c.break_raised) return;
+  c.break_raised = false;
+  TakeLateAnswer(c);  // not thrown away with the keys, nor waited for in vain then
+  c.keys.clear();
+  ResetKeys(c.decoder);
+  c.typeahead.clear();
+  if (OnTerminal(c)) tty::DiscardInput(c.in_fd);  // nothing left for the shell
+  if (c.kind == ConsoleKind::kTerminal && c.taken && (c.use.full_screen || c.view.notice)) {
+    // Below what was drawn, not inside it.
+    FlushOutput(c);
+    c.out += LeaveTerminal(c.screen, c.caps, c.view, c.use);
+    c.left = true;
+    c.out += "^C\r\n";
+  } else {
+    WriteRaw(c, "^C\r\n");
+  }
+  FlushOutput(c);
+  throw ProgramExit{255};
+}
+
+void WriteRaw(Console::Impl& c, std::string_view pc_chars) {
+  NeedScreenCursor(c);
+  if (c.kind == ConsoleKind::kScripted) c.transcript += pc_chars;
+  if (c.kind == ConsoleKind::kPlain) {
+    PlainWrite(c.plain, c.screen, pc_chars, c.out);
+    return;
+  }
+  // Every bell rings, where it was written: what came before it is shown first.
+  for (size_t at = 0;;) {
+    const size_t bell = pc_chars.find('\a', at);
+    ConsoleWrite(c.screen, pc_chars.substr(at, bell == std::string_view::npos ? bell : bell - at));
+    if (bell == std::string_view::npos) break;
+    if (c.kind == ConsoleKind::kTerminal) {
+      Render(c);
+      c.out += '\a';
+    }
+    at = bell + 1;
+  }
+  if (c.kind != ConsoleKind::kStream) return;
+  for (char ch : pc_chars) {
+    const auto b = static_cast<uint8_t>(ch);
+    if (b == 7 || b == 8 || b == 10 || b == 13) {
+      c.out += ch;
+    } else if (c.utf8) {
+      AppendUtf8(c.out, Cp437ToUnicode(b));
+    } else {
+      c.out += ch;  // the PC character itself
+    }
+  }
+}
+
+void FlushOutput(Console::Impl& c) {
+  if (c.kind == ConsoleKind::kScripted) return;
+  Render(c);
+  if (c.kind == ConsoleKind::kPlain) PlainFlush(c.plain, c.screen, c.out);
+  if (c.out.empty()) return;
+  tty::WriteAll(c.out_fd, c.out);
+  c.out.clear();
+}
+
+void PumpInput(Console::Impl& c, int timeout_ms) {
+  if (c.kind == ConsoleKind::kScripted || c.input_ended) return;
+  NeedView(c);  // the answer to the cursor query is not a key
+  std::vector<int> got;
+  if (!c.typeahead.empty()) {
+    FeedKeys(c.decoder, c.typeahead, tty::NowMs(), got);
+    c.typeahead.clear();
+  }
+  if (got.empty()) {
+    const int64_t now = tty::NowMs();
+    const int esc_wait = KeyWaitMs(c.decoder, now);
+    int wait = timeout_ms;
+    if (esc_wait >= 0 && (wait < 0 || esc_wait < wait)) wait = esc_wait;
+    std::string bytes;
+    const int n = tty::ReadSome(c.in_fd, bytes, wait);
+    if (n < 0) {
+      c.input_ended = true;
+      FinishKeys(c.decoder, got);
+    } else if (n > 0) {
+      FeedKeys(c.decoder, bytes, tty::NowMs(), got);
+    }
+    PollKeys(c.decoder, tty::NowMs(), got);
+  }
+  for (int k : got) {
+    if (k == kBreakCode) {
+      c.break_raised = true;
+    } else {
+      c.keys.push_back(k);
+    }
+  }
+}
+
+Console::Console(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Console::~Console() {
+  if (impl_) Restore();
+}
+
+int Console::ReadKey() {
+  Impl& c = *impl_;
+  CheckBreak(c);
+  // A stream's output waits while keys are queued: nobody answers it before they are read.
+  if (c.kind != ConsoleKind::kStream || c.keys.empty()) FlushOutput(c);
+  while (c.keys.empty() || !Usable(c)) {
+    if (!Usable(c)) c.keys.clear();  // keys typed on the notice act on nothing
+    if (c.kind == ConsoleKind::kScripted || c.input_ended) c.break_raised = true;
+    CheckBreak(c);
+    PumpInput(c, -1);
+    CheckBreak(c);
+  }
+  const int k = c.keys.front();
+  c.keys.pop_front();
+  return k;
+}
+
+bool Console::KeyPressed() {
+  Impl& c = *impl_;
+  CheckBreak(c);
+  FlushOutput(c);
+  if (c.keys.empty()) PumpInput(c, 0);
+  CheckBreak(c);
+  if (!Usable(c)) c.keys.clear();
+  return !c.keys.empty();
+}
+
+void Console::FlushKeys() {
+  Impl& c = *impl_;
+  CheckBreak(c);
+  while (!c.input_ended && OnTerminal(c)) {
+    const size_t before = c.keys.size();
+    PumpInput(c, 0);
+    if (c.keys.size() == before) break;
+  }
+  c.keys.clear();
+  CheckBreak(c);
+}
+
+std::string Console::ReadLine(int max_len) {
+  std::string line;
+  for (;;) {
+    const int k = ReadKey();
+    if (k == kExtendedKey) {
+      ReadKey();  // scan codes take no part in line input
+    } else if (k == kKeyEnter) {
+      Write("\r\n");
+      return line;
+    } else if (k == kKeyBackspace) {
+      if (!line.empty()) {
+        line.pop_back();
+        Write("\b \b");
+      }
+    } else if (k >= 32 && k <= 255 && static_cast<int>(line.size()) < max_len) {
+      line += static_cast<char>(k);
+      Write(std::string(1, static_cast<char>(k)));
+    }
+  }
+}
+
+void Console::Write(std::string_view pc_chars) {
+  CheckBreak(*impl_);
+  WriteRaw(*impl_, pc_chars);
+}
+
+void Console::WriteLine(std::string_view pc_chars) {
+  Write(pc_chars);
+  Write("\r\n");
+}
+
+void Console::ClearScreen() {
+  CheckBreak(*impl_);
+  host::ClearScreen(impl_->screen);
+  CursorPlaced(*impl_);
+}
+
+void Console::GotoXY(int col, int row) {
+  CheckBreak(*impl_);
+  if (host::GotoXY(impl_->screen, col, row)) CursorPlaced(*impl_);
+}
+
+int Console::WhereX() const {
+  NeedScreenCursor(*impl_);
+  return impl_->screen.cursor_col;
+}
+
+int Console::WhereY() const {
+  NeedScreenCursor(*impl_);
+  return impl_->screen.cursor_row;
+}
+
+void Console::ClrEol() {
+  CheckBreak(*impl_);
+  NeedScreenCursor(*impl_);
+  ClearToEndOfLine(impl_->screen);
+}
+
+void Console::SetTextAttr(uint8_t attr) { impl_->screen.text_attr = attr; }
+uint8_t Console::TextAttr() const { return impl_->screen.text_attr; }
+
+void Console::PokeVideo(int offset, const uint8_t* bytes, int count) {
+  CheckBreak(*impl_);
+  host::PokeVideo(impl_->screen, offset, bytes, count);
+}
+
+int Console::VideoMode() const { return impl_->video_mode; }
+bool Console::CursorAddressing() const { return impl_->kind != ConsoleKind::kPlain; }
+
+void Console::SetScreenUse(const ScreenUse& use) {
+  impl_->use = use;
+  UpdateResetSequence(*impl_);
+}
+
+void Console::Delay(int ms) {
+  Impl& c = *impl_;
+  CheckBreak(c);
+  FlushOutput(c);
+  if (ms <= 0) return;
+  c.delayed_ms += ms;
+  if (c.kind == ConsoleKind::kScripted) return;
+  const int64_t until = tty::NowMs() + static_cast<long long>(ms) * c.delay_scale / 100;
+  for (int64_t left; (left = until - tty::NowMs()) > 0;) {
+    if (tty::WaitForSignal(static_cast<int>(left))) TakeScreenSignals(c);
+  }
+}
+
+void Console::Flush() { FlushOutput(*impl_); }
+
+void Console::Suspend() {
+  Impl& c = *impl_;
+  FlushOutput(c);
+  if (OnTerminal(c) && c.taken) ReleaseTerminal(c, false);
+}
+
+void Console::Resume() {
+  Impl& c = *impl_;
+  if (OnTerminal(c) && !c.taken && !c.restored) TakeTerminal(c, true);
+}
+
+void Console::Restore() {
+  Impl& c = *impl_;
+  if (c.restored) return;
+  FlushOutput(c);
+  if (OnTerminal(c) && c.taken) ReleaseTerminal(c, true);
+  c.restored = true;
+}
+
+const CellScreen& Console::Screen() const { return impl_->screen; }
+const std::string& Console::Transcript() const { return impl_->transcript; }
+void Console::ClearTranscript() { impl_->transcript.clear(); }
+
+void Console::PushKeys(const std::vector<int>& codes) {
+  impl_->keys.insert(impl_->keys.end(), codes.begin(), codes.end());
+}
+
+void Console::PushText(std::string_view typed) {
+  for (char ch : typed) impl_->keys.push_back(static_cast<uint8_t>(ch));
+}
+
+void Console::RaiseBreak() { impl_->break_raised = true; }
+long Console::DelayedMs() const { return impl_->delayed_ms; }
+
+}  // namespace host

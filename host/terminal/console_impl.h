@@ -1,0 +1,100 @@
+// The state behind a Console: one struct for the four kinds (terminal, plain terminal, stream,
+// scripted).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "host/terminal/cell_screen.h"
+#include "host/terminal/console.h"
+#include "host/terminal/key_decoder.h"
+#include "host/terminal/plain_output.h"
+#include "host/terminal/screen_use.h"
+#include "host/terminal/terminal_output.h"
+
+namespace host {
+
+// kPlain: a terminal without cursor addressing (TERM=dumb): keys raw, output the plain stream.
+enum class ConsoleKind { kTerminal, kPlain, kStream, kScripted };
+
+struct Console::Impl {
+  ConsoleKind kind = ConsoleKind::kScripted;
+  CellScreen screen;
+  std::deque<int> keys;  // the keyboard buffer
+  bool break_raised = false;
+  bool input_ended = false;
+  int video_mode = 3;
+  ScreenUse use;
+  int delay_scale = 100;  // percent
+  long delayed_ms = 0;
+  std::string transcript;  // scripted console only
+
+  // Stream and terminal.
+  int in_fd = 0;
+  int out_fd = 1;
+  KeyDecoder decoder;
+  std::string typeahead;  // bytes read before the decoder was ready
+  std::string out;        // output not yet written
+  bool utf8 = false;
+  PlainView plain;  // plain terminal
+
+  // Terminal.
+  CellScreen shown;  // what the terminal shows
+  TermCaps caps;
+  TermView view;
+  std::string keypad_on;
+  std::string keypad_off;
+  bool taken = false;  // the terminal is in our modes
+  // The cursor position query is sent as the terminal is taken and its answer taken only when
+  // something needs it, so that the program loads meanwhile.
+  bool cursor_unknown = false;  // the screen's cursor waits for the answer
+  bool origin_unknown = false;  // and so do the view's origin and the terminal's cursor
+  int64_t answer_due_ms = 0;    // how long the answer is waited for
+  bool left = false;            // LeaveTerminal has been sent
+  bool restored = false;
+};
+
+/// Ctrl-Break when one is pending: empties the keyboard buffer, writes "^C" CR LF and throws
+/// ProgramExit{255}. Also takes back the terminal after Ctrl-Z.
+void CheckBreak(Console::Impl& c);
+/// Writes at the cursor without looking for Ctrl-Break.
+void WriteRaw(Console::Impl& c, std::string_view pc_chars);
+/// Sends what is waiting to the terminal or the output stream.
+void FlushOutput(Console::Impl& c);
+/// Reads whatever input is there (waiting at most timeout_ms, -1 for ever) into the keyboard
+/// buffer; returns at once when a signal arrives.
+void PumpInput(Console::Impl& c, int timeout_ms);
+/// Takes the terminal again: after Ctrl-Z the whole screen is drawn anew; after a child program
+/// a line program goes on below what the child wrote (as at the start), a full-screen program
+/// is drawn anew.
+void TakeTerminal(Console::Impl& c, bool after_child);
+/// Gives the terminal back as it was found; `leaving`: for good (not for a child program).
+void ReleaseTerminal(Console::Impl& c, bool leaving);
+/// The bytes that undo what the console set on the terminal (pen, cursor).
+std::string ResetSequence(const Console::Impl& c);
+/// Hands the signal handlers what they write on the way out: ResetSequence, and a full-screen
+/// program's cursor below what it drew.
+void UpdateResetSequence(const Console::Impl& c);
+/// Whether keys reach the program: not while the terminal is too small for it.
+bool Usable(const Console::Impl& c);
+/// The window size once more; the next frame repaints the whole view.
+void TakeWindowSize(Console::Impl& c);
+
+/// The cursor query's answer for what still waits for it (see above): the screen's cursor
+/// (Write, ClrEol, WhereX), the view (a frame, a resize, giving the terminal back, reading keys).
+void NeedScreenCursor(Console::Impl& c);
+void NeedView(Console::Impl& c);
+/// The program placed the cursor (GotoXY, ClearScreen): on a terminal of at most 25 rows the
+/// view's origin is its first row wherever the terminal's cursor is, so no answer is needed.
+void CursorPlaced(Console::Impl& c);
+/// Before the terminal goes to others: an answer still on its way is taken, not left to them.
+void TakeLateAnswer(Console::Impl& c);
+
+/// QX_DELAY_SCALE: a percentage for every wait (100 when unset or not a number).
+int ParseDelayScale(const char* text);
+/// A stream-mode console over the given descriptors (keys from in_fd, plain output to out_fd).
+std::unique_ptr<Console> MakeStreamConsole(int in_fd, int out_fd, bool utf8);
+
+}  // namespace host
