@@ -67,9 +67,10 @@ build: deps-test
 	cmake --build --preset dev
 
 # The programs for the demo: a build tree set up already is used as it is; a fresh one gets the
-# programs alone, without the test libraries.
+# programs alone, without the test libraries, and as a user's build: a compiler newer than ours
+# may warn where ours does not, and that must not stop the demo.
 build-programs: deps-build
-	[ -f build/CMakeCache.txt ] || cmake --preset dev -DBUILD_TESTING=OFF >/dev/null
+	[ -f build/CMakeCache.txt ] || cmake --preset dev -DBUILD_TESTING=OFF -DQX_WERROR=OFF >/dev/null
 	cmake --build --preset dev
 
 test-dev: build
