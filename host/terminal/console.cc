@@ -309,19 +309,4 @@ void Console::Restore() {
   c.restored = true;
 }
 
-const CellScreen& Console::Screen() const { return impl_->screen; }
-const std::string& Console::Transcript() const { return impl_->transcript; }
-void Console::ClearTranscript() { impl_->transcript.clear(); }
-
-void Console::PushKeys(const std::vector<int>& codes) {
-  impl_->keys.insert(impl_->keys.end(), codes.begin(), codes.end());
-}
-
-void Console::PushText(std::string_view typed) {
-  for (char ch : typed) impl_->keys.push_back(static_cast<uint8_t>(ch));
-}
-
-void Console::RaiseBreak() { impl_->break_raised = true; }
-long Console::DelayedMs() const { return impl_->delayed_ms; }
-
 }  // namespace host

@@ -183,11 +183,4 @@ std::unique_ptr<Console> MakeStreamConsole(int in_fd, int out_fd, bool utf8) {
   return std::make_unique<Console>(std::move(c));
 }
 
-std::unique_ptr<Console> MakeScriptedConsole(int video_mode) {
-  auto c = std::make_unique<Console::Impl>();
-  c->kind = ConsoleKind::kScripted;
-  c->video_mode = video_mode;
-  return std::make_unique<Console>(std::move(c));
-}
-
 }  // namespace host
