@@ -7,9 +7,7 @@
 namespace host::testing {
 
 ScriptedConsole::ScriptedConsole(int video_mode) {
-  auto impl = std::make_unique<Console::Impl>();
-  impl->kind = ConsoleKind::kScripted;
-  impl->video_mode = video_mode;
+  std::unique_ptr<Console::Impl> impl = ScriptedConsoleState(video_mode);
   impl_ = impl.get();
   console_ = std::make_unique<Console>(std::move(impl));
 }
