@@ -12,6 +12,7 @@
 #include "host/program_exit.h"
 #include "host/terminal/console.h"
 #include "host/testing/scratch_dir.h"
+#include "host/testing/scripted_console.h"
 
 namespace host {
 namespace {
@@ -180,21 +181,22 @@ TEST_F(DosFiles, FaultPlanCountsOneKindAndCanWriteHalf) {
 }
 
 TEST_F(DosFiles, FatalReport) {
-  auto con = MakeScriptedConsole();
+  testing::ScriptedConsole script;
+  Console& con = script.console();
   WriteFile(dir_.File("x"), "");
-  CheckFatal(*con, dos_, "Nowhere");  // nothing pending: goes on
-  EXPECT_EQ(con->Transcript(), "");
+  CheckFatal(con, dos_, "Nowhere");  // nothing pending: goes on
+  EXPECT_EQ(script.Transcript(), "");
   dos_.OpenText(f_, "missing.msg");
   try {
-    CheckFatal(*con, dos_, "LoadMessages");
+    CheckFatal(con, dos_, "LoadMessages");
     FAIL() << "no exit";
   } catch (const ProgramExit& e) {
     EXPECT_EQ(e.code, 2);
   }
-  EXPECT_EQ(con->Transcript(), "Runtime error 2 at LoadMessages.\r\n");
+  EXPECT_EQ(script.Transcript(), "Runtime error 2 at LoadMessages.\r\n");
   EXPECT_EQ(dos_.IoResult(), 0);
   try {
-    FatalError(*con, 106, "ReadNumber");
+    FatalError(con, 106, "ReadNumber");
   } catch (const ProgramExit& e) {
     EXPECT_EQ(e.code, 106);
   }

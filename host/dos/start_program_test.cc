@@ -12,6 +12,7 @@
 #include "host/dos/dos.h"
 #include "host/terminal/console.h"
 #include "host/testing/scratch_dir.h"
+#include "host/testing/scripted_console.h"
 
 namespace host {
 namespace {
@@ -61,7 +62,8 @@ class StartProgram : public ::testing::Test {
   void TearDown() override { unsetenv("QX_DOS_RUNNER"); }
   ScratchDir dir_{{.working_directory = true}};
   Dos dos_;
-  std::unique_ptr<Console> con_ = MakeScriptedConsole();
+  testing::ScriptedConsole script_;
+  Console* con_ = &script_.console();
 };
 
 TEST_F(StartProgram, ScriptRunsDirectlyWithTheTailSplitAtBlanks) {
@@ -122,10 +124,10 @@ TEST_F(StartProgram, TheRunnerGetsTheExactTailAndReportsStartFailures) {
   // Its report is the start's outcome: no exit status then, and its line on the console.
   setenv("FAIL_WITH", "2", 1);
   status = -1;
-  con_->ClearTranscript();
+  script_.ClearTranscript();
   EXPECT_EQ(dos_.StartProgram(*con_, "QX.EXE", " DEMO.LBL", &status), 2);
   EXPECT_EQ(status, -1);
-  EXPECT_EQ(con_->Transcript(), "no emulator\r\n");
+  EXPECT_EQ(script_.Transcript(), "no emulator\r\n");
   setenv("FAIL_WITH", "junk", 1);
   EXPECT_EQ(dos_.StartProgram(*con_, "QX.EXE", " DEMO.LBL", &status), 0);
   EXPECT_EQ(status, 127);

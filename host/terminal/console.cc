@@ -12,13 +12,9 @@ namespace host {
 
 namespace {
 
-bool OnTerminal(const Console::Impl& c) {
-  return c.kind == ConsoleKind::kTerminal || c.kind == ConsoleKind::kPlain;
-}
-
 // Appends the frame that brings the terminal up to date.
-void Render(Console::Impl& c) {
-  if (c.kind != ConsoleKind::kTerminal || !c.taken || c.left) return;
+void RenderView(Console::Impl& c) {
+  if (!c.taken || c.left) return;
   NeedView(c);
   c.out += RenderFrame(c.shown, c.screen, c.caps, c.view, c.use);
   c.shown = c.screen;
@@ -28,31 +24,75 @@ void Render(Console::Impl& c) {
 // Resumed after Ctrl-Z: the terminal is taken again; resized: the view is painted anew at
 // once, also while the program waits for a key.
 void TakeScreenSignals(Console::Impl& c) {
-  if (OnTerminal(c) && tty::TakeResumeSignal() && c.taken) TakeTerminal(c, false);
-  if (c.kind == ConsoleKind::kTerminal && tty::TakeResizeSignal()) {
+  if (c.on_terminal && tty::TakeResumeSignal() && c.taken) TakeTerminal(c, false);
+  if (c.draws_view && tty::TakeResizeSignal()) {
     TakeWindowSize(c);
     if (c.taken) FlushOutput(c);
   }
 }
 
+// The outputs (ConsoleOutput, chosen at open): written characters on the screen, and what goes
+// out for them.
+
+// Every bell rings, where it was written: what came before it is shown first.
+void WriteView(Console::Impl& c, std::string_view pc_chars) {
+  for (size_t at = 0;;) {
+    const size_t bell = pc_chars.find('\a', at);
+    ConsoleWrite(c.screen, pc_chars.substr(at, bell == std::string_view::npos ? bell : bell - at));
+    if (bell == std::string_view::npos) break;
+    RenderView(c);
+    c.out += '\a';
+    at = bell + 1;
+  }
+}
+
+void WritePlain(Console::Impl& c, std::string_view pc_chars) {
+  PlainWrite(c.plain, c.screen, pc_chars, c.out);
+}
+
+void WriteStream(Console::Impl& c, std::string_view pc_chars) {
+  ConsoleWrite(c.screen, pc_chars);
+  for (char ch : pc_chars) {
+    const auto b = static_cast<uint8_t>(ch);
+    if (b == 7 || b == 8 || b == 10 || b == 13) {
+      c.out += ch;
+    } else if (c.utf8) {
+      AppendUtf8(c.out, Cp437ToUnicode(b));
+    } else {
+      c.out += ch;  // the PC character itself
+    }
+  }
+}
+
+void WriteScript(Console::Impl& c, std::string_view pc_chars) {
+  c.transcript += pc_chars;
+  ConsoleWrite(c.screen, pc_chars);
+}
+
+void RenderPlain(Console::Impl& c) { PlainFlush(c.plain, c.screen, c.out); }
+void RenderNothing(Console::Impl&) {}
+
 }  // namespace
 
+const ConsoleOutput kViewOutput{WriteView, RenderView};
+const ConsoleOutput kPlainOutput{WritePlain, RenderPlain};
+const ConsoleOutput kStreamOutput{WriteStream, RenderNothing};
+const ConsoleOutput kScriptOutput{WriteScript, RenderNothing};
+
 std::string ResetSequence(const Console::Impl& c) {
-  return c.kind == ConsoleKind::kTerminal ? c.caps.sgr0 + c.caps.cnorm : std::string();
+  return c.draws_view ? c.caps.sgr0 + c.caps.cnorm : std::string();
 }
 
 void UpdateResetSequence(const Console::Impl& c) {
   std::string bytes = ResetSequence(c);
-  if (c.kind == ConsoleKind::kTerminal && c.use.full_screen && !c.view.notice) {
+  if (c.draws_view && c.use.full_screen && !c.view.notice) {
     TermView view = c.view;
     bytes += LeaveTerminal(c.screen, c.caps, view, c.use);
   }
   tty::SetResetSequence(bytes);
 }
 
-bool Usable(const Console::Impl& c) {
-  return c.kind != ConsoleKind::kTerminal || !c.taken || ViewFits(c.view, c.use);
-}
+bool Usable(const Console::Impl& c) { return !c.draws_view || !c.taken || ViewFits(c.view, c.use); }
 
 void TakeWindowSize(Console::Impl& c) {
   NeedView(c);  // where the cursor was, at the size it was
@@ -63,15 +103,15 @@ void TakeWindowSize(Console::Impl& c) {
 
 void CheckBreak(Console::Impl& c) {
   TakeScreenSignals(c);
-  const bool signalled = c.kind != ConsoleKind::kScripted && tty::TakeBreakSignal();
+  const bool signalled = !c.scripted && tty::TakeBreakSignal();
   if (!signalled && !c.break_raised) return;
   c.break_raised = false;
   TakeLateAnswer(c);  // not thrown away with the keys, nor waited for in vain then
   c.keys.clear();
   ResetKeys(c.decoder);
   c.typeahead.clear();
-  if (OnTerminal(c)) tty::DiscardInput(c.in_fd);  // nothing left for the shell
-  if (c.kind == ConsoleKind::kTerminal && c.taken && (c.use.full_screen || c.view.notice)) {
+  if (c.on_terminal) tty::DiscardInput(c.in_fd);  // nothing left for the shell
+  if (c.draws_view && c.taken && (c.use.full_screen || c.view.notice)) {
     // Below what was drawn, not inside it.
     FlushOutput(c);
     c.out += LeaveTerminal(c.screen, c.caps, c.view, c.use);
@@ -86,46 +126,18 @@ void CheckBreak(Console::Impl& c) {
 
 void WriteRaw(Console::Impl& c, std::string_view pc_chars) {
   NeedScreenCursor(c);
-  if (c.kind == ConsoleKind::kScripted) c.transcript += pc_chars;
-  if (c.kind == ConsoleKind::kPlain) {
-    PlainWrite(c.plain, c.screen, pc_chars, c.out);
-    return;
-  }
-  // Every bell rings, where it was written: what came before it is shown first.
-  for (size_t at = 0;;) {
-    const size_t bell = pc_chars.find('\a', at);
-    ConsoleWrite(c.screen, pc_chars.substr(at, bell == std::string_view::npos ? bell : bell - at));
-    if (bell == std::string_view::npos) break;
-    if (c.kind == ConsoleKind::kTerminal) {
-      Render(c);
-      c.out += '\a';
-    }
-    at = bell + 1;
-  }
-  if (c.kind != ConsoleKind::kStream) return;
-  for (char ch : pc_chars) {
-    const auto b = static_cast<uint8_t>(ch);
-    if (b == 7 || b == 8 || b == 10 || b == 13) {
-      c.out += ch;
-    } else if (c.utf8) {
-      AppendUtf8(c.out, Cp437ToUnicode(b));
-    } else {
-      c.out += ch;  // the PC character itself
-    }
-  }
+  c.output.write(c, pc_chars);
 }
 
 void FlushOutput(Console::Impl& c) {
-  if (c.kind == ConsoleKind::kScripted) return;
-  Render(c);
-  if (c.kind == ConsoleKind::kPlain) PlainFlush(c.plain, c.screen, c.out);
+  c.output.render(c);
   if (c.out.empty()) return;
   tty::WriteAll(c.out_fd, c.out);
   c.out.clear();
 }
 
 void PumpInput(Console::Impl& c, int timeout_ms) {
-  if (c.kind == ConsoleKind::kScripted || c.input_ended) return;
+  if (c.input_ended) return;
   NeedView(c);  // the answer to the cursor query is not a key
   std::vector<int> got;
   if (!c.typeahead.empty()) {
@@ -165,11 +177,12 @@ Console::~Console() {
 int Console::ReadKey() {
   Impl& c = *impl_;
   CheckBreak(c);
-  // A stream's output waits while keys are queued: nobody answers it before they are read.
-  if (c.kind != ConsoleKind::kStream || c.keys.empty()) FlushOutput(c);
+  // A terminal shows the output before every key read; a stream's waits while keys are queued:
+  // nobody answers it before they are read.
+  if (c.on_terminal || c.keys.empty()) FlushOutput(c);
   while (c.keys.empty() || !Usable(c)) {
     if (!Usable(c)) c.keys.clear();  // keys typed on the notice act on nothing
-    if (c.kind == ConsoleKind::kScripted || c.input_ended) c.break_raised = true;
+    if (c.input_ended) c.break_raised = true;
     CheckBreak(c);
     PumpInput(c, -1);
     CheckBreak(c);
@@ -192,7 +205,7 @@ bool Console::KeyPressed() {
 void Console::FlushKeys() {
   Impl& c = *impl_;
   CheckBreak(c);
-  while (!c.input_ended && OnTerminal(c)) {
+  while (!c.input_ended && c.on_terminal) {
     const size_t before = c.keys.size();
     PumpInput(c, 0);
     if (c.keys.size() == before) break;
@@ -268,7 +281,7 @@ void Console::PokeVideo(int offset, const uint8_t* bytes, int count) {
 }
 
 int Console::VideoMode() const { return impl_->video_mode; }
-bool Console::CursorAddressing() const { return impl_->kind != ConsoleKind::kPlain; }
+bool Console::CursorAddressing() const { return impl_->draws_view || !impl_->on_terminal; }
 
 void Console::SetScreenUse(const ScreenUse& use) {
   impl_->use = use;
@@ -281,7 +294,7 @@ void Console::Delay(int ms) {
   FlushOutput(c);
   if (ms <= 0) return;
   c.delayed_ms += ms;
-  if (c.kind == ConsoleKind::kScripted) return;
+  if (c.scripted) return;
   const int64_t until = tty::NowMs() + static_cast<long long>(ms) * c.delay_scale / 100;
   for (int64_t left; (left = until - tty::NowMs()) > 0;) {
     if (tty::WaitForSignal(static_cast<int>(left))) TakeScreenSignals(c);
@@ -293,35 +306,20 @@ void Console::Flush() { FlushOutput(*impl_); }
 void Console::Suspend() {
   Impl& c = *impl_;
   FlushOutput(c);
-  if (OnTerminal(c) && c.taken) ReleaseTerminal(c, false);
+  if (c.taken) ReleaseTerminal(c, false);
 }
 
 void Console::Resume() {
   Impl& c = *impl_;
-  if (OnTerminal(c) && !c.taken && !c.restored) TakeTerminal(c, true);
+  if (c.on_terminal && !c.taken && !c.restored) TakeTerminal(c, true);
 }
 
 void Console::Restore() {
   Impl& c = *impl_;
   if (c.restored) return;
   FlushOutput(c);
-  if (OnTerminal(c) && c.taken) ReleaseTerminal(c, true);
+  if (c.taken) ReleaseTerminal(c, true);
   c.restored = true;
 }
-
-const CellScreen& Console::Screen() const { return impl_->screen; }
-const std::string& Console::Transcript() const { return impl_->transcript; }
-void Console::ClearTranscript() { impl_->transcript.clear(); }
-
-void Console::PushKeys(const std::vector<int>& codes) {
-  impl_->keys.insert(impl_->keys.end(), codes.begin(), codes.end());
-}
-
-void Console::PushText(std::string_view typed) {
-  for (char ch : typed) impl_->keys.push_back(static_cast<uint8_t>(ch));
-}
-
-void Console::RaiseBreak() { impl_->break_raised = true; }
-long Console::DelayedMs() const { return impl_->delayed_ms; }
 
 }  // namespace host

@@ -3,7 +3,8 @@
 // that fits the terminal, see terminal_output.h), a terminal without cursor addressing
 // (TERM=dumb: keys one at a time, output the plain character stream), stream mode (standard
 // input or output is not a terminal: keys are the bytes of stdin, output the plain character
-// stream), and a scripted console for tests.
+// stream), and a scripted console for tests (keys from a script, nothing reaching a terminal;
+// its test methods are on host::testing::ScriptedConsole).
 //
 // Every console input or output first looks for a pending Ctrl-Break (Ctrl-C at the terminal,
 // SIGINT, or the end of the input in stream and scripted mode): it empties the keyboard buffer,
@@ -14,9 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "host/terminal/cell_screen.h"
 #include "host/terminal/screen_use.h"
 
 namespace host {
@@ -77,29 +76,11 @@ class Console {
   /// Restores the terminal (modes, cursor, colours); called once on the way out.
   void Restore();
 
-  // For tests (scripted console only; harmless on the others).
-  const CellScreen& Screen() const;
-  /// Every character written with Write/WriteLine/echo, in order, as written.
-  const std::string& Transcript() const;
-  void ClearTranscript();
-  /// Queues DOS key codes (an extended key as 0 and its scan code).
-  void PushKeys(const std::vector<int>& codes);
-  void PushText(std::string_view typed);  // each byte one key
-  /// Makes the next console operation see a Ctrl-Break.
-  void RaiseBreak();
-  /// Total milliseconds waited through Delay (scripted console).
-  long DelayedMs() const;
-
-  Impl& impl() { return *impl_; }
-
  private:
   std::unique_ptr<Impl> impl_;
 };
 
 /// The console of this process: the terminal when stdin and stdout are terminals, else stream mode.
 std::unique_ptr<Console> OpenConsole();
-/// A console for tests: keys come from PushKeys/PushText; when they run out, the next read is a
-/// Ctrl-Break. Nothing reaches a terminal.
-std::unique_ptr<Console> MakeScriptedConsole(int video_mode = 3);
 
 }  // namespace host

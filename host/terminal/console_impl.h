@@ -1,5 +1,6 @@
 // The state behind a Console: one struct for the four kinds (terminal, plain terminal, stream,
-// scripted).
+// scripted). The kind is chosen once, as the console is opened: how output goes out, and the
+// flags below; the operations never ask which kind it is.
 #pragma once
 
 #include <cstdint>
@@ -16,11 +17,25 @@
 
 namespace host {
 
-// kPlain: a terminal without cursor addressing (TERM=dumb): keys raw, output the plain stream.
-enum class ConsoleKind { kTerminal, kPlain, kStream, kScripted };
+/// How output goes out: `write` puts written characters on the screen and adds what goes out
+/// for them to `out` (or the transcript); `render` adds what the screen's changes still need.
+struct ConsoleOutput {
+  void (*write)(Console::Impl& c, std::string_view pc_chars);
+  void (*render)(Console::Impl& c);
+};
+extern const ConsoleOutput kViewOutput;    // a terminal: the screen drawn as a view over it
+extern const ConsoleOutput kPlainOutput;   // a terminal without cursor addressing (TERM=dumb)
+extern const ConsoleOutput kStreamOutput;  // not a terminal: the plain characters
+extern const ConsoleOutput kScriptOutput;  // a test's: the screen and the transcript only
 
 struct Console::Impl {
-  ConsoleKind kind = ConsoleKind::kScripted;
+  // Chosen as the console is opened (stream mode unless the opener says otherwise). Keys come
+  // from in_fd through the decoder, but for a scripted console's, which are all in the buffer
+  // from the start: its input has ended.
+  ConsoleOutput output = kStreamOutput;
+  bool on_terminal = false;  // keys raw; the terminal taken and given back (terminal, plain)
+  bool draws_view = false;   // the screen is a view over the terminal (terminal)
+  bool scripted = false;     // a test's: no signals reach it, its waits are counted, not slept
   CellScreen screen;
   std::deque<int> keys;  // the keyboard buffer
   bool break_raised = false;
@@ -96,5 +111,8 @@ void TakeLateAnswer(Console::Impl& c);
 int ParseDelayScale(const char* text);
 /// A stream-mode console over the given descriptors (keys from in_fd, plain output to out_fd).
 std::unique_ptr<Console> MakeStreamConsole(int in_fd, int out_fd, bool utf8);
+/// The state of a scripted console (host/testing/scripted_console.h): keys only from the buffer
+/// (when they run out, the next read is a Ctrl-Break), nothing reaching a terminal.
+std::unique_ptr<Console::Impl> ScriptedConsoleState(int video_mode);
 
 }  // namespace host

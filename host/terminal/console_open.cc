@@ -38,7 +38,7 @@ void LayOverTerminal(Console::Impl& c) {
 // Takes the terminal (keys raw) and lays the screen over it, as early as can be: raw mode
 // first, so that the answer to the cursor query is not echoed.
 void TakeTerminalAtStart(Console::Impl& c, const tty::TerminalInfo& info) {
-  if (c.kind == ConsoleKind::kTerminal) c.caps = info.caps;
+  if (c.draws_view) c.caps = info.caps;
   c.decoder = MakeKeyDecoder(false, false);  // UTF-8 or not once the locale is known
   for (const auto& [seq, scan] : info.keys) AddKeySequence(c.decoder, seq, scan);
   tty::SetResetSequence(ResetSequence(c));
@@ -46,7 +46,7 @@ void TakeTerminalAtStart(Console::Impl& c, const tty::TerminalInfo& info) {
   c.taken = true;
   // A terminal without cursor addressing gets the plain stream, from where the shell left the
   // cursor.
-  if (c.kind == ConsoleKind::kTerminal) LayOverTerminal(c);
+  if (c.draws_view) LayOverTerminal(c);
 }
 
 // The answer to the cursor query (see LayOverTerminal), or the bottom-left corner when none
@@ -104,7 +104,7 @@ void CursorPlaced(Console::Impl& c) {
 
 void TakeLateAnswer(Console::Impl& c) {
   NeedView(c);
-  if (c.kind != ConsoleKind::kTerminal || !c.decoder.cursor_report_due) return;
+  if (!c.decoder.cursor_report_due) return;  // no query waits (only a view asks one)
   const int left = static_cast<int>(std::max<int64_t>(0, c.answer_due_ms - tty::NowMs()));
   int col = 0, row = 0;
   if (tty::AwaitCursorReport(c.in_fd, left, col, row, c.typeahead)) {
@@ -115,7 +115,7 @@ void TakeLateAnswer(Console::Impl& c) {
 void TakeTerminal(Console::Impl& c, bool after_child) {
   tty::EnterRawMode(c.in_fd);
   c.taken = true;
-  if (c.kind == ConsoleKind::kPlain) {
+  if (!c.draws_view) {
     c.plain.row = -1;  // others wrote meanwhile: go on on a line of our own
   } else if (after_child && !c.use.full_screen) {
     // What the child wrote stays on the terminal, as it stayed on the DOS screen.
@@ -135,7 +135,7 @@ void TakeTerminal(Console::Impl& c, bool after_child) {
 
 void ReleaseTerminal(Console::Impl& c, bool leaving) {
   TakeLateAnswer(c);
-  if (c.kind == ConsoleKind::kTerminal) {
+  if (c.draws_view) {
     std::string bytes;
     if (!c.left) bytes += LeaveTerminal(c.screen, c.caps, c.view, c.use);
     c.left = c.left || leaving;
@@ -155,11 +155,12 @@ std::unique_ptr<Console> OpenConsole() {
   const bool terminal = isatty(c->in_fd) && isatty(c->out_fd);
   const tty::TerminalInfo info = terminal ? tty::LoadTerminalInfo() : tty::TerminalInfo{};
   if (terminal) {
-    c->kind = info.addressable ? ConsoleKind::kTerminal : ConsoleKind::kPlain;
+    c->on_terminal = true;
+    c->draws_view = info.addressable;
+    c->output = info.addressable ? kViewOutput : kPlainOutput;
     c->in_fd = tty::OpenOwnReader(c->in_fd);
     TakeTerminalAtStart(*c, info);
   } else {
-    c->kind = ConsoleKind::kStream;
     c->decoder = MakeKeyDecoder(true, false);
   }
   // Only now: the terminal answers meanwhile.
@@ -167,7 +168,7 @@ std::unique_ptr<Console> OpenConsole() {
   c->decoder.utf8 = c->utf8;
   c->caps.utf8 = c->utf8;
   c->plain.utf8 = c->utf8;
-  if (c->kind == ConsoleKind::kTerminal) {
+  if (c->draws_view) {
     c->video_mode = (MonoFromEnv() || c->caps.colors < 8) ? 7 : 3;
   }
   return std::make_unique<Console>(std::move(c));
@@ -175,7 +176,6 @@ std::unique_ptr<Console> OpenConsole() {
 
 std::unique_ptr<Console> MakeStreamConsole(int in_fd, int out_fd, bool utf8) {
   auto c = std::make_unique<Console::Impl>();
-  c->kind = ConsoleKind::kStream;
   c->in_fd = in_fd;
   c->out_fd = out_fd;
   c->utf8 = utf8;
@@ -183,11 +183,13 @@ std::unique_ptr<Console> MakeStreamConsole(int in_fd, int out_fd, bool utf8) {
   return std::make_unique<Console>(std::move(c));
 }
 
-std::unique_ptr<Console> MakeScriptedConsole(int video_mode) {
+std::unique_ptr<Console::Impl> ScriptedConsoleState(int video_mode) {
   auto c = std::make_unique<Console::Impl>();
-  c->kind = ConsoleKind::kScripted;
+  c->output = kScriptOutput;
+  c->scripted = true;
+  c->input_ended = true;
   c->video_mode = video_mode;
-  return std::make_unique<Console>(std::move(c));
+  return c;
 }
 
 }  // namespace host

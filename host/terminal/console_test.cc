@@ -12,6 +12,7 @@
 #include "host/terminal/console_impl.h"
 #include "host/terminal/keys.h"
 #include "host/terminal/tty.h"
+#include "host/testing/scripted_console.h"
 
 namespace host {
 namespace {
@@ -28,37 +29,38 @@ int ExitCodeOf(F&& f) {
 }
 
 TEST(ScriptedConsole, KeysComeFromTheScriptAndTheScreenCanBeRead) {
-  auto con = MakeScriptedConsole();
-  con->PushText("ab");
-  con->PushKeys({kExtendedKey, kScanLeft, kKeyEnter});
-  EXPECT_TRUE(con->KeyPressed());
-  EXPECT_EQ(con->ReadKey(), 'a');
-  EXPECT_EQ(con->ReadKey(), 'b');
-  EXPECT_EQ(con->ReadKey(), 0);
-  EXPECT_TRUE(con->KeyPressed());  // the scan code waits
-  EXPECT_EQ(con->ReadKey(), kScanLeft);
-  EXPECT_EQ(con->ReadKey(), kKeyEnter);
-  EXPECT_FALSE(con->KeyPressed());
+  testing::ScriptedConsole script;
+  Console& con = script.console();
+  script.PushText("ab");
+  script.PushKeys({kExtendedKey, kScanLeft, kKeyEnter});
+  EXPECT_TRUE(con.KeyPressed());
+  EXPECT_EQ(con.ReadKey(), 'a');
+  EXPECT_EQ(con.ReadKey(), 'b');
+  EXPECT_EQ(con.ReadKey(), 0);
+  EXPECT_TRUE(con.KeyPressed());  // the scan code waits
+  EXPECT_EQ(con.ReadKey(), kScanLeft);
+  EXPECT_EQ(con.ReadKey(), kKeyEnter);
+  EXPECT_FALSE(con.KeyPressed());
 
-  con->SetTextAttr(0x1E);
-  con->GotoXY(10, 3);
-  con->Write("Hello");
-  con->WriteLine("!");
-  EXPECT_EQ(RowText(con->Screen(), 3), "         Hello!");
-  EXPECT_EQ(CellAt(con->Screen(), 10, 3).attr, 0x1E);
-  EXPECT_EQ(con->WhereX(), 1);
-  EXPECT_EQ(con->WhereY(), 4);
-  EXPECT_EQ(con->Transcript(), "Hello!\r\n");
-  con->ClearTranscript();
-  EXPECT_EQ(con->Transcript(), "");
+  con.SetTextAttr(0x1E);
+  con.GotoXY(10, 3);
+  con.Write("Hello");
+  con.WriteLine("!");
+  EXPECT_EQ(RowText(script.Screen(), 3), "         Hello!");
+  EXPECT_EQ(CellAt(script.Screen(), 10, 3).attr, 0x1E);
+  EXPECT_EQ(con.WhereX(), 1);
+  EXPECT_EQ(con.WhereY(), 4);
+  EXPECT_EQ(script.Transcript(), "Hello!\r\n");
+  script.ClearTranscript();
+  EXPECT_EQ(script.Transcript(), "");
 }
 
 TEST(ScriptedConsole, RunningOutOfKeysIsCtrlBreak) {
-  auto con = MakeScriptedConsole();
-  con->PushText("x");
-  EXPECT_EQ(con->ReadKey(), 'x');
-  EXPECT_EQ(ExitCodeOf([&] { con->ReadKey(); }), 255);
-  EXPECT_EQ(con->Transcript(), "^C\r\n");
+  testing::ScriptedConsole script;
+  script.PushText("x");
+  EXPECT_EQ(script.console().ReadKey(), 'x');
+  EXPECT_EQ(ExitCodeOf([&] { script.console().ReadKey(); }), 255);
+  EXPECT_EQ(script.Transcript(), "^C\r\n");
 }
 
 TEST(ScriptedConsole, CtrlBreakIsNoticedAtTheNextInputOrOutputAndEmptiesTheBuffer) {
@@ -70,31 +72,32 @@ TEST(ScriptedConsole, CtrlBreakIsNoticedAtTheNextInputOrOutputAndEmptiesTheBuffe
       [](Console& c) { c.FlushKeys(); },   [](Console& c) { c.ClrEol(); },
   };
   for (Op op : ops) {
-    auto con = MakeScriptedConsole();
-    con->PushText("typed ahead");
-    con->RaiseBreak();
-    EXPECT_EQ(ExitCodeOf([&] { op(*con); }), 255);
-    EXPECT_EQ(con->Transcript(), "^C\r\n");
-    EXPECT_FALSE(con->impl().keys.size());
+    testing::ScriptedConsole script;
+    script.PushText("typed ahead");
+    script.RaiseBreak();
+    EXPECT_EQ(ExitCodeOf([&] { op(script.console()); }), 255);
+    EXPECT_EQ(script.Transcript(), "^C\r\n");
+    EXPECT_FALSE(script.console().KeyPressed());  // the typed keys went with the break
   }
 }
 
 TEST(ScriptedConsole, EchoedLineInput) {
-  auto con = MakeScriptedConsole();
-  con->PushText("ab\bc");
-  con->PushKeys({kExtendedKey, kScanLeft});  // no part in line input
-  con->PushText("\b\b\bxyz\r");
-  EXPECT_EQ(con->ReadLine(2), "xy");
-  EXPECT_EQ(con->Transcript(), "ab\b \bc\b \b\b \bxy\r\n");
+  testing::ScriptedConsole script;
+  script.PushText("ab\bc");
+  script.PushKeys({kExtendedKey, kScanLeft});  // no part in line input
+  script.PushText("\b\b\bxyz\r");
+  EXPECT_EQ(script.console().ReadLine(2), "xy");
+  EXPECT_EQ(script.Transcript(), "ab\b \bc\b \b\b \bxy\r\n");
 }
 
 TEST(ScriptedConsole, WaitsAreCountedNotSlept) {
-  auto con = MakeScriptedConsole(7);
-  con->Delay(60000);
-  con->Delay(500);
-  EXPECT_EQ(con->DelayedMs(), 60500);
-  EXPECT_EQ(con->VideoMode(), 7);
-  EXPECT_TRUE(con->CursorAddressing());
+  testing::ScriptedConsole script(7);
+  Console& con = script.console();
+  con.Delay(60000);
+  con.Delay(500);
+  EXPECT_EQ(script.DelayedMs(), 60500);
+  EXPECT_EQ(con.VideoMode(), 7);
+  EXPECT_TRUE(con.CursorAddressing());
 }
 
 TEST(ConsoleSettings, DelayScale) {
@@ -180,7 +183,8 @@ TEST_F(StreamConsole, KeyPressedDoesNotWait) {
   Type("k", false);
   EXPECT_TRUE(con_->KeyPressed());
   EXPECT_EQ(con_->ReadKey(), 'k');
-  con_->PushText("zz");
+  Type("zz", false);
+  ASSERT_TRUE(con_->KeyPressed());  // both keys in the buffer now
   con_->FlushKeys();
   EXPECT_FALSE(con_->KeyPressed());
 }

@@ -46,8 +46,8 @@ void Machine::Restart(MachineSetup setup) {
   envp.push_back(nullptr);
   host_.reset();
   dos_ = std::make_unique<Dos>(envp.data());
-  console_ = MakeScriptedConsole(setup.video_mode);
-  host_ = std::make_unique<Host>(Host{*console_, *dos_, std::move(setup.args)});
+  console_ = std::make_unique<ScriptedConsole>(setup.video_mode);
+  host_ = std::make_unique<Host>(Host{console_->console(), *dos_, std::move(setup.args)});
 }
 
 std::string Machine::File(std::string_view name) const { return root_ + "/" + std::string(name); }

@@ -3,8 +3,8 @@
 // program. Run runs a program or one of its operations on typed keys and a fault plan and
 // tells what it did: the exit code, the transcript, the screen and the file operations.
 //
-// The console's test methods (keys, transcript, screen, breaks, waits) are reached through the
-// machine, so that tests never call them on the console themselves.
+// The scripted console's test methods (keys, transcript, screen, breaks, waits) are reached
+// through the machine, so that program tests never hold the scripted console themselves.
 #pragma once
 
 #include <functional>
@@ -19,6 +19,7 @@
 #include "host/host.h"
 #include "host/terminal/cell_screen.h"
 #include "host/testing/scratch_dir.h"
+#include "host/testing/scripted_console.h"
 
 namespace host::testing {
 
@@ -79,7 +80,7 @@ class Machine {
 
   // The parts a program runs on.
   Host& host() { return *host_; }
-  Console& console() { return *console_; }
+  Console& console() { return console_->console(); }
   Dos& dos() { return *dos_; }
 
   // The keyboard, the screen and the clock.
@@ -124,7 +125,7 @@ class Machine {
   std::optional<ScratchDir> scratch_;  // when the machine made its own directory
   std::string root_;
   std::string old_cwd_;
-  std::unique_ptr<Console> console_;
+  std::unique_ptr<ScriptedConsole> console_;
   std::unique_ptr<Dos> dos_;
   std::unique_ptr<Host> host_;
 };
