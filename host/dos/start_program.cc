@@ -11,7 +11,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "host/dos/data_files.h"
 #include "host/dos/dos.h"
@@ -104,6 +106,145 @@ int ReadStartFailure(int fd, std::string& why) {
     if (c >= 32) why += c < 127 ? static_cast<char>(c) : '?';  // host text is not the PC's
   }
   return static_cast<int>(error);
+}
+
+// How a child is started: with the environment given (never the runner's variables, which
+// only a runner gets), every signal at its default and none blocked, whatever we set up.
+struct ChildStart {
+  explicit ChildStart(const std::vector<std::string>& environment) {
+    for (const std::string& e : environment) {
+      if (!IsVariable(e, kTailVariable) && !IsVariable(e, kErrorFdVariable)) env.push_back(e);
+    }
+    posix_spawnattr_init(&attr);
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawn_file_actions_init(&actions);
+  }
+  ~ChildStart() {
+    CloseHanded();
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+  }
+  ChildStart(const ChildStart&) = delete;
+  ChildStart& operator=(const ChildStart&) = delete;
+
+  // The child gets fd as each of targets; ours is closed once the child is started.
+  void Hand(int fd, std::initializer_list<int> targets) {
+    for (int target : targets) posix_spawn_file_actions_adddup2(&actions, fd, target);
+    handed.push_back(fd);
+  }
+  void CloseHanded() {
+    for (int fd : handed) close(fd);
+    handed.clear();
+  }
+
+  std::vector<std::string> env;
+  std::vector<int> handed;
+  posix_spawnattr_t attr;
+  posix_spawn_file_actions_t actions;
+};
+
+// The DOS error for a program that could not be spawned.
+int SpawnError(int err) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+      return kErrFileNotFound;
+    case ENOMEM:
+    case EAGAIN:
+    case E2BIG:
+      return kErrNotEnoughMemory;
+    case ENOEXEC:
+      return kErrBadFormat;
+    default:
+      return kErrAccessDenied;
+  }
+}
+
+// Starts argv; the DOS error when it cannot be started.
+int Spawn(std::vector<std::string> argv, ChildStart& child, pid_t& pid) {
+  std::vector<char*> cargv;
+  for (std::string& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  std::vector<char*> cenv;
+  for (std::string& e : child.env) cenv.push_back(e.data());
+  cenv.push_back(nullptr);
+  // The runner of DOS programs may be a command looked up on PATH; every other program is a path.
+  const bool search = argv[0].find('/') == std::string::npos;
+  const int rc =
+      search ? posix_spawnp(&pid, cargv[0], &child.actions, &child.attr, cargv.data(), cenv.data())
+             : posix_spawn(&pid, cargv[0], &child.actions, &child.attr, cargv.data(), cenv.data());
+  child.CloseHanded();
+  return rc == 0 ? kErrNone : SpawnError(rc);
+}
+
+int WaitFor(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
+// The child has the terminal, and Ctrl-C is its own (as with system()).
+int RunOnTerminal(Console& con, const ProgramPlan& plan, ChildStart& child, int& status) {
+  con.Suspend();
+  tty::IgnoreBreakSignals(true);
+  pid_t pid = -1;
+  const int error = Spawn(plan.argv, child, pid);
+  if (error == kErrNone) status = WaitFor(pid);
+  tty::IgnoreBreakSignals(false);
+  con.Resume();
+  return error;
+}
+
+// A DOS program on the terminal through the runner, whose start-failure report comes back
+// through a pipe.
+int RunThroughRunner(Console& con, const ProgramPlan& plan, ChildStart& child, int& status) {
+  int report[2] = {-1, -1};
+  if (!MakePipe(report)) return kErrNotEnoughMemory;
+  child.env.push_back(std::string(kTailVariable) + "=" + plan.tail);
+  child.env.push_back(std::string(kErrorFdVariable) + "=" + std::to_string(kRunnerErrorFd));
+  child.Hand(report[1], {kRunnerErrorFd});
+  const int error = RunOnTerminal(con, plan, child, status);
+  std::string why;
+  const int reported = ReadStartFailure(report[0], why);
+  close(report[0]);
+  // The runner's own line stays on our screen, above the program's report.
+  if (!why.empty()) {
+    con.Write(why + "\r\n");
+    con.Flush();
+  }
+  return error != kErrNone ? error : reported;
+}
+
+// The stand-in for pkunzip.exe writes into a pipe that we copy onto the console.
+int RunExtractor(Console& con, const ProgramPlan& plan, ChildStart& child, int& status) {
+  int out[2] = {-1, -1};
+  if (pipe2(out, O_CLOEXEC) != 0) return kErrNotEnoughMemory;
+  posix_spawn_file_actions_addopen(&child.actions, 0, "/dev/null", O_RDONLY, 0);
+  child.Hand(out[1], {1, 2});
+  pid_t pid = -1;
+  const int error = Spawn(plan.argv, child, pid);
+  if (error != kErrNone) {
+    close(out[0]);
+    return error;
+  }
+  try {
+    CopyOutputToConsole(con, out[0]);
+  } catch (const ProgramExit&) {
+    // Ctrl-Break: the extractor got the same SIGINT; do not leave it behind.
+    close(out[0]);
+    kill(pid, SIGTERM);
+    WaitFor(pid);
+    throw;
+  }
+  close(out[0]);
+  status = WaitFor(pid);
+  return kErrNone;
 }
 
 }  // namespace
@@ -270,116 +411,23 @@ int Dos::StartProgram(Console& con, std::string_view program, std::string_view t
   ProgramPlan plan;
   int error = PlanProgram(*this, program, tail, plan);
   if (error != kErrNone) return error;
-  const bool extractor = plan.via == ProgramPlan::Via::kExtractor;
-  const bool runner = plan.via == ProgramPlan::Via::kDosRunner;
-  std::vector<std::string> env;
-  for (std::string& e : ChildEnvironment()) {
-    if (!IsVariable(e, kTailVariable) && !IsVariable(e, kErrorFdVariable)) env.push_back(e);
-  }
-  // The runner's start-failure report comes back through a pipe.
-  int report[2] = {-1, -1};
-  if (runner) {
-    if (!MakePipe(report)) return kErrNotEnoughMemory;
-    env.push_back(std::string(kTailVariable) + "=" + plan.tail);
-    env.push_back(std::string(kErrorFdVariable) + "=" + std::to_string(kRunnerErrorFd));
-  }
-  std::vector<char*> cargv;
-  for (std::string& a : plan.argv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
-  std::vector<char*> cenv;
-  for (std::string& e : env) cenv.push_back(e.data());
-  cenv.push_back(nullptr);
-
-  // The child starts with every signal at its default and none blocked, whatever we set up.
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t all, none;
-  sigfillset(&all);
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attr, &all);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-  // The stand-in for pkunzip.exe writes into a pipe that we copy onto the console.
-  int out_pipe[2] = {-1, -1};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (runner) posix_spawn_file_actions_adddup2(&actions, report[1], kRunnerErrorFd);
-  if (extractor) {
-    if (pipe2(out_pipe, O_CLOEXEC) != 0) {
-      posix_spawn_file_actions_destroy(&actions);
-      posix_spawnattr_destroy(&attr);
-      return kErrNotEnoughMemory;
-    }
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 2);
-  } else {
-    // The child has the terminal, and Ctrl-C is its own (as with system()).
-    con.Suspend();
-    tty::IgnoreBreakSignals(true);
-  }
-  pid_t pid = -1;
-  // The runner of DOS programs may be a command looked up on PATH; every other program is a path.
-  bool search = plan.argv[0].find('/') == std::string::npos;
-  int rc = search ? posix_spawnp(&pid, cargv[0], &actions, &attr, cargv.data(), cenv.data())
-                  : posix_spawn(&pid, cargv[0], &actions, &attr, cargv.data(), cenv.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
-  if (runner) close(report[1]);
+  ChildStart child(ChildEnvironment());
   int status = 0;
-  if (extractor) {
-    close(out_pipe[1]);
-    if (rc == 0) {
-      try {
-        CopyOutputToConsole(con, out_pipe[0]);
-      } catch (const ProgramExit&) {
-        // Ctrl-Break: the extractor got the same SIGINT; do not leave it behind.
-        close(out_pipe[0]);
-        kill(pid, SIGTERM);
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        throw;
-      }
-    }
-    close(out_pipe[0]);
+  switch (plan.via) {
+    case ProgramPlan::Via::kDirect:
+      error = RunOnTerminal(con, plan, child, status);
+      break;
+    case ProgramPlan::Via::kDosRunner:
+      error = RunThroughRunner(con, plan, child, status);
+      break;
+    case ProgramPlan::Via::kExtractor:
+      error = RunExtractor(con, plan, child, status);
+      break;
   }
-  if (rc == 0) {
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
-  if (!extractor) {
-    tty::IgnoreBreakSignals(false);
-    con.Resume();
-  }
-  std::string why;
-  const int reported = runner ? ReadStartFailure(report[0], why) : kErrNone;
-  if (runner) close(report[0]);
-  // The runner's own line stays on our screen, above the program's report.
-  if (!why.empty()) {
-    con.Write(why + "\r\n");
-    con.Flush();
-  }
-  if (rc != 0) {
-    switch (rc) {
-      case ENOENT:
-      case ENOTDIR:
-        return kErrFileNotFound;
-      case ENOMEM:
-      case EAGAIN:
-      case E2BIG:
-        return kErrNotEnoughMemory;
-      case ENOEXEC:
-        return kErrBadFormat;
-      default:
-        return kErrAccessDenied;
-    }
-  }
-  if (reported != kErrNone) return reported;
-  if (exit_status != nullptr) {
+  if (error == kErrNone && exit_status != nullptr) {
     *exit_status = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
   }
-  return kErrNone;
+  return error;
 }
 
 }  // namespace host

@@ -83,6 +83,33 @@ int PaletteIndex(const VTermColor& c, bool is_fg) {
   return -1;
 }
 
+// A descriptor closed when it goes out of scope.
+struct OwnedFd {
+  explicit OwnedFd(int fd) : fd(fd) {}
+  OwnedFd(OwnedFd&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+  OwnedFd& operator=(OwnedFd&&) = delete;
+  ~OwnedFd() {
+    if (fd >= 0) close(fd);
+  }
+  int fd;
+};
+
+[[noreturn]] void Fail(const char* call) {
+  const int e = errno;
+  throw std::runtime_error(std::string(call) + ": " + std::strerror(e));
+}
+
+// The program with its arguments, in the session's terminal's environment.
+ExecPlan SessionPlan(const std::string& program, const SessionOptions& options) {
+  std::vector<std::string> argv{program};
+  argv.insert(argv.end(), options.args.begin(), options.args.end());
+  ChildEnv env = MakeChildEnv(options.env, options.unset_env);
+  env.Set("TERM", options.term);
+  env.Set("COLUMNS", std::to_string(options.cols));
+  env.Set("LINES", std::to_string(options.rows));
+  return MakeExecPlan(argv, env, options.cwd);
+}
+
 int MsLeft(Clock::time_point deadline) {
   auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
   return left < 0 ? 0 : static_cast<int>(left);
@@ -111,6 +138,82 @@ struct TerminalSession::Impl {
   bool cursor_visible = true;
   std::vector<std::string> scrollback;
   int bells = 0;
+
+  Impl() = default;
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+  ~Impl() {
+    Reap(false);
+    if (!exited && pid > 0) {
+      // The program leads its own process group: end its children too.
+      kill(-pid, SIGKILL);
+      kill(pid, SIGKILL);
+      Reap(true);
+    }
+    if (shell_pid > 0) {
+      kill(shell_pid, SIGKILL);
+      ReapShell();
+    }
+    if (events >= 0) close(events);
+    if (master >= 0) close(master);
+    if (vt) vterm_free(vt);
+  }
+
+  /// Opens the pseudo-terminal, rows x cols, as a user's shell leaves it: cooked, echoing,
+  /// UTF-8. Returns its slave side.
+  OwnedFd OpenTerminal() {
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    int fd = -1;
+    if (openpty(&master, &fd, nullptr, nullptr, &ws) != 0) Fail("openpty");
+    OwnedFd slave(fd);
+    fcntl(master, F_SETFD, FD_CLOEXEC);
+    if (const char* name = ttyname(slave.fd)) slave_name = name;
+    termios t{};
+    tcgetattr(slave.fd, &t);
+    t.c_iflag |= IUTF8;
+    tcsetattr(slave.fd, TCSANOW, &t);
+    tcgetattr(master, &t);
+    initial_modes = FormatModes(t);
+    return slave;
+  }
+
+  /// The emulator on the master side, rows x cols, in the theme's default colours.
+  void StartEmulator(Theme theme) {
+    vt = vterm_new(rows, cols);
+    vterm_set_utf8(vt, 1);
+    vterm_output_set_callback(vt, &OnVtermOutput, this);
+    screen = vterm_obtain_screen(vt);
+    static VTermScreenCallbacks callbacks{};
+    callbacks.settermprop = &OnTermProp;
+    callbacks.bell = &OnBell;
+    callbacks.sb_pushline = &OnPushLine;
+    vterm_screen_set_callbacks(screen, &callbacks, this);
+    if (theme == Theme::kLight) {
+      VTermColor fg, bg;
+      vterm_color_rgb(&fg, 0, 0, 0);
+      vterm_color_rgb(&bg, 255, 255, 255);
+      vterm_state_set_default_colors(vterm_obtain_state(vt), &fg, &bg);
+    }
+    vterm_screen_reset(screen, 1);
+  }
+
+  /// Forks the job-control shell that runs plan on the slave side and reports on events.
+  void StartShell(int slave, const ExecPlan& plan) {
+    int event_pipe[2];
+    if (pipe2(event_pipe, O_CLOEXEC) != 0) Fail("pipe");
+    events = event_pipe[0];
+    const OwnedFd event_end(event_pipe[1]);
+    const pid_t shell = fork();
+    if (shell < 0) Fail("fork");
+    if (shell == 0) {
+      close(master);
+      close(events);
+      RunJobShell(slave, plan, event_end.fd);  // does not return
+    }
+    shell_pid = shell;
+  }
 
   static int OnTermProp(VTermProp prop, VTermValue* val, void* user) {
     if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<Impl*>(user)->cursor_visible = val->boolean;
@@ -303,105 +406,21 @@ struct TerminalSession::Impl {
 };
 
 TerminalSession::TerminalSession(const std::string& program, SessionOptions options)
-    : impl_(new Impl) {
+    : impl_(std::make_unique<Impl>()) {
   Impl& m = *impl_;
   m.rows = options.rows;
   m.cols = options.cols;
-
-  winsize ws{};
-  ws.ws_row = static_cast<unsigned short>(options.rows);
-  ws.ws_col = static_cast<unsigned short>(options.cols);
-  int slave = -1;
-  if (openpty(&m.master, &slave, nullptr, nullptr, &ws) != 0) {
-    delete impl_;
-    throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
-  }
-  fcntl(m.master, F_SETFD, FD_CLOEXEC);
-  if (const char* name = ttyname(slave)) m.slave_name = name;
-  // A terminal as a user's shell leaves it: cooked, echoing, UTF-8.
-  termios t{};
-  tcgetattr(slave, &t);
-  t.c_iflag |= IUTF8;
-  tcsetattr(slave, TCSANOW, &t);
-  tcgetattr(m.master, &t);
-  m.initial_modes = FormatModes(t);
-
-  m.vt = vterm_new(options.rows, options.cols);
-  vterm_set_utf8(m.vt, 1);
-  vterm_output_set_callback(m.vt, &Impl::OnVtermOutput, &m);
-  m.screen = vterm_obtain_screen(m.vt);
-  static VTermScreenCallbacks callbacks{};
-  callbacks.settermprop = &Impl::OnTermProp;
-  callbacks.bell = &Impl::OnBell;
-  callbacks.sb_pushline = &Impl::OnPushLine;
-  vterm_screen_set_callbacks(m.screen, &callbacks, &m);
-  if (options.theme == Theme::kLight) {
-    VTermColor fg, bg;
-    vterm_color_rgb(&fg, 0, 0, 0);
-    vterm_color_rgb(&bg, 255, 255, 255);
-    vterm_state_set_default_colors(vterm_obtain_state(m.vt), &fg, &bg);
-  }
-  vterm_screen_reset(m.screen, 1);
-
-  std::vector<std::string> argv{program};
-  argv.insert(argv.end(), options.args.begin(), options.args.end());
-  ChildEnv env = MakeChildEnv(options.env, options.unset_env);
-  env.Set("TERM", options.term);
-  env.Set("COLUMNS", std::to_string(options.cols));
-  env.Set("LINES", std::to_string(options.rows));
-  ExecPlan plan = MakeExecPlan(argv, env, options.cwd);
-
-  int event_pipe[2];
-  if (pipe2(event_pipe, O_CLOEXEC) != 0) {
-    int e = errno;
-    close(slave);
-    close(m.master);
-    vterm_free(m.vt);
-    delete impl_;
-    throw std::runtime_error(std::string("pipe: ") + std::strerror(e));
-  }
-  pid_t shell = fork();
-  if (shell < 0) {
-    int e = errno;
-    close(slave);
-    close(m.master);
-    close(event_pipe[0]);
-    close(event_pipe[1]);
-    vterm_free(m.vt);
-    delete impl_;
-    throw std::runtime_error(std::string("fork: ") + std::strerror(e));
-  }
-  if (shell == 0) {
-    close(m.master);
-    close(event_pipe[0]);
-    RunJobShell(slave, plan, event_pipe[1]);  // does not return
-  }
-  close(slave);
-  close(event_pipe[1]);
-  m.shell_pid = shell;
-  m.events = event_pipe[0];
+  {
+    const OwnedFd slave = m.OpenTerminal();
+    m.StartEmulator(options.theme);
+    m.StartShell(slave.fd, SessionPlan(program, options));
+  }  // only the shell holds the slave side now, so that its closing is seen
   // The program's pid comes first.
   while (m.pid < 0 && m.events >= 0) m.TakeEvents(-1);
 }
 
-TerminalSession::~TerminalSession() {
-  Impl& m = *impl_;
-  m.Reap(false);
-  if (!m.exited && m.pid > 0) {
-    // The program leads its own process group: end its children too.
-    kill(-m.pid, SIGKILL);
-    kill(m.pid, SIGKILL);
-    m.Reap(true);
-  }
-  if (m.shell_pid > 0) {
-    kill(m.shell_pid, SIGKILL);
-    m.ReapShell();
-  }
-  if (m.events >= 0) close(m.events);
-  if (m.master >= 0) close(m.master);
-  if (m.vt) vterm_free(m.vt);
-  delete impl_;
-}
+// Impl's destructor ends the program and the shell and closes the terminal.
+TerminalSession::~TerminalSession() = default;
 
 void TerminalSession::Type(std::string_view key_sequence) {
   Impl& m = *impl_;

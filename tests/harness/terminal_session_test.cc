@@ -2,11 +2,14 @@
 #include "tests/harness/terminal_session.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <stdexcept>
 #include <string>
 
 #include "host/testing/scratch_dir.h"
@@ -132,6 +135,29 @@ TEST(TerminalSession, EndsTheProgramAndItsChildrenWithoutLeaks) {
   }
   EXPECT_EQ(kill(pid, 0), -1);  // reaped, not a zombie
   EXPECT_EQ(errno, ESRCH);
+  EXPECT_EQ(OpenFdCount(), fds_before);
+}
+
+TEST(TerminalSession, AStartThatFailsHalfwayLeavesNoDescriptorsBehind) {
+  // Room for the terminal's two descriptors and no more: the shell's pipe cannot be made.
+  int limit = 0;
+  for (int free_slots = 0; free_slots < 2; ++limit) {
+    if (fcntl(limit, F_GETFD) < 0) ++free_slots;
+  }
+  const int fds_before = OpenFdCount();
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+  rlimit tight = old;
+  tight.rlim_cur = static_cast<rlim_t>(limit);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+  std::string error;
+  try {
+    TerminalSession s("/bin/true");
+  } catch (const std::runtime_error& e) {
+    error = e.what();
+  }
+  setrlimit(RLIMIT_NOFILE, &old);
+  EXPECT_EQ(error.rfind("pipe: ", 0), 0u) << error;
   EXPECT_EQ(OpenFdCount(), fds_before);
 }
 
