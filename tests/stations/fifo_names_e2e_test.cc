@@ -31,7 +31,7 @@ void RunqxFiles(const std::string& dir, const char* label) {
   InstallStandIn(dir);
 }
 
-TEST(SpecialFiles, AFifoAtEveryNameAProgramOpens) {
+TEST(FifoNames, AFifoAtEveryNameAProgramOpens) {
   auto runqx_named = [](const std::string& dir) { RunqxFiles(dir, kNamed); };
   auto nothing = [](const std::string&) {};
   const Case cases[] = {
