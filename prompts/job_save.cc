@@ -11,19 +11,6 @@ namespace {
 
 constexpr char kPlace[] = "SaveJob";
 
-// The name from the command line, or "" when it holds none.
-std::string JobNameFromCommandLine(const PromptsState& st) {
-  const std::vector<std::string>& args = st.host.args;
-  if (args.size() < 2) return {};
-  std::string name;
-  if (!st.EditMode || !IsEditSwitch(args[1])) {
-    name = args[1];
-  } else if (!IsEditSwitch(args[0])) {
-    name = args[0];
-  }
-  return name.substr(0, kFileNameMax);
-}
-
 bool JobFileExists(PromptsState& st, const std::string& name) {
   host::Dos& dos = st.host.dos;
   host::File f;
@@ -48,10 +35,22 @@ formats::JobFile JobToWrite(const PromptsState& st) {
 
 }  // namespace
 
+std::string JobNameToSave(const PromptsState& st) {
+  const std::vector<std::string>& args = st.host.args;
+  if (args.size() < 2) return {};
+  std::string name;
+  if (!st.EditMode || !IsEditSwitch(args[1])) {
+    name = args[1];
+  } else if (!IsEditSwitch(args[0])) {
+    name = args[0];
+  }
+  return name.substr(0, kFileNameMax);
+}
+
 void SaveJob(PromptsState& st) {
   host::Console& con = st.host.console;
   con.WriteLine();
-  std::string name = JobNameFromCommandLine(st);
+  std::string name = JobNameToSave(st);
   if (name.empty()) name = AskFileName(st, kMsgSaveAs);
   while (true) {
     con.WriteLine();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "console/suite_files.h"
+#include "prompts/job_save.h"
 #include "prompts/messages.h"
 
 namespace prompts {
@@ -29,9 +30,7 @@ void OpenLabel(PromptsState& st) {
 // runqx empties its data file at every run: the label, the job or a file of the suite named
 // as the data file would be destroyed.
 bool DataFileNameRefused(PromptsState& st, const std::string& name) {
-  const std::vector<std::string>& args = st.host.args;
-  const std::string job = args.size() >= 2 ? args[1].substr(0, kFileNameMax) : "";
-  return console::IsSuiteFile(st.host.dos, name, st.LabelFileName, job);
+  return console::IsSuiteFile(st.host.dos, name, st.LabelFileName, JobNameToSave(st));
 }
 
 void FillInDataFileName(PromptsState& st) {
