@@ -5,7 +5,7 @@
 
 namespace formats {
 
-/// Runs cleanup (a close, an abandon) with the pending result taken beforehand and put back
+/// Runs cleanup (a close) with the pending result taken beforehand and put back
 /// afterwards, so that the caller still reports the first failure.
 template <typename Cleanup>
 void KeepingResult(host::Dos& dos, Cleanup cleanup) {

@@ -1,4 +1,4 @@
-// The designer's run order, and the small helpers its operations share.
+// The designer's run order.
 #pragma once
 
 #include "host/host.h"
