@@ -62,10 +62,7 @@ std::vector<uint8_t> BuildWindowFile(const std::vector<WindowImage>& images) {
   return file;
 }
 
-namespace {
-
-// Image n of the window file at `file` (as FindDataFile gives it).
-WindowImage LoadWindowFrom(const QxinstState& st, const std::string& file, int n) {
+WindowImage LoadWindow(const QxinstState& st, const std::string& file, int n) {
   host::Host& h = st.host;
   host::File f;
   if (!h.dos.OpenBinary(f, file, host::Access::kRead)) {
@@ -91,16 +88,10 @@ WindowImage LoadWindowFrom(const QxinstState& st, const std::string& file, int n
   return image;
 }
 
-}  // namespace
-
-WindowImage LoadWindow(const QxinstState& st, int n) {
-  return LoadWindowFrom(st, host::FindDataFile(st.host.dos, kWindowFileName), n);
-}
-
 void LoadWindows(QxinstState& st) {
   // Looked for once: the four images are opened one after the other from the same file.
   const std::string file = host::FindDataFile(st.host.dos, kWindowFileName);
-  for (int n = 1; n <= kWindowImages; ++n) st.images[n - 1] = LoadWindowFrom(st, file, n);
+  for (int n = 1; n <= kWindowImages; ++n) st.images[n - 1] = LoadWindow(st, file, n);
   // Images are recoloured into a buffer of the sample's size.
   if (Image(st, kSchemeBarImage).size() > Image(st, kSampleImage).size()) ReportWindowFile(st);
   st.work = WindowImage(Image(st, kSampleImage).size());

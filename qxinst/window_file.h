@@ -27,9 +27,9 @@ std::string WindowImageProblem(const WindowImage& image, size_t size);
 /// A window file holding the images in this order, each right after the one before.
 std::vector<uint8_t> BuildWindowFile(const std::vector<WindowImage>& images);
 
-/// Image n of QXINST.WIN (looked for in the current directory, then the installed data). When
-/// the file cannot be opened, reports it on line 25 and ends the program (exit code 0).
-WindowImage LoadWindow(const QxinstState& st, int n);
+/// Image n of the window file `file` (QXINST.WIN as FindDataFile finds it). When the file cannot
+/// be opened, reports it on line 25 and ends the program (exit code 0).
+WindowImage LoadWindow(const QxinstState& st, const std::string& file, int n);
 /// Loads images 1 to 4 and allocates the work buffer. A file whose images qxinst cannot draw
 /// (too few, the wrong size, off the screen, a bar larger than the sample) is reported the
 /// same way as a missing one.
