@@ -124,7 +124,7 @@ Walked Walk(const std::string& base, const std::vector<std::string>& parts, bool
   w.path = base.empty() ? "." : base;
   auto joined = [&w, &norm](size_t count) {
     std::string path = w.path;
-    for (size_t i = 0; i < count; ++i) path = path == "." ? norm[i] : JoinPath(path, norm[i]);
+    for (size_t i = 0; i < count; ++i) path = JoinPath(path, norm[i]);
     return path;
   };
   // Where the name is there as it stands (or its directory is), every part up to there is found
@@ -155,12 +155,11 @@ Walked Walk(const std::string& base, const std::vector<std::string>& parts, bool
       r = FindEntry(w.path, norm[i], found);
     }
     if (r == EntryLookup::kFound) {
-      w.path = w.path == "." ? found : JoinPath(w.path, found);
+      w.path = JoinPath(w.path, found);
       continue;
     }
     // Missing: keep the rest as typed.
-    for (size_t j = i; j < norm.size(); ++j)
-      w.path = w.path == "." ? norm[j] : JoinPath(w.path, norm[j]);
+    for (size_t j = i; j < norm.size(); ++j) w.path = JoinPath(w.path, norm[j]);
     if (r == EntryLookup::kNoDirectory || i + 1 < norm.size()) w.dir_missing = true;
     return w;
   }
