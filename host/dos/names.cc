@@ -64,6 +64,11 @@ std::string JoinPath(const std::string& dir, const std::string& part) {
   return dir + "/" + part;
 }
 
+std::string BaseName(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 namespace {
 
 // FindEntry once the name as it stands was looked for and not found (errno from that look).

@@ -29,6 +29,8 @@ EntryLookup FindEntry(const std::string& dir, const std::string& part, std::stri
 
 /// The host path of dir + part ("." stands for the working directory and is left out).
 std::string JoinPath(const std::string& dir, const std::string& part);
+/// The last part of a host path (all of it when there is no "/").
+std::string BaseName(const std::string& path);
 
 /// The outcome of walking a name's parts down from a directory.
 struct Walked {

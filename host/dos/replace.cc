@@ -14,6 +14,7 @@
 
 #include "host/dos/dos.h"
 #include "host/dos/file_locks.h"
+#include "host/dos/names.h"
 
 namespace host {
 
@@ -30,13 +31,8 @@ std::string DirName(const std::string& path) {
   return path.substr(0, slash);
 }
 
-std::string BaseName(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string TemporaryPrefix(const std::string& target) {
-  return "." + BaseName(target) + kTemporaryMark;
+  return "." + names::BaseName(target) + kTemporaryMark;
 }
 
 // The file a name stands for once symbolic links are followed (also a link to a file that does

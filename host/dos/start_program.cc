@@ -41,11 +41,6 @@ bool Executable(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
-std::string BaseName(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The extractor's output is copied onto the console, so that it stays on the program's screen
 // (and in its transcript) instead of being painted over when the program takes the terminal
 // back. Its standard input is /dev/null: keys typed meanwhile stay with the program.
@@ -377,7 +372,7 @@ int PlanProgram(Dos& dos, std::string_view program, std::string_view tail, Progr
   if (!exists) return kErrFileNotFound;
   plan.tail = std::string(tail.substr(0, kMaxTail));
   std::vector<std::string>& argv = plan.argv;
-  if (names::SameIgnoringCase(BaseName(path), "pkunzip.exe")) {
+  if (names::SameIgnoringCase(names::BaseName(path), "pkunzip.exe")) {
     std::string extractor = FindSuiteProgram("qxunzip");
     if (extractor.empty()) return kErrFileNotFound;
     plan.via = ProgramPlan::Via::kExtractor;

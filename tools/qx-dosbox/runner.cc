@@ -25,8 +25,6 @@ bool Fail(QxDosboxState& s, int error, const std::string& why) {
 
 std::string Drive(char letter) { return std::string(1, letter) + ":"; }
 
-std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
-
 // path as one word for a shell.
 std::string ShellWord(const std::string& path) {
   if (path.find_first_not_of(
@@ -271,7 +269,7 @@ bool RunEmulator(QxDosboxState& s, int& exit_code) {
   std::vector<std::string> argv = s.emulator;
   argv.insert(argv.end(), {"-conf", s.run_dir + "/dosbox.conf"});
   LogRun(s, argv);
-  const std::string name = BaseName(s.program);
+  const std::string name = host::names::BaseName(s.program);
   const std::string log = s.log >= 0           ? "DOSBox's messages go to " + s.log_path
                           : s.log_path.empty() ? std::string("no log (HOME is not set)")
                                                : "no log can be written to " + s.log_path;
