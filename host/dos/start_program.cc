@@ -30,7 +30,6 @@ namespace host {
 
 namespace {
 
-constexpr size_t kMaxTail = 126;
 constexpr char kTailVariable[] = "QX_DOS_TAIL";
 constexpr char kErrorFdVariable[] = "QX_DOS_ERROR_FD";
 // The descriptor a runner gets for its start-failure report.
@@ -258,7 +257,7 @@ std::vector<std::string> SplitAtBlanks(std::string_view text) {
 }
 
 std::vector<std::string> SplitCommandTail(std::string_view tail) {
-  return SplitAtBlanks(tail.substr(0, kMaxTail));
+  return SplitAtBlanks(tail.substr(0, kMaxCommandTail));
 }
 
 std::string FindSuiteProgram(const std::string& name) {
@@ -318,7 +317,7 @@ RunnerChannel TakeRunnerChannel() {
   RunnerChannel channel;
   if (const char* tail = getenv(kTailVariable)) {
     channel.has_tail = true;
-    channel.tail.assign(tail, strnlen(tail, kMaxTail));
+    channel.tail.assign(tail, strnlen(tail, kMaxCommandTail));
   }
   if (const char* fd = getenv(kErrorFdVariable)) {
     char* end = nullptr;
@@ -370,7 +369,7 @@ int PlanProgram(Dos& dos, std::string_view program, std::string_view tail, Progr
     return error == kErrInvalidDrive ? kErrPathNotFound : error;
   }
   if (!exists) return kErrFileNotFound;
-  plan.tail = std::string(tail.substr(0, kMaxTail));
+  plan.tail = std::string(tail.substr(0, kMaxCommandTail));
   std::vector<std::string>& argv = plan.argv;
   if (names::SameIgnoringCase(names::BaseName(path), "pkunzip.exe")) {
     std::string extractor = FindSuiteProgram("qxunzip");

@@ -12,6 +12,7 @@
 //                    suite shows it on its console before its report.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,9 @@
 #include "host/dos/dos.h"
 
 namespace host {
+
+/// The most of a command tail that reaches a DOS program (its PSP holds no more).
+constexpr size_t kMaxCommandTail = 126;
 
 /// Words separated by blanks (spaces, tabs).
 std::vector<std::string> SplitAtBlanks(std::string_view text);

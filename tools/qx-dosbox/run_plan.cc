@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/dos/start_program.h"
 #include "tools/qx-dosbox/short_names.h"
 
 namespace dosbox {
@@ -53,7 +54,7 @@ std::string RequestBytes(const StartRequest& request) {
   for (const std::string& dir : request.directories) out += dir + '\0';
   out += '\0';
   out += request.program + '\0';
-  std::string tail = request.tail.substr(0, 126);
+  std::string tail = request.tail.substr(0, host::kMaxCommandTail);
   out += static_cast<char>(tail.size());
   out += tail + '\r';
   return out;

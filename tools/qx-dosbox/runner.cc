@@ -105,7 +105,7 @@ bool ReadCommandLine(QxDosboxState& s) {
   } else {
     for (size_t i = 1; i < s.args.size(); ++i) s.tail += " " + s.args[i];
   }
-  s.tail = s.tail.substr(0, 126);
+  s.tail = s.tail.substr(0, host::kMaxCommandTail);
   return true;
 }
 
