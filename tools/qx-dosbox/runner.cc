@@ -220,13 +220,13 @@ bool PrepareRunDirectory(QxDosboxState& s) {
   }
   const std::string own = s.run_dir + "/" + s.own_drive;
   mounts.push_back(Mount{s.own_drive, own});
+  s.config = ConfigText(mounts, s.own_drive, SplitUserConfig(s.user_config));
   ok = ok && host::MakeDirectory(own) &&
        host::WriteNewFile(
            own + "/" + kStartProgram,
            std::string_view(reinterpret_cast<const char*>(kQxStartCom), kQxStartComSize)) &&
        host::WriteNewFile(own + "/" + kRequest, request) &&
-       host::WriteNewFile(s.run_dir + "/dosbox.conf",
-                          ConfigText(mounts, s.own_drive, SplitUserConfig(s.user_config)));
+       host::WriteNewFile(s.run_dir + "/dosbox.conf", s.config);
   if (!ok) {
     return Fail(s, host::kErrGeneralFailure,
                 "the run directory " + s.run_dir + " cannot be filled: " + host::ErrorText(errno));
@@ -258,9 +258,7 @@ void LogRun(QxDosboxState& s, const std::vector<std::string>& argv) {
   for (const std::string& dir : s.request.directories) text += " " + dir;
   text += "\n";
   text += "Emulator: " + Joined(argv) + (s.window ? " (in a window)" : " (headless)") + "\n";
-  std::string config;
-  host::ReadFileBytes(s.run_dir + "/dosbox.conf", config);
-  text += "---- Configuration\n" + config + "---- DOSBox's messages\n";
+  text += "---- Configuration\n" + s.config + "---- DOSBox's messages\n";
   host::WriteLog(s.log, text);
 }
 

@@ -30,6 +30,7 @@ struct QxDosboxState {
   char own_drive = 0;           // the drive of the start program, one the suite leaves free
   std::vector<Mount> drives{};  // the suite's drives (host directories)
   StartRequest request{};
+  std::string config{};              // dosbox.conf as written into the run directory
   std::vector<std::string> notes{};  // drives left out, directories not reached: for the log
   int error = 0;                     // the DOS error of a start that failed
   std::string failure{};             // why
