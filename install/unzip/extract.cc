@@ -32,7 +32,7 @@ bool SameText(std::string_view a, std::string_view b) {
 char32_t NextCodePoint(std::string_view s, size_t& at) {
   unsigned char c = static_cast<unsigned char>(s[at++]);
   if (c < 0x80) return c;
-  int more = c >= 0xF0 && c < 0xF5 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : -1;
+  int more = c >= 0xF5 ? -1 : c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 ? 1 : -1;
   if (more < 0 || at + static_cast<size_t>(more) > s.size()) return 0xFFFD;
   char32_t cp = c & (0x3F >> more);
   for (int i = 0; i < more; ++i) {

@@ -96,14 +96,17 @@ TEST(ShownNameTest, PcCharactersForThePipeUtf8ForATerminalControlsNever) {
     bool utf8;
     const char* shown;
   };
-  for (const Case& c : {Case{"caf\xc3\xa9.txt", false, "caf\x82.txt"},
-                        Case{"\xce\xa9MEGA.FNT", false,
-                             "\xea"
-                             "MEGA.FNT"},
-                        Case{"\xe6\x97\xa5.txt", false, "?.txt"},  // no PC character
-                        Case{"a\x1b[31m", false, "a?[31m"}, Case{"bad\xff", false, "bad?"},
-                        Case{"caf\xc3\xa9.txt", true, "caf\xc3\xa9.txt"},
-                        Case{"x\xc2\x9by\xe2\x80\xae", true, "x?y?"}}) {
+  for (const Case& c :
+       {Case{"caf\xc3\xa9.txt", false, "caf\x82.txt"},
+        Case{"\xce\xa9MEGA.FNT", false,
+             "\xea"
+             "MEGA.FNT"},
+        Case{"\xe6\x97\xa5.txt", false, "?.txt"},  // no PC character
+        Case{"a\x1b[31m", false, "a?[31m"}, Case{"bad\xff", false, "bad?"},
+        Case{"caf\xc3\xa9.txt", true, "caf\xc3\xa9.txt"},
+        Case{"x\xc2\x9by\xe2\x80\xae", true, "x?y?"},
+        // F5 to FF start no character: never passed on as they are
+        Case{"bad\xff\x80\x80", true, "bad???"}, Case{"bad\xf5\x80\x80\x80", true, "bad????"}}) {
     EXPECT_EQ(ShownName(c.name, c.utf8), c.shown) << c.name;
   }
 }
