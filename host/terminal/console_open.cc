@@ -49,16 +49,21 @@ void TakeTerminalAtStart(Console::Impl& c, const tty::TerminalInfo& info) {
   if (c.draws_view) LayOverTerminal(c);
 }
 
+// The answer to the cursor query, waited for what is left of its time; col and row stay as
+// they are when none comes.
+void AwaitCursorAnswer(Console::Impl& c, int& col, int& row) {
+  if (!c.decoder.cursor_report_due) return;  // no query waits (only a view asks one)
+  const int left = static_cast<int>(std::max<int64_t>(0, c.answer_due_ms - tty::NowMs()));
+  if (tty::AwaitCursorReport(c.in_fd, left, col, row, c.typeahead)) {
+    c.decoder.cursor_report_due = false;
+  }
+}
+
 // The answer to the cursor query (see LayOverTerminal), or the bottom-left corner when none
 // came in time.
 void TakeCursorAnswer(Console::Impl& c) {
   int col = 1, row = c.view.term_rows;
-  if (c.decoder.cursor_report_due) {
-    const int left = static_cast<int>(std::max<int64_t>(0, c.answer_due_ms - tty::NowMs()));
-    if (tty::AwaitCursorReport(c.in_fd, left, col, row, c.typeahead)) {
-      c.decoder.cursor_report_due = false;
-    }
-  }
+  AwaitCursorAnswer(c, col, row);
   row = std::clamp(row, 1, c.view.term_rows);
   col = std::clamp(col, 1, c.view.term_cols);
   if (c.origin_unknown) {
@@ -104,12 +109,8 @@ void CursorPlaced(Console::Impl& c) {
 
 void TakeLateAnswer(Console::Impl& c) {
   NeedView(c);
-  if (!c.decoder.cursor_report_due) return;  // no query waits (only a view asks one)
-  const int left = static_cast<int>(std::max<int64_t>(0, c.answer_due_ms - tty::NowMs()));
   int col = 0, row = 0;
-  if (tty::AwaitCursorReport(c.in_fd, left, col, row, c.typeahead)) {
-    c.decoder.cursor_report_due = false;
-  }
+  AwaitCursorAnswer(c, col, row);
 }
 
 void TakeTerminal(Console::Impl& c, bool after_child) {
