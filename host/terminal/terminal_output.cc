@@ -184,6 +184,14 @@ class Painter {
     out_ += caps_.el;
   }
 
+  // The whole terminal blank in its own colours, from wherever its cursor is.
+  void ClearTerminal() {
+    ResetPen();
+    view_.cursor_col = 0;
+    MoveTo(1, 1);
+    EraseBelow();
+  }
+
   // Erases from the cursor's row to the terminal's last row.
   void EraseBelow() {
     if (!caps_.ed.empty()) {
@@ -366,10 +374,7 @@ void PaintAnew(Painter& painter, const CellScreen& next) {
 
 void PaintNotice(Painter& painter, const ScreenUse& use) {
   TermView& view = painter.view();
-  painter.ResetPen();
-  view.cursor_col = 0;
-  painter.MoveTo(1, 1);
-  painter.EraseBelow();
+  painter.ClearTerminal();
   const std::vector<std::string> lines = NoticeLines(use, view.term_cols, view.term_rows);
   for (size_t i = 0; i < lines.size(); ++i) {
     painter.MoveTo(1, static_cast<int>(i) + 1);
@@ -428,10 +433,7 @@ int LowestWrittenRow(const CellScreen& s, int first, int last) {
 // program: its row up to the cursor, without a line end) or the last row drawn.
 void WriteScreenAsText(Painter& painter, const CellScreen& s, bool full_screen) {
   TermView& view = painter.view();
-  painter.ResetPen();
-  view.cursor_col = 0;
-  painter.MoveTo(1, 1);
-  painter.EraseBelow();
+  painter.ClearTerminal();
   const int last = full_screen ? LowestWrittenRow(s, 1, kScreenRows) : s.cursor_row;
   int first = 1;
   while (first < last && LowestWrittenRow(s, first, first) == 0) ++first;
