@@ -406,24 +406,15 @@ void Scroll(Painter& painter, CellScreen& prev, uint32_t scrolls) {
   }
 }
 
-// The lowest of rows first..last the program drew on (blanks on a colour count, blanks on
-// black do not: a scrolled-in row), 0 when none.
-int LowestDrawnRow(const CellScreen& s, int first, int last) {
+// The lowest of rows first..last with something on it that is not blank, 0 when none. With
+// `coloured_blanks`, the rows the program drew on: blanks on a colour count, blanks on black do
+// not (a scrolled-in row).
+int LowestWrittenRow(const CellScreen& s, int first, int last, bool coloured_blanks = false) {
   for (int row = last; row >= first; --row) {
     for (int col = 1; col <= kScreenCols; ++col) {
       const int i = (row - 1) * kScreenCols + col - 1;
-      if (s.touched[i] && (!IsBlank(s.cells[i].ch) || (s.cells[i].attr & 0x70) != 0)) return row;
-    }
-  }
-  return 0;
-}
-
-// The lowest of rows first..last with something on it that is not blank, 0 when none.
-int LowestWrittenRow(const CellScreen& s, int first, int last) {
-  for (int row = last; row >= first; --row) {
-    for (int col = 1; col <= kScreenCols; ++col) {
-      const int i = (row - 1) * kScreenCols + col - 1;
-      if (s.touched[i] && !IsBlank(s.cells[i].ch)) return row;
+      const bool coloured = coloured_blanks && (s.cells[i].attr & 0x70) != 0;
+      if (s.touched[i] && (!IsBlank(s.cells[i].ch) || coloured)) return row;
     }
   }
   return 0;
@@ -578,7 +569,7 @@ std::string LeaveTerminal(const CellScreen& s, const TermCaps& caps, TermView& v
   }
   if (!use.full_screen) return out;
   painter.ResetPen();
-  const int lowest = LowestDrawnRow(s, FirstShown(view), LastShown(view));
+  const int lowest = LowestWrittenRow(s, FirstShown(view), LastShown(view), true);
   if (lowest == 0) return out;
   const int below = view.origin_row + lowest;
   if (below <= view.term_rows) {
