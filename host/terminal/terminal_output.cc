@@ -333,6 +333,12 @@ void PlaceCursor(Painter& painter, const CellScreen& next) {
   }
 }
 
+// On a terminal of fewer than 25 rows the view is the cursor's row and the rows above it that
+// fit.
+int FollowingOrigin(const TermView& v, int cursor_row) {
+  return std::min(1, v.term_rows - cursor_row + 1);
+}
+
 // Where the view goes when it is painted anew: where it was if it still fits the terminal;
 // else on a terminal of 25 rows or more at its bottom (where a terminal keeps its last rows
 // when it shrinks or brings rows back from its scrollback when it grows); else around the
@@ -342,7 +348,7 @@ void PlaceView(TermView& v, int cursor_row) {
   if (v.term_rows >= kScreenRows) {
     v.origin_row = v.term_rows - kScreenRows + 1;
   } else {
-    v.origin_row = std::min(1, v.term_rows - cursor_row + 1);
+    v.origin_row = FollowingOrigin(v, cursor_row);
   }
 }
 
@@ -525,10 +531,8 @@ std::string RenderFrame(const CellScreen& prev_in, const CellScreen& next, const
     if (row < FirstShown(view) || row > LastShown(view)) MarkErased(prev, row, painter);
   }
   Scroll(painter, prev, next.scrolls - prev_in.scrolls);
-  // On a short terminal the view is the cursor's row and the rows above it that fit.
-  const int origin = view.term_rows >= kScreenRows
-                         ? view.origin_row
-                         : std::min(1, view.term_rows - next.cursor_row + 1);
+  const int origin =
+      view.term_rows >= kScreenRows ? view.origin_row : FollowingOrigin(view, next.cursor_row);
   if (origin > view.origin_row) {
     // Up (a cleared screen, a move back over a wrap): the terminal scrolls down, the rows below
     // the cursor fall off its bottom, and the rows that come in at the top are painted.
