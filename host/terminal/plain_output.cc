@@ -26,11 +26,16 @@ void WriteUpTo(PlainView& v, const CellScreen& s, int col, std::string& out) {
   while (v.col < col) Show(v, CharAt(s, v.col, v.row), out);
 }
 
-void NewLine(PlainView& v, int64_t row, std::string& out) {
-  out += "\r\n";
+// The terminal's cursor is at the start of an empty line, which shows `row`.
+void AtLineStart(PlainView& v, int64_t row) {
   v.row = row;
   v.col = 1;
   v.shown.fill(0);
+}
+
+void NewLine(PlainView& v, int64_t row, std::string& out) {
+  out += "\r\n";
+  AtLineStart(v, row);
 }
 
 bool LineIsBlank(const PlainView& v) {
@@ -45,9 +50,7 @@ void PlainMoveTo(PlainView& v, const CellScreen& s, int col, int64_t row, std::s
     NewLine(v, row, out);
   } else if (row > v.row) {
     for (int64_t r = v.row; r < row; ++r) out += "\r\n";
-    v.row = row;
-    v.col = 1;
-    v.shown.fill(0);
+    AtLineStart(v, row);
   } else if (row < v.row) {
     // Up, where the terminal cannot go: the line it is on shows that row from now on, or a
     // new line does when this one shows something.
@@ -89,9 +92,7 @@ void PlainPut(PlainView& v, const CellScreen& s, uint8_t ch, int col, int64_t ro
       if (!(v.col > kScreenCols && col == 1 && row == v.row + 1)) {
         PlainMoveTo(v, s, col, row, out);
       } else {
-        v.row = row;
-        v.col = 1;
-        v.shown.fill(0);
+        AtLineStart(v, row);
       }
       Show(v, ch, out);
   }
