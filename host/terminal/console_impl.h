@@ -59,8 +59,6 @@ struct Console::Impl {
   CellScreen shown;  // what the terminal shows
   TermCaps caps;
   TermView view;
-  std::string keypad_on;
-  std::string keypad_off;
   bool taken = false;  // the terminal is in our modes
   // The cursor position query is sent as the terminal is taken and its answer taken only when
   // something needs it, so that the program loads meanwhile.

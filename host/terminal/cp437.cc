@@ -54,8 +54,6 @@ int UnicodeToCp437(char32_t cp) {
   return -1;
 }
 
-char Cp437ToAscii(uint8_t ch) { return kAscii[ch]; }
-
 void AppendUtf8(std::string& out, char32_t cp) {
   char b[4];
   size_t n = 0;

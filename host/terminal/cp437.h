@@ -10,8 +10,6 @@ namespace host {
 char32_t Cp437ToUnicode(uint8_t ch);
 /// The PC character for a Unicode code point, or -1 when the PC character set has none.
 int UnicodeToCp437(char32_t cp);
-/// An ASCII stand-in for a PC character, for terminals that cannot show Unicode.
-char Cp437ToAscii(uint8_t ch);
 /// Appends a code point as UTF-8.
 void AppendUtf8(std::string& out, char32_t cp);
 /// Appends how a PC character is shown: its UTF-8 glyph, or its ASCII stand-in.

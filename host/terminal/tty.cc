@@ -274,7 +274,6 @@ bool TakeBreakSignal() {
   g_break = 0;
   return true;
 }
-bool BreakSignalPending() { return g_break != 0; }
 
 bool TakeResumeSignal() {
   g_continues_seen = g_continues;
@@ -379,15 +378,6 @@ bool WaitForSignal(int ms) {
   if (ready == 0) return false;
   TakeWakes();
   return true;
-}
-
-void SleepMs(int ms) {
-  if (ms <= 0) return;
-  struct timespec left {
-    ms / 1000, (ms % 1000) * 1000000L
-  };
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-  }
 }
 
 }  // namespace host::tty

@@ -38,7 +38,7 @@ int OpenOwnReader(int fd);
 bool EnterRawMode(int fd);
 /// Puts back the modes found (async-signal-safe inside).
 void RestoreModes();
-/// The bytes that undo what the program set on the terminal (pen, cursor, keypad mode); signal
+/// The bytes that undo what the program set on the terminal (pen, cursor); signal
 /// handlers write them on the way out while the terminal is taken.
 void SetResetSequence(std::string_view bytes);
 
@@ -51,7 +51,6 @@ void DiscardInput(int fd);
 bool TakeBreakSignal();
 bool TakeResumeSignal();
 bool TakeResizeSignal();
-bool BreakSignalPending();
 
 /// The terminal's size; false when it cannot be told.
 bool WindowSize(int fd, int& cols, int& rows);
@@ -68,8 +67,6 @@ bool TakeCursorReport(std::string& got, int& col, int& row);
 bool AwaitCursorReport(int in_fd, int timeout_ms, int& col, int& row, std::string& typeahead);
 
 int64_t NowMs();
-/// Sleeps ms milliseconds, through signals.
-void SleepMs(int ms);
 /// Sleeps at most ms milliseconds; true when a signal ended the sleep early.
 bool WaitForSignal(int ms);
 
