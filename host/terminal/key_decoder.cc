@@ -176,7 +176,6 @@ Syntax EscapeSyntax(std::string_view p) {
     const auto b = static_cast<unsigned char>(p[i]);
     if (BreaksSequence(b)) return Syntax::kBroken;
     if (b >= 0x40 && b <= 0x7E) return Syntax::kComplete;
-    if (b > 0x3F) return Syntax::kComplete;  // not CSI syntax: ends here, dropped
   }
   return Syntax::kIncomplete;
 }
