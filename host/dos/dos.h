@@ -131,9 +131,9 @@ class Dos {
   char CurrentDrive() const;
   /// The current directory of a drive as a full DOS path ("C:\APPS"); drive 0 means current.
   bool GetDir(char letter, std::string& out);
-  /// A drive's host directory ("" for a drive that does not exist) and the host directory of
-  /// its current directory (the working directory for the current drive), so that an emulator
-  /// can be shown the same drives.
+  /// A drive's host directory, where its mapping leads now ("" for a drive that does not
+  /// exist), and the host directory of its current directory (the working directory for the
+  /// current drive), both with links followed, so that an emulator can be shown the same drives.
   std::string DriveRoot(char letter) const;
   std::string DriveDirectory(char letter) const;
   /// The host path a DOS or host name stands for (case-blind where the exact name is absent).

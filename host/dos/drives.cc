@@ -146,7 +146,7 @@ char Dos::CurrentDrive() const { return current_drive_; }
 std::string Dos::DriveRoot(char letter) const {
   letter = static_cast<char>(letter & ~0x20);
   if (letter < 'A' || letter > 'Z' || !drives_[letter - 'A'].exists) return {};
-  return drives_[letter - 'A'].root;
+  return DriveRoot(drives_[letter - 'A']);
 }
 
 std::string Dos::DriveDirectory(char letter) const {

@@ -202,6 +202,15 @@ TEST_F(DosRoad, ADriveMappedToAMissingDirectoryIsLeftOut) {
   EXPECT_EQ(Log().find("mount D"), std::string::npos);
 }
 
+TEST_F(DosRoad, ADriveMappedThroughALinkIsMountedWhereTheLinkLeads) {
+  SetUpJob("JOBS");
+  fs::create_symlink(dir_.File("c"), dir_.File("c-link"));
+  harness::StreamResult r = RunRunner(job_, " SHIP.LBL", {{"QX_DRIVE_C", dir_.File("c-link")}});
+  EXPECT_EQ(r.exit_code, 0) << r.output << Log();
+  EXPECT_EQ(dir_.Read(job_ + "/COPY.OUT"), dir_.Read("c/DATA/RUN.DAT"));
+  EXPECT_NE(Log().find("Current: C: C:\\JOBS\n"), std::string::npos) << Log();
+}
+
 TEST_F(DosRoad, ADataFileLockedByRunqxIsStillRead) {
   SetUpJob("JOBS");
   // runqx may hold its data file open and locked while the label program runs.
