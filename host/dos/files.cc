@@ -87,7 +87,7 @@ bool Dos::OpenFile(File& f, std::string_view name, int flags, bool text, bool wr
     fd = OpenRegular(f.host_path, O_RDONLY, found);
     f.write_protected = fd >= 0;
   }
-  if (fd < 0) return FailErrno(errno == ENOENT && exists ? ENOENT : errno);
+  if (fd < 0) return FailErrno(errno);
   f.fd = fd;
   return true;
 }
