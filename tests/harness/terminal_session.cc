@@ -77,6 +77,28 @@ void AppendUtf8(std::string& out, uint32_t c) {
   }
 }
 
+// A cell's glyph as UTF-8: nothing for an erased cell or the right half of a wide glyph.
+void AppendGlyph(std::string& out, const VTermScreenCell& cell) {
+  if (cell.chars[0] == static_cast<uint32_t>(-1)) return;
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i) {
+    AppendUtf8(out, cell.chars[i]);
+  }
+}
+
+// A row of cells as the screen shows it: an erased cell is a blank; trailing blanks removed.
+std::string CellsText(const VTermScreenCell* cells, int cols) {
+  std::string s;
+  for (int c = 0; c < cols; ++c) {
+    if (cells[c].chars[0] == 0) {
+      s += ' ';
+    } else {
+      AppendGlyph(s, cells[c]);
+    }
+  }
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
 int PaletteIndex(const VTermColor& c, bool is_fg) {
   if (is_fg ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
   if (VTERM_COLOR_IS_INDEXED(&c)) return c.indexed.idx;
@@ -226,18 +248,7 @@ struct TerminalSession::Impl {
   }
 
   static int OnPushLine(int cols, const VTermScreenCell* cells, void* user) {
-    std::string s;
-    for (int c = 0; c < cols; ++c) {
-      if (cells[c].chars[0] == static_cast<uint32_t>(-1)) continue;
-      if (cells[c].chars[0] == 0) {
-        s += ' ';
-        continue;
-      }
-      for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cells[c].chars[i]; ++i)
-        AppendUtf8(s, cells[c].chars[i]);
-    }
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    static_cast<Impl*>(user)->scrollback.push_back(std::move(s));
+    static_cast<Impl*>(user)->scrollback.push_back(CellsText(cells, cols));
     return 1;
   }
 
@@ -379,20 +390,9 @@ struct TerminalSession::Impl {
   }
 
   std::string Row(int row) const {
-    std::string s;
-    for (int c = 0; c < cols; ++c) {
-      VTermScreenCell cell{};
-      vterm_screen_get_cell(screen, VTermPos{row, c}, &cell);
-      if (cell.chars[0] == static_cast<uint32_t>(-1)) continue;  // right half of a wide glyph
-      if (cell.chars[0] == 0) {
-        s += ' ';
-        continue;
-      }
-      for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i)
-        AppendUtf8(s, cell.chars[i]);
-    }
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
+    std::vector<VTermScreenCell> cells(static_cast<size_t>(cols));
+    for (int c = 0; c < cols; ++c) vterm_screen_get_cell(screen, VTermPos{row, c}, &cells[c]);
+    return CellsText(cells.data(), cols);
   }
 
   std::string Screen() const {
@@ -585,10 +585,7 @@ ScreenCell TerminalSession::Cell(int col, int row) const {
   if (col < 1 || col > impl_->cols || row < 1 || row > impl_->rows) return out;
   VTermScreenCell cell{};
   vterm_screen_get_cell(impl_->screen, VTermPos{row - 1, col - 1}, &cell);
-  if (cell.chars[0] != static_cast<uint32_t>(-1)) {
-    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i)
-      AppendUtf8(out.text, cell.chars[i]);
-  }
+  AppendGlyph(out.text, cell);
   out.fg = PaletteIndex(cell.fg, true);
   out.bg = PaletteIndex(cell.bg, false);
   auto rgb = [&](VTermColor c) {
