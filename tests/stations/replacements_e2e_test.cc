@@ -66,7 +66,7 @@ TEST(Replacements, AWritableFileInADirectoryTheUserMayNotWrite) {
        {"L.LBL"},
        [](const ScratchDir& t) {
          std::string problem = LabelNames(t, "ro/L.LBL", "../RUN.DAT");
-         if (problem.empty() && t.Read("RUN.DAT") != DosLines({"\"##1##\"", "\"ABC\""}))
+         if (problem.empty() && t.Read("RUN.DAT") != Dos({"\"##1##\"", "\"ABC\""}))
            problem = "RUN.DAT: " + t.Read("RUN.DAT");
          return problem;
        }},

@@ -1,4 +1,5 @@
-// What the stations tests share: labels made with qxtool, job files, the stand-in label program.
+// What the stations tests share: labels made with qxtool, job files (runqx's tests' own), the
+// stand-in label program.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,23 +13,12 @@
 
 #include "host/testing/scratch_dir.h"
 #include "tests/harness/terminal_session.h"
+#include "tests/runqx/runqx_fixture.h"
 
 namespace stations {
 
-/// Lines of a DOS text file.
-inline std::string DosLines(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& l : lines) out += l + "\r\n";
-  return out;
-}
-
-/// A job file as prompts writes it; prompts[0] is the launch options.
-inline std::string Job(const std::string& label, const std::vector<std::string>& prompts) {
-  std::vector<std::string> lines = {label, std::to_string(prompts.size() - 1), "N", "N"};
-  for (int i = 0; i < 8; ++i) lines.push_back(" ");
-  lines.insert(lines.end(), prompts.begin(), prompts.end());
-  return DosLines(lines);
-}
+using runqx_e2e::Dos;
+using runqx_e2e::Job;
 
 /// A label file at path, from a qxtool description.
 inline void MakeLabel(const std::string& path, const std::string& description) {
