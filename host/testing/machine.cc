@@ -63,15 +63,7 @@ bool Machine::Exists(std::string_view name) const {
   return std::filesystem::exists(std::filesystem::symlink_status(File(name), ec));
 }
 
-std::vector<std::string> Machine::Names() const {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(root_, ec)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+std::vector<std::string> Machine::Names() const { return NamesIn(root_); }
 
 void Machine::Type(std::string_view keys) { console_->PushText(keys); }
 

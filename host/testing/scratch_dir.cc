@@ -62,15 +62,7 @@ bool ScratchDir::Exists(std::string_view name) const {
   return fs::exists(fs::symlink_status(File(name), ec));
 }
 
-std::vector<std::string> ScratchDir::Names() const {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(path_, ec)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+std::vector<std::string> ScratchDir::Names() const { return NamesIn(path_); }
 
 void WriteFile(const std::string& path, std::string_view bytes) {
   const fs::path p(path);
@@ -85,6 +77,16 @@ std::string ReadFile(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+std::vector<std::string> NamesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(dir, ec)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 }  // namespace host::testing

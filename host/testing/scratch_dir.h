@@ -47,5 +47,7 @@ class ScratchDir {
 void WriteFile(const std::string& path, std::string_view bytes);
 /// A file's bytes, "" when there is none.
 std::string ReadFile(const std::string& path);
+/// The names in a directory, sorted; none when it cannot be read.
+std::vector<std::string> NamesIn(const std::string& dir);
 
 }  // namespace host::testing

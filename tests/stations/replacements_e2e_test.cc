@@ -116,7 +116,7 @@ TEST(Replacements, AWritableFileInADirectoryTheUserMayNotWrite) {
       chmod(t.File("ro/" + name).c_str(), 0666);
       inodes[name] = Inode(t.File("ro/" + name));
     }
-    const std::vector<std::string> entries = Entries(t.File("ro"));
+    const std::vector<std::string> entries = NamesIn(t.File("ro"));
     chmod(t.File("ro").c_str(), 0555);
     chmod(t.path().c_str(), 0777);
     std::string program = harness::BinPath(c.program);
@@ -131,7 +131,7 @@ TEST(Replacements, AWritableFileInADirectoryTheUserMayNotWrite) {
       EXPECT_EQ(Inode(t.File("ro/" + name)), inodes[name]) << name << " was not rewritten in place";
     }
     EXPECT_EQ(c.check(t), "");
-    EXPECT_EQ(Entries(t.File("ro")), entries) << "nothing made or left beside the files";
+    EXPECT_EQ(NamesIn(t.File("ro")), entries) << "nothing made or left beside the files";
   }
 }
 
@@ -154,7 +154,7 @@ TEST(Replacements, AHardLinkedJobAndLabelSavedByPromptsStayOneFile) {
   ASSERT_EQ(stat(t.File("BACKUP.JOB").c_str(), &b), 0);
   EXPECT_EQ(a.st_ino, b.st_ino);
   EXPECT_EQ(a.st_nlink, 2u);
-  EXPECT_EQ(Entries(t.path()),
+  EXPECT_EQ(NamesIn(t.path()),
             (std::vector<std::string>{"BACKUP.JOB", "COPY.LBL", "L.LBL", "SUPER.JOB"}));
 }
 

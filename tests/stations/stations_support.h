@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,6 +16,7 @@
 
 namespace stations {
 
+using host::testing::NamesIn;
 using runqx_e2e::Dos;
 using runqx_e2e::Job;
 
@@ -37,15 +37,6 @@ inline void MakeLabel(const std::string& path, const std::string& description) {
 /// The stand-in label program as QX.EXE in dir.
 inline void InstallStandIn(const std::string& dir) {
   std::filesystem::copy_file(harness::BinPath("qxstandin"), dir + "/QX.EXE");
-}
-
-/// The names in a directory, sorted.
-inline std::vector<std::string> Entries(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir))
-    names.push_back(e.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 }  // namespace stations
