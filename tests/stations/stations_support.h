@@ -23,11 +23,7 @@ using runqx_e2e::Job;
 /// A label file at path, from a qxtool description.
 inline void MakeLabel(const std::string& path, const std::string& description) {
   const std::string text = path + ".txt";
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  {
-    std::ofstream out(text, std::ios::binary);
-    out << description;
-  }
+  host::testing::WriteFile(text, description);
   harness::StreamResult r =
       harness::RunStream(harness::BinPath("qxtool"), {"label", "make", text, path}, "");
   ASSERT_EQ(r.exit_code, 0) << r.output;
