@@ -11,9 +11,9 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "host/testing/scratch_dir.h"
 #include "tests/archives/zero_source.h"
@@ -56,12 +56,6 @@ bool WritingInto(pid_t pid, const std::string& dir) {
   return false;
 }
 
-std::set<std::string> Names(const std::string& dir) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename());
-  return names;
-}
-
 TEST(BrokenOff, KilledMidFileLeavesNoPartialFile) {
   host::testing::ScratchDir root;
   const std::string archive = root.File("QXFONTS.ZIP");
@@ -102,7 +96,7 @@ TEST(BrokenOff, KilledMidFileLeavesNoPartialFile) {
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signo) << "status " << status;
-    EXPECT_EQ(Names(dir), (std::set<std::string>{"BIG.DAT", "FIRST.TXT"}));
+    EXPECT_EQ(host::testing::NamesIn(dir), (std::vector<std::string>{"BIG.DAT", "FIRST.TXT"}));
     EXPECT_EQ(root.Read("fonts/BIG.DAT"), "old fonts");
     EXPECT_EQ(root.Read("fonts/FIRST.TXT"), "small\r\n");
   }
@@ -122,7 +116,8 @@ TEST(BrokenOff, ATemporaryLeftBehindGoesWithTheNextUnpacking) {
   harness::StreamResult r = harness::RunStream(harness::BinPath("qxunzip"), {archive, "*.*", "-o"},
                                                "", root.File("prog"));
   EXPECT_EQ(r.exit_code, 0) << r.output;
-  EXPECT_EQ(Names(root.File("prog")), (std::set<std::string>{".qxunzip.notes", "A.TXT"}));
+  EXPECT_EQ(host::testing::NamesIn(root.File("prog")),
+            (std::vector<std::string>{".qxunzip.notes", "A.TXT"}));
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // left alone). Any other command line keeps its meaning.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,14 +41,6 @@ StreamResult StandardOutput(const std::string& program, std::vector<std::string>
   return RunStream("/bin/sh", args, "", cwd);
 }
 
-std::vector<std::string> Names(const ScratchDir& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-    names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 class Usage : public ::testing::Test {
  protected:
   // Catalogues one line too long: a program that loaded one would say so and stop.
@@ -60,7 +51,7 @@ class Usage : public ::testing::Test {
       for (int i = 0; i <= limit; ++i) lines += "YN\r\n";
       dir_.Write(name, lines);
     }
-    before_ = Names(dir_);
+    before_ = dir_.Names();
   }
   ScratchDir dir_;
   std::vector<std::string> before_;
@@ -81,7 +72,7 @@ TEST_F(Usage, HelpAndVersionAloneAnswerOnStandardOutput) {
     StreamResult version = StandardOutput(BinPath(p.binary), {"--version"}, dir_.path());
     EXPECT_EQ(version.exit_code, 0);
     EXPECT_EQ(version.output, std::string(p.name) + " (qxsuite) " QX_PROJECT_VERSION "\n");
-    EXPECT_EQ(Names(dir_), before_);
+    EXPECT_EQ(dir_.Names(), before_);
   }
 }
 

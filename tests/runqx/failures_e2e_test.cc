@@ -111,10 +111,7 @@ TEST_F(Loading, AMissingDataFileNameIsAskedAndStoredInTheLabel) {
   }
   EXPECT_EQ(after.substr(9, 8), std::string("\x07NEW.DAT"));
   EXPECT_EQ(dir_.Read("OLD.DAT"), "keep me\r\n");
-  std::vector<std::string> files;
-  for (const auto& e : fs::directory_iterator(dir_.path())) files.push_back(e.path().filename());
-  std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"J", "L.LBL", "NEW.DAT", "OLD.DAT", "QX.EXE"}));
+  EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"J", "L.LBL", "NEW.DAT", "OLD.DAT", "QX.EXE"}));
   s_->Signal(SIGINT);
   EXPECT_EQ(s_->WaitForExit(), 255);
 }
@@ -136,9 +133,7 @@ TEST_F(Loading, ALabelInADirectoryTheOperatorMayNotWriteGetsItsDataFileName) {
   EXPECT_EQ(after.size(), before.size());
   EXPECT_EQ(after.substr(9, 8), std::string("\x07NEW.DAT"));
   EXPECT_EQ(after.substr(76), before.substr(76));
-  std::vector<std::string> ro;
-  for (const auto& e : fs::directory_iterator(dir_.File("RO"))) ro.push_back(e.path().filename());
-  EXPECT_EQ(ro, std::vector<std::string>{"L.LBL"});
+  EXPECT_EQ(host::testing::NamesIn(dir_.File("RO")), std::vector<std::string>{"L.LBL"});
   s_->Signal(SIGINT);
   EXPECT_EQ(s_->WaitForExit(), 255);
 }
