@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/measures.h"
 #include "formats/testing/label_builder.h"
 #include "host/dos/start_program.h"
 #include "host/testing/scratch_dir.h"
@@ -182,11 +183,6 @@ double RunDirect(const std::string& dosbox, const std::string& dir,
   return Wait(pid) == 0 ? seconds : -1;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main() {
@@ -212,10 +208,11 @@ int main() {
                 direct.back(), floor.back());
     return 1;
   }
-  const double r = Median(road) * 1000, d = Median(direct) * 1000, f = Median(floor) * 1000;
+  const double r = bench::Median(road) * 1000, d = bench::Median(direct) * 1000,
+               f = bench::Median(floor) * 1000;
   std::vector<double> added;  // round by round
   for (size_t i = 0; i < road.size(); ++i) added.push_back((road[i] - direct[i]) * 1000);
-  const double cost = Median(added);
+  const double cost = bench::Median(added);
   const double share = cost / f;
   std::printf("medians of %d rounds:\n", kRounds);
   std::printf("  runqx's last answer to the DOS program's first instruction  %4.0f ms\n", r);
