@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "host/testing/scoped_env.h"
 #include "runqx/testing.h"
 
 namespace runqx {
@@ -97,7 +98,8 @@ TEST_F(RunQxTest, StartFailureLinesAndExitCodeZero) {
 TEST_F(RunQxTest, QxExeIsLookedForInTheCurrentDirectoryOnly) {
   std::filesystem::create_directory(File("SUB"));
   InstallStandIn("SUB/QX.EXE");
-  setenv("PATH", (File("SUB") + ":" + getenv("PATH")).c_str(), 1);
+  const std::string path = File("SUB") + ":" + getenv("PATH");
+  host::testing::ScopedEnv on_path("PATH", path.c_str());
   EXPECT_EQ(Main("n\r\r\r\r\rn", {"J"}), -1);
   EXPECT_NE(Transcript().find("DOSError: 2\r\n"), std::string::npos);
   EXPECT_FALSE(Exists("standin.log"));

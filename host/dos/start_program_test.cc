@@ -11,6 +11,7 @@
 #include "host/dos/data_files.h"
 #include "host/dos/dos.h"
 #include "host/terminal/console.h"
+#include "host/testing/scoped_env.h"
 #include "host/testing/scratch_dir.h"
 #include "host/testing/scripted_console.h"
 
@@ -27,29 +28,7 @@ const char kEchoArgs[] =
     "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > args.out\n"
     "exit 7\n";
 
-// Sets (or, with nullptr, removes) an environment variable for a scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = old, had_ = true;
-    if (value == nullptr) {
-      unsetenv(name);
-    } else {
-      setenv(name, value, 1);
-    }
-  }
-  ~ScopedEnv() {
-    if (had_) {
-      setenv(name_.c_str(), old_.c_str(), 1);
-    } else {
-      unsetenv(name_.c_str());
-    }
-  }
-
- private:
-  std::string name_, old_;
-  bool had_ = false;
-};
+using host::testing::ScopedEnv;
 
 void WriteProgram(const std::string& path, const std::string& text, mode_t mode = 0755) {
   WriteFile(path, text);

@@ -16,6 +16,7 @@
 #include "host/terminal/terminfo_entry.h"
 #include "host/terminal/terminfo_format.h"
 #include "host/terminal/tty.h"
+#include "host/testing/scoped_env.h"
 #include "host/testing/scratch_dir.h"
 
 // After our headers: <term.h> defines a macro for every capability's long name.
@@ -128,30 +129,7 @@ std::vector<std::string> SystemEntryNames() {
   return names;
 }
 
-// Sets an environment variable for one test, putting back what was there.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = old, had_ = true;
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (had_) {
-      setenv(name_, old_.c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::string old_;
-  bool had_ = false;
-};
+using host::testing::ScopedEnv;
 
 // Entries compiled with tic into dir (the source in terminfo(5) form).
 void Compile(const std::string& dir, const std::string& source) {
