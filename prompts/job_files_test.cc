@@ -68,12 +68,16 @@ TEST_F(JobLoadTest, MissingFileAsksAgainAsOftenAsNeeded) {
 }
 
 TEST_F(JobLoadTest, BadCountOffersAnotherName) {
-  Write("BAD", Lines({"L9.LBL", "12x", "Y", "Y"}));
-  Write("J1", JobBytes("L1.LBL", "1", 'N', 'N', {"", "Name"}));
-  EXPECT_EQ(Run("T:BAD\rJT:J1\r", LoadJobForEdit), -1);
-  EXPECT_TRUE(Shown("{46}T:BAD\r\n{38}T:BAD{4}\r\n{41}J\r\n{46}T:J1\r\n")) << Transcript();
-  EXPECT_EQ(st_->LabelFileName, "L1.LBL");
-  EXPECT_EQ(st_->PromptTable[1], "Name");
+  for (const char* count : {"12x", "$2"}) {
+    SCOPED_TRACE(count);
+    Restart();
+    Write("BAD", Lines({"L9.LBL", count, "Y", "Y"}));
+    Write("J1", JobBytes("L1.LBL", "1", 'N', 'N', {"", "Name"}));
+    EXPECT_EQ(Run("T:BAD\rJT:J1\r", LoadJobForEdit), -1);
+    EXPECT_TRUE(Shown("{46}T:BAD\r\n{38}T:BAD{4}\r\n{41}J\r\n{46}T:J1\r\n")) << Transcript();
+    EXPECT_EQ(st_->LabelFileName, "L1.LBL");
+    EXPECT_EQ(st_->PromptTable[1], "Name");
+  }
 }
 
 TEST_F(JobLoadTest, NoAfterAReadErrorGoesOnWithWhatWasRead) {

@@ -90,6 +90,7 @@ TEST_F(LoadingTest, FailuresWriteOneLineAndEndWithZero) {
   const Case cases[] = {
       {"no job", nullptr, false, "", "[4]JOB[5]\r\n"},
       {"count not a number", "L.LBL\r\n12x\r\n", false, "", "[6]JOB[5]\r\n"},
+      {"count in hexadecimal", "L.LBL\r\n$2\r\n", false, "", "[6]JOB[5]\r\n"},
       {"empty count line", "L.LBL\r\n\r\nY\r\n", false, "", "[6]JOB[5]\r\n"},
       {"no label", "L.LBL\r\n0\r\n", false, "", "[7]L.LBL[5]\r\n"},
       {"no label name", "\r\n0\r\n", false, "", "[7][5]\r\n"},

@@ -102,8 +102,9 @@ class Dos {
   std::string ReadLine(File& f, size_t max_len);
   /// One character (26 at the end).
   int ReadChar(File& f);
-  /// A number: skips every code up to 32 (line ends too), then an optional sign and digits up
-  /// to the next code up to 32. Error 106 when the word is not a number; 0 at the end.
+  /// A number: skips every code up to 32 (line ends too), then an optional sign and decimal
+  /// digits up to the next code up to 32. Error 106 when the word is not such a number; 0 at
+  /// the end.
   long ReadInteger(File& f);
   bool AtEof(File& f);
   bool WriteText(File& f, std::string_view text);

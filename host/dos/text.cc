@@ -96,40 +96,28 @@ long Dos::ReadInteger(File& f) {
     ++f.pos;
   }
   if (Busy()) return 0;
-  // An optional sign, then decimal digits or $ and hexadecimal digits, within 32 bits.
+  // An optional sign, then decimal digits, within 32 bits.
   size_t i = 0;
   bool negative = false;
   if (i < word.size() && (word[i] == '+' || word[i] == '-')) negative = word[i++] == '-';
-  int base = 10;
-  if (i < word.size() && word[i] == '$') {
-    base = 16;
-    ++i;
-  }
   if (i == word.size()) {
     Fail(kErrInvalidNumber);
     return 0;
   }
   long long value = 0;
   for (; i < word.size(); ++i) {
-    char d = word[i];
-    int digit;
-    if (d >= '0' && d <= '9') {
-      digit = d - '0';
-    } else if (base == 16 && ((d | 0x20) >= 'a' && (d | 0x20) <= 'f')) {
-      digit = (d | 0x20) - 'a' + 10;
-    } else {
+    if (word[i] < '0' || word[i] > '9') {
       Fail(kErrInvalidNumber);
       return 0;
     }
-    value = value * base + digit;
-    if (value > (base == 16 ? 0xFFFFFFFFLL : 2147483648LL)) {
+    value = value * 10 + (word[i] - '0');
+    if (value > 2147483648LL) {
       Fail(kErrInvalidNumber);
       return 0;
     }
   }
-  if (base == 16) value = static_cast<int32_t>(static_cast<uint32_t>(value));
   if (negative) value = -value;
-  if (value > INT32_MAX || value < INT32_MIN) {
+  if (value > INT32_MAX) {
     Fail(kErrInvalidNumber);
     return 0;
   }

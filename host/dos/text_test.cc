@@ -97,7 +97,9 @@ TEST_F(DosText, Numbers) {
     int error;  // after the last number
   };
   const Case cases[] = {
-      {"blanks and line ends between", " 12  -7\r\n+3\t$1F\r\n", {12, -7, 3, 31, 0}, 0},
+      {"blanks and line ends between", " 12  -7\r\n+3\t0042\r\n", {12, -7, 3, 42, 0}, 0},
+      {"decimal only: no $ hexadecimal", "$2", {0}, 106},
+      {"decimal only: no hexadecimal digits", "1F", {0}, 106},
       {"limits", "2147483647 -2147483648", {2147483647, -2147483648L}, 0},
       {"a letter after digits", "12a 5", {0}, 106},
       {"a sign alone", "- 5", {0}, 106},
