@@ -116,12 +116,12 @@ std::string WriteEntry(zip_t* za, zip_uint64_t index, uint64_t declared, uint64_
   return "";
 }
 
-// The archive, its central directory checked against the local headers. A name stored twice
-// is no damage (the later entry replaces the earlier), but those checks refuse it.
+// The archive, read as unzip reads it: by its central directory, whatever the local headers
+// repeat of it (tools differ there, with data descriptors and zip64 records). What protects the
+// unpacking is checked as each entry is copied. A name stored twice is no damage: the later
+// entry replaces the earlier.
 Archive OpenArchive(const std::string& path, int& error) {
-  Archive za(zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
-  if (!za && error == ZIP_ER_EXISTS) za.reset(zip_open(path.c_str(), ZIP_RDONLY, &error));
-  return za;
+  return Archive(zip_open(path.c_str(), ZIP_RDONLY, &error));
 }
 
 }  // namespace
