@@ -14,10 +14,10 @@
 
 # Debian packages by need; add a package to the list of the first target that needs it.
 # Building the programs (nasm assembles qx-dosbox's start program and the DOS test program):
-BUILD_PACKAGES := build-essential cmake ninja-build pkg-config libzip-dev zip nasm
+BUILD_PACKAGES := build-essential cmake ninja-build pkg-config libzip-dev libisal-dev zip nasm
 # The tests and benchmarks (make test, make bench), with the DOS side's (ncurses: the yardstick
-# of the terminfo reader and of the renderer; Info-ZIP, bsdtar and 7-Zip: archives made by
-# others for qxunzip, and its yardsticks):
+# of the terminfo reader and of the renderer; Info-ZIP, Python, bsdtar and 7-Zip: archives made
+# by others for qxunzip, and its yardsticks):
 TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libncurses-dev unzip \
   libarchive-tools 7zip python3
 # The DOS side: the tests, the benchmark and make demo-dos run DOS programs in DOSBox (in a

@@ -1,8 +1,9 @@
-// qxunzip against Info-ZIP's `unzip -o -j` on the same archives: one big file, many small files
-// into an empty directory, and the same small files over the ones already there. The two run
-// in pairs, in turn (which goes first alternates), output to /dev/null, each from a synced disk;
-// the measure is the median of the pairs' ratios. Target: qxunzip at most 1.2 x unzip in every
-// case. Prints each measure with its target; exits 1 when one is missed or a run fails.
+// qxunzip against Info-ZIP's `unzip -o -j` and libarchive's `bsdtar -xf` (its names cut to their
+// last part, as -j does) on the same archives: one big file, many small files into an empty
+// directory, and the same small files over the ones already there. The three run in rounds, in
+// turn (which goes first rotates), output to /dev/null, each from a synced disk; the measure is
+// the median of the rounds' ratios. Target: qxunzip at most 1.0 x each of them in every case.
+// Prints each measure with its target; exits 1 when one is missed or a run fails.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/measures.h"
 #include "host/testing/scratch_dir.h"
 #include "tests/harness/terminal_session.h"
 
@@ -24,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUnzip = "/usr/bin/unzip";
+constexpr const char* kBsdtar = "/usr/bin/bsdtar";
 constexpr int kSmallFiles = 5000;
 constexpr uint64_t kBigBytes = uint64_t{200} << 20;
 
@@ -149,60 +152,57 @@ double Run(const std::vector<std::string>& argv, const std::string& dir) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 struct Case {
   const char* what;
   std::string archive;
   bool fresh;  // an empty directory for every run; otherwise the files of the last run stay
-  int pairs;
+  int rounds;
 };
 
 struct Measure {
-  double unzip_s = 0, qxunzip_s = 0, ratio = 0;
+  double unzip_s = 0, bsdtar_s = 0, qxunzip_s = 0, over_unzip = 0, over_bsdtar = 0;
   bool ok = false;
 };
 
 Measure Compare(const Case& c, const std::string& root) {
-  const std::string ours = root + "/qxunzip", theirs = root + "/unzip";
-  const std::vector<std::string> qx = {harness::BinPath("qxunzip"), c.archive, "*.*", "-o"};
-  const std::vector<std::string> info = {kUnzip, "-o", "-j", c.archive};
-  auto prepare = [&](const std::string& dir) {
-    if (c.fresh) fs::remove_all(dir);
-    fs::create_directories(dir);
+  struct Contender {
+    std::vector<std::string> argv;
+    std::string dir;
+    std::vector<double> seconds;
+  };
+  Contender qx{{harness::BinPath("qxunzip"), c.archive, "*.*", "-o"}, root + "/qxunzip", {}};
+  Contender info{{kUnzip, "-o", "-j", c.archive}, root + "/unzip", {}};
+  Contender tar{{kBsdtar, "-xf", c.archive, "-s", ",^.*/,,"}, root + "/bsdtar", {}};
+  Contender* all[] = {&qx, &info, &tar};
+  auto prepare = [&](const Contender& k) {
+    if (c.fresh) fs::remove_all(k.dir);
+    fs::create_directories(k.dir);
   };
   Measure m;
   if (!c.fresh) {  // the files to be replaced
-    prepare(ours);
-    prepare(theirs);
-    if (Run(qx, ours) < 0 || Run(info, theirs) < 0) return m;
-  }
-  std::vector<double> a, b, ratios;
-  for (int i = 0; i < c.pairs; ++i) {
-    prepare(ours);
-    prepare(theirs);
-    double q, u;
-    if (i % 2 == 0) {
-      q = Run(qx, ours);
-      u = Run(info, theirs);
-    } else {
-      u = Run(info, theirs);
-      q = Run(qx, ours);
+    for (Contender* k : all) {
+      prepare(*k);
+      if (Run(k->argv, k->dir) < 0) return m;
     }
-    if (q < 0 || u < 0) return m;
-    a.push_back(u);
-    b.push_back(q);
-    ratios.push_back(q / u);
   }
-  fs::remove_all(ours);
-  fs::remove_all(theirs);
-  m.unzip_s = Median(a);
-  m.qxunzip_s = Median(b);
-  m.ratio = Median(ratios);
+  std::vector<double> over_unzip, over_bsdtar;
+  for (int i = 0; i < c.rounds; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      Contender& k = *all[(i + j) % 3];
+      prepare(k);
+      double s = Run(k.argv, k.dir);
+      if (s < 0) return m;
+      k.seconds.push_back(s);
+    }
+    over_unzip.push_back(qx.seconds.back() / info.seconds.back());
+    over_bsdtar.push_back(qx.seconds.back() / tar.seconds.back());
+  }
+  for (Contender* k : all) fs::remove_all(k->dir);
+  m.unzip_s = bench::Median(info.seconds);
+  m.bsdtar_s = bench::Median(tar.seconds);
+  m.qxunzip_s = bench::Median(qx.seconds);
+  m.over_unzip = bench::Median(over_unzip);
+  m.over_bsdtar = bench::Median(over_bsdtar);
   m.ok = true;
   return m;
 }
@@ -210,9 +210,14 @@ Measure Compare(const Case& c, const std::string& root) {
 }  // namespace
 
 int main() {
-  if (access(kUnzip, X_OK) != 0) {
-    std::printf("%s is missing (Debian package unzip): nothing to compare with\n", kUnzip);
-    return 1;
+  for (const char* reference : {kUnzip, kBsdtar}) {
+    if (access(reference, X_OK) != 0) {
+      std::printf(
+          "%s is missing (Debian packages unzip, libarchive-tools): nothing to compare "
+          "with\n",
+          reference);
+      return 1;
+    }
   }
   const host::testing::ScratchDir scratch({.prefix = "qxunzip-bench"});
   const std::string& root = scratch.path();
@@ -226,21 +231,21 @@ int main() {
       {"5000 small files into an empty directory", small, true, 11},
       {"5000 small files over the existing ones", small, false, 11},
   };
-  constexpr double kLimit = 1.2;
+  constexpr double kLimit = 1.0;
   bool all_ok = true;
-  std::printf("%-44s %10s %10s %8s %8s\n", "qxunzip against unzip -o -j (medians)", "unzip",
-              "qxunzip", "ratio", "target");
+  std::printf("%-42s %10s %10s %10s %14s %14s\n", "qxunzip (medians)", "unzip -j", "bsdtar",
+              "qxunzip", "over unzip", "over bsdtar");
   for (const Case& c : cases) {
     Measure m = Compare(c, root);
-
     if (!m.ok) {
-      std::printf("%-44s a run failed\n", c.what);
+      std::printf("%-42s a run failed\n", c.what);
       all_ok = false;
       continue;
     }
-    bool ok = m.ratio <= kLimit;
-    std::printf("%-44s %8.1f ms %8.1f ms %7.2fx  <= %.1f %s\n", c.what, m.unzip_s * 1000,
-                m.qxunzip_s * 1000, m.ratio, kLimit, ok ? "ok" : "MISSED");
+    bool ok = m.over_unzip <= kLimit && m.over_bsdtar <= kLimit;
+    std::printf("%-42s %7.1f ms %7.1f ms %7.1f ms %13.2fx %13.2fx  <= %.1f %s\n", c.what,
+                m.unzip_s * 1000, m.bsdtar_s * 1000, m.qxunzip_s * 1000, m.over_unzip,
+                m.over_bsdtar, kLimit, ok ? "ok" : "MISSED");
     all_ok = all_ok && ok;
   }
   return all_ok ? 0 : 1;

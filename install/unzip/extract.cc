@@ -1,11 +1,13 @@
 #include "install/unzip/extract.h"
 
+#include <isa-l/igzip_lib.h>
 #include <sys/stat.h>
 #include <zip.h>
 
 #include <cctype>
 #include <memory>
 
+#include "host/dos/block_file.h"
 #include "host/dos/unpack_dir.h"
 #include "host/terminal/cp437.h"
 
@@ -72,56 +74,178 @@ unsigned EntryFileType(zip_t* za, zip_uint64_t index) {
   return (attributes >> 16) & S_IFMT;
 }
 
-// Copies the entry's data into the file, stopping at its declared size. Returns "" on
-// success, else what went wrong.
-std::string CopyEntry(zip_t* za, zip_uint64_t index, uint64_t declared, host::UnpackFile& file,
-                      std::vector<char>& buffer) {
-  zip_file_t* zf = zip_fopen_index(za, index, 0);
-  if (!zf) return zip_error_strerror(zip_get_error(za));
+// What copying an entry works with, made once for the whole archive.
+struct CopyBuffers {
+  std::vector<uint8_t> in = std::vector<uint8_t>(kBufferSize);
+  std::vector<uint8_t> out = std::vector<uint8_t>(kBufferSize);
+  std::unique_ptr<inflate_state> inflater = std::make_unique<inflate_state>();
+};
+
+// Writes a run of the entry's data, counting it against its declared size.
+bool WriteData(host::UnpackFile& file, const uint8_t* data, size_t n, uint64_t declared,
+               uint64_t& total, std::string& problem) {
+  total += n;
+  if (total > declared) {
+    problem = "its data exceeds its declared size";
+    return false;
+  }
+  return host::WriteToFile(file, reinterpret_cast<const char*>(data), n, problem);
+}
+
+// A deflated entry, read as it is stored and inflated here (ISA-L inflates about twice as fast
+// as the zlib under libzip), its CRC taken on the way.
+std::string InflateEntry(zip_file_t* zf, const zip_stat_t& st, host::UnpackFile& file,
+                         CopyBuffers& b) {
+  inflate_state& state = *b.inflater;
+  isal_inflate_init(&state);
+  state.crc_flag = ISAL_GZIP_NO_HDR;
+  uint64_t total = 0;
+  std::string problem;
+  while (state.block_state != ISAL_BLOCK_FINISH) {
+    if (state.avail_in == 0) {
+      const zip_int64_t n = zip_fread(zf, b.in.data(), b.in.size());
+      if (n < 0) return zip_error_strerror(zip_file_get_error(zf));
+      if (n == 0) return "its data is damaged";  // the stream stops short of its end
+      state.next_in = b.in.data();
+      state.avail_in = static_cast<uint32_t>(n);
+    }
+    state.next_out = b.out.data();
+    state.avail_out = static_cast<uint32_t>(b.out.size());
+    const uint32_t in_before = state.avail_in;
+    if (isal_inflate(&state) != ISAL_DECOMP_OK) return "its data is damaged";
+    const size_t made = b.out.size() - state.avail_out;
+    if (made == 0 && state.avail_in == in_before && state.block_state != ISAL_BLOCK_FINISH)
+      return "its data is damaged";  // a stream that goes nowhere
+    if (!WriteData(file, b.out.data(), made, st.size, total, problem)) return problem;
+  }
+  if (total != st.size) return "its data is shorter than declared";
+  if ((st.valid & ZIP_STAT_CRC) && state.crc != st.crc) return "its data is damaged";
+  return "";
+}
+
+// Any other entry, as libzip reads it (which checks its CRC).
+std::string ReadEntry(zip_file_t* zf, const zip_stat_t& st, host::UnpackFile& file,
+                      CopyBuffers& b) {
   uint64_t total = 0;
   std::string problem;
   for (;;) {
-    zip_int64_t n = zip_fread(zf, buffer.data(), buffer.size());
-    if (n < 0) {
-      problem = zip_error_strerror(zip_file_get_error(zf));
-      break;
-    }
+    const zip_int64_t n = zip_fread(zf, b.out.data(), b.out.size());
+    if (n < 0) return zip_error_strerror(zip_file_get_error(zf));
     if (n == 0) break;
-    total += static_cast<uint64_t>(n);
-    if (total > declared) {
-      problem = "its data exceeds its declared size";
-      break;
-    }
-    if (!host::WriteToFile(file, buffer.data(), static_cast<size_t>(n), problem)) break;
+    if (!WriteData(file, b.out.data(), static_cast<size_t>(n), st.size, total, problem))
+      return problem;
   }
+  if (total != st.size) return "its data is shorter than declared";
+  return "";
+}
+
+// Copies the entry's data into the file, stopping at its declared size. Returns "" on
+// success, else what went wrong.
+std::string CopyEntry(zip_t* za, zip_uint64_t index, const zip_stat_t& st, host::UnpackFile& file,
+                      CopyBuffers& b) {
+  const bool deflated = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_DEFLATE &&
+                        (st.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
+                        st.encryption_method == ZIP_EM_NONE;
+  zip_file_t* zf = zip_fopen_index(za, index, deflated ? ZIP_FL_COMPRESSED : 0);
+  if (!zf) return zip_error_strerror(zip_get_error(za));
+  std::string problem = deflated ? InflateEntry(zf, st, file, b) : ReadEntry(zf, st, file, b);
   if (zip_fclose(zf) != 0 && problem.empty()) problem = "its data is damaged";
-  if (problem.empty() && total != declared) problem = "its data is shorter than declared";
   return problem;
 }
 
 // Writes one entry to dir under name, in place only once it is complete.
-std::string WriteEntry(zip_t* za, zip_uint64_t index, uint64_t declared, uint64_t& allowance,
-                       host::UnpackDir& dir, const std::string& name, std::vector<char>& buffer) {
-  if (declared > allowance) return "it would unpack to more than the archive may hold";
+std::string WriteEntry(zip_t* za, zip_uint64_t index, const zip_stat_t& st, uint64_t& allowance,
+                       host::UnpackDir& dir, const std::string& name, CopyBuffers& buffers) {
+  if (st.size > allowance) return "it would unpack to more than the archive may hold";
   host::UnpackFile file;
   std::string problem;
   if (!host::BeginFile(dir, file, problem)) return problem;
-  problem = CopyEntry(za, index, declared, file, buffer);
+  problem = CopyEntry(za, index, st, file, buffers);
   if (!problem.empty()) {
     host::AbandonFile(dir, file);
     return problem;
   }
   if (!host::CommitFile(dir, file, name, problem)) return problem;
-  allowance -= declared;
+  allowance -= st.size;
   return "";
+}
+
+// The archive as libzip reads it: through one large block, so that the many small reads and
+// seeks of its directory and headers cost no system call each. Declared before the zip_t that
+// reads through it, so that it outlives it.
+struct ArchiveFile {
+  ArchiveFile() { zip_error_init(&error); }
+  ~ArchiveFile() {
+    host::CloseBlockFile(file);
+    zip_error_fini(&error);
+  }
+  ArchiveFile(const ArchiveFile&) = delete;
+  ArchiveFile& operator=(const ArchiveFile&) = delete;
+
+  host::BlockFile file;
+  uint64_t at = 0;
+  zip_error_t error;
+};
+
+zip_int64_t ArchiveSource(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+  ArchiveFile& a = *static_cast<ArchiveFile*>(state);
+  switch (cmd) {
+    case ZIP_SOURCE_OPEN:
+      a.at = 0;
+      return 0;
+    case ZIP_SOURCE_READ: {
+      int error = 0;
+      const int64_t n = host::ReadBlockFile(a.file, a.at, data, static_cast<size_t>(len), error);
+      if (n < 0) {
+        zip_error_set(&a.error, ZIP_ER_READ, error);
+        return -1;
+      }
+      a.at += static_cast<uint64_t>(n);
+      return n;
+    }
+    case ZIP_SOURCE_SEEK: {
+      const zip_int64_t to = zip_source_seek_compute_offset(a.at, a.file.size, data, len, &a.error);
+      if (to < 0) return -1;
+      a.at = static_cast<uint64_t>(to);
+      return 0;
+    }
+    case ZIP_SOURCE_TELL:
+      return static_cast<zip_int64_t>(a.at);
+    case ZIP_SOURCE_STAT: {
+      zip_stat_t* st = static_cast<zip_stat_t*>(data);
+      zip_stat_init(st);
+      st->size = a.file.size;
+      st->valid |= ZIP_STAT_SIZE;
+      return sizeof(*st);
+    }
+    case ZIP_SOURCE_ERROR:
+      return zip_error_to_data(&a.error, data, len);
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_FREE:
+      return 0;
+    case ZIP_SOURCE_SUPPORTS:
+      return ZIP_SOURCE_SUPPORTS_SEEKABLE;
+    default:
+      zip_error_set(&a.error, ZIP_ER_OPNOTSUPP, 0);
+      return -1;
+  }
 }
 
 // The archive, read as unzip reads it: by its central directory, whatever the local headers
 // repeat of it (tools differ there, with data descriptors and zip64 records). What protects the
 // unpacking is checked as each entry is copied. A name stored twice is no damage: the later
 // entry replaces the earlier.
-Archive OpenArchive(const std::string& path, int& error) {
-  return Archive(zip_open(path.c_str(), ZIP_RDONLY, &error));
+Archive OpenArchive(ArchiveFile& file, const std::string& path, zip_error_t& error) {
+  int errno_value = 0;
+  if (!host::OpenBlockFile(path, file.file, errno_value)) {
+    zip_error_set(&error, ZIP_ER_OPEN, errno_value);
+    return nullptr;
+  }
+  zip_source_t* src = zip_source_function_create(ArchiveSource, &file, &error);
+  if (src == nullptr) return nullptr;
+  Archive za(zip_open_from_source(src, ZIP_RDONLY, &error));
+  if (!za) zip_source_free(src);
+  return za;
 }
 
 }  // namespace
@@ -175,16 +299,17 @@ std::string ShownName(std::string_view utf8, bool utf8_output) {
 
 int ExtractArchive(const Unpacking& u, std::FILE* out) {
   const char* archive_name = u.shown.empty() ? u.archive.c_str() : u.shown.c_str();
-  int error = 0;
-  Archive za = OpenArchive(u.archive, error);
+  ArchiveFile file;
+  zip_error_t error;
+  zip_error_init(&error);
+  Archive za = OpenArchive(file, u.archive, error);
   if (!za) {
-    zip_error_t ze;
-    zip_error_init_with_code(&ze, error);
     std::fprintf(out, "qxunzip: %s is not a readable zip archive: %s\n", archive_name,
-                 zip_error_strerror(&ze));
-    zip_error_fini(&ze);
+                 zip_error_strerror(&error));
+    zip_error_fini(&error);
     return kBadArchive;
   }
+  zip_error_fini(&error);
   std::fprintf(out, "Archive: %s\n", archive_name);
   host::UnpackDir dir;
   std::string why;
@@ -192,7 +317,7 @@ int ExtractArchive(const Unpacking& u, std::FILE* out) {
     std::fprintf(out, "qxunzip: cannot unpack into %s: %s\n", u.dir.c_str(), why.c_str());
     return kSomeNotWritten;
   }
-  std::vector<char> buffer(kBufferSize);
+  CopyBuffers buffers;
   uint64_t allowance = u.limit;
   int status = kAllWritten;
   zip_int64_t count = zip_get_num_entries(za.get(), 0);
@@ -235,7 +360,7 @@ int ExtractArchive(const Unpacking& u, std::FILE* out) {
     const std::string shown = ShownName(name, u.utf8_output);
     std::fprintf(out, "  Extracting: %s\n", shown.c_str());
     std::fflush(out);
-    std::string problem = WriteEntry(za.get(), index, st.size, allowance, dir, name, buffer);
+    std::string problem = WriteEntry(za.get(), index, st, allowance, dir, name, buffers);
     if (!problem.empty()) {
       std::fprintf(out, "  Failed: %s (%s)\n", shown.c_str(), problem.c_str());
       status = kSomeNotWritten;

@@ -71,7 +71,17 @@ void Put32(std::string& b, size_t at, uint32_t v) {
 }
 
 // Raw edits of the one entry's local and central headers, kept consistent with each other.
-enum class Patch { kNone, kSizeSmall, kSizeLarge, kSizeHuge, kCrc, kTruncate, kNulInName };
+enum class Patch {
+  kNone,
+  kSizeSmall,
+  kSizeLarge,
+  kSizeHuge,
+  kCrc,
+  kTruncate,
+  kNulInName,
+  kDataShort,   // the stored data's size halved: a deflated stream stops before its end
+  kDataSpoilt,  // bytes in the middle of the stored data changed
+};
 
 void Apply(const std::string& path, Patch patch) {
   std::string b = ReadAll(path);
@@ -102,6 +112,21 @@ void Apply(const std::string& path, Patch patch) {
     case Patch::kTruncate:
       b.resize(b.size() / 2);
       break;
+    case Patch::kDataShort: {
+      const uint32_t half = static_cast<uint32_t>(static_cast<unsigned char>(b[local + 18]) |
+                                                  static_cast<unsigned char>(b[local + 19]) << 8 |
+                                                  static_cast<unsigned char>(b[local + 20]) << 16) /
+                            2;
+      Put32(b, local + 18, half);
+      Put32(b, central + 20, half);
+      break;
+    }
+    case Patch::kDataSpoilt: {
+      const size_t data = local + 30 + static_cast<unsigned char>(b[local + 26]) +
+                          static_cast<unsigned char>(b[local + 28]);
+      for (size_t at = data + 40; at < data + 48; ++at) b[at] = static_cast<char>(~b[at]);
+      break;
+    }
     case Patch::kNulInName: {
       // The name's "#" becomes NUL in both headers.
       for (size_t at : {local + 30, central + 46}) {
@@ -124,6 +149,15 @@ struct Case {
   int status;                   // qxunzip's exit status
   const char* told = nullptr;   // in the output
 };
+
+// Lines that deflate, but not to nothing.
+std::string Text(int size) {
+  std::string out;
+  for (int line = 0; static_cast<int>(out.size()) < size; ++line)
+    out += "LOT !" + std::to_string(line * 7919 % 100000) + "!\r\n";
+  out.resize(static_cast<size_t>(size));
+  return out;
+}
 
 TEST(HostileArchives, NothingEscapesTheDirectoryAndEveryRefusalIsTold) {
   const std::string kText = "payload\r\n";
@@ -199,6 +233,34 @@ TEST(HostileArchives, NothingEscapesTheDirectoryAndEveryRefusalIsTold) {
       {"size that claims more",
        {{"big.bin", std::string(5000, 'x'), 0, true}},
        Patch::kSizeLarge,
+       0,
+       {},
+       1,
+       "Failed"},
+      {"deflated, size that claims less",
+       {{"small.txt", Text(50000)}},
+       Patch::kSizeSmall,
+       0,
+       {},
+       1,
+       "exceeds its declared size"},
+      {"deflated, size that claims more",
+       {{"big.txt", Text(50000)}},
+       Patch::kSizeLarge,
+       0,
+       {},
+       1,
+       "shorter than declared"},
+      {"deflated data cut short",
+       {{"cut.txt", Text(50000)}},
+       Patch::kDataShort,
+       0,
+       {},
+       1,
+       "damaged"},
+      {"deflated data spoilt",
+       {{"spoilt.txt", Text(50000)}},
+       Patch::kDataSpoilt,
        0,
        {},
        1,
