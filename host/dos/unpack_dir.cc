@@ -14,20 +14,23 @@
 #include <cstring>
 #include <string_view>
 
+#include "host/dos/file_locks.h"
 #include "host/terminal/tty.h"
 
 namespace host {
 namespace {
 
+// A temporary is named ".qxunzip-", the process id, "-" and a long random part: a name nobody
+// types, and one that says whose it is.
 constexpr std::string_view kTempPrefix = ".qxunzip-";
-constexpr size_t kTempRandom = 6;
+constexpr size_t kTempRandom = 24;
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
 // What the signal handler removes: the temporary of the directory being unpacked into, while
 // it exists. Set only with the end signals blocked.
 volatile sig_atomic_t g_dir_fd = -1;
 volatile sig_atomic_t g_temp_exists = 0;
-char g_temp[32];
+char g_temp[64];
 sigset_t g_end_signals;
 bool g_handlers_installed = false;
 
@@ -70,22 +73,52 @@ std::string Folded(std::string_view name) {
   return out;
 }
 
-bool IsTemporary(std::string_view name) {
-  if (name.size() != kTempPrefix.size() + kTempRandom || !name.starts_with(kTempPrefix))
-    return false;
-  for (char c : name.substr(kTempPrefix.size()))
-    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
-  return true;
+// The process id in a name of our temporaries' form, or 0.
+pid_t TemporaryOwner(std::string_view name) {
+  if (!name.starts_with(kTempPrefix)) return 0;
+  name.remove_prefix(kTempPrefix.size());
+  const size_t dash = name.find('-');
+  if (dash == 0 || dash > 9 || name.size() != dash + 1 + kTempRandom) return 0;
+  pid_t pid = 0;
+  for (char c : name.substr(0, dash)) {
+    if (c < '0' || c > '9') return 0;
+    pid = pid * 10 + (c - '0');
+  }
+  for (char c : name.substr(dash + 1))
+    if (!std::isalnum(static_cast<unsigned char>(c))) return 0;
+  return pid;
+}
+
+// Whether a name in the directory is a temporary an unpacking that has ended left behind: of
+// our form, its process gone, and no lock on it (an unpacking locks its temporary while it
+// writes it). Anything else stays, whoever made it.
+bool IsLeftTemporary(int dir_fd, const char* name) {
+  const pid_t owner = TemporaryOwner(name);
+  if (owner <= 0 || kill(owner, 0) == 0 || errno != ESRCH) return false;
+  struct stat st;
+  if (fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return false;
+  const int fd = openat(dir_fd, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool left =
+      fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && LockOpenFile(fd) != LockOutcome::kHeldElsewhere;
+  close(fd);
+  return left;
 }
 
 std::string NewTemporaryName() {
   static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   unsigned char bytes[kTempRandom] = {};
   if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
-    uint64_t seed = static_cast<uint64_t>(getpid()) * 0x9E3779B97F4A7C15u;
-    for (unsigned char& b : bytes) b = static_cast<unsigned char>(seed >>= 7);
+    uint64_t seed =
+        static_cast<uint64_t>(getpid()) * 0x9E3779B97F4A7C15u ^ static_cast<uint64_t>(tty::NowMs());
+    for (unsigned char& b : bytes) {
+      seed = seed * 6364136223846793005u + 1442695040888963407u;
+      b = static_cast<unsigned char>(seed >> 56);
+    }
   }
   std::string name(kTempPrefix);
+  name += std::to_string(getpid());
+  name += '-';
   for (unsigned char b : bytes) name += kChars[b % (sizeof kChars - 1)];
   return name;
 }
@@ -159,7 +192,7 @@ bool ListDirectory(UnpackDir& dir, std::string& why) {
   while (const struct dirent* e = readdir(d)) {
     std::string_view name = e->d_name;
     if (name == "." || name == ".." || IsDirectory(dir.fd, e)) continue;
-    if (IsTemporary(name) && unlinkat(dir.fd, e->d_name, 0) == 0) continue;
+    if (IsLeftTemporary(dir.fd, e->d_name) && unlinkat(dir.fd, e->d_name, 0) == 0) continue;
     dir.groups[Folded(name)].names.emplace_back(name);
   }
   closedir(d);
@@ -216,6 +249,8 @@ bool BeginFile(UnpackDir& dir, UnpackFile& file, std::string& why) {
     why = std::strerror(errno);
     return false;
   }
+  // Whatever name it comes to have meanwhile, no other unpacking takes it for a leftover.
+  LockOpenFile(file.fd);
   return true;
 }
 

@@ -1,9 +1,11 @@
 // Files unpacked into one directory, each replacing whole whatever stood under its name in any
 // letter case, as on DOS. A file is written unnamed (O_TMPFILE) and linked in once complete;
-// where the file system cannot do that, it is written under a hidden temporary
-// ".qxunzip-XXXXXX" that is renamed into place. SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE
-// remove that temporary before the program ends; one left by a harder end (SIGKILL, a power cut)
-// is removed by the next unpacking into the same directory.
+// where the file system cannot do that, it is written under a hidden temporary named
+// ".qxunzip-", the process id, "-" and 24 random letters and digits, locked while it is
+// written, and renamed into place. SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE remove that
+// temporary before the program ends; one left by a harder end (SIGKILL, a power cut) is removed
+// by the next unpacking into the same directory, once its process is gone and nothing holds
+// its lock. No other file is ever removed as a temporary.
 #pragma once
 
 #include <cstddef>
@@ -33,7 +35,8 @@ struct UnpackFile {
 };
 
 /// Opens the directory at path for unpacking: lists its names, removes temporaries left by an
-/// earlier unpacking and sets up the removal of this one's on the signals that end a program.
+/// unpacking that has ended and sets up the removal of this one's on the signals that end a
+/// program.
 /// false with why when the directory cannot be read.
 bool OpenUnpackDir(const std::string& path, UnpackDir& dir, std::string& why);
 /// Closes the directory; the signals' handlers are left in place, with nothing to remove.

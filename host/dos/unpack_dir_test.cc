@@ -1,5 +1,6 @@
 #include "host/dos/unpack_dir.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "host/dos/file_locks.h"
 #include "host/testing/scratch_dir.h"
 
 namespace host {
@@ -71,25 +73,11 @@ TEST(UnpackDirTest, FilesReplaceWholeTheirNameInAnyCaseBothWaysOfWriting) {
   }
 }
 
-TEST(UnpackDirTest, TemporariesOfOurNamingLeftBehindAreRemovedOnOpening) {
-  ScratchDir scratch{{.working_directory = true}};
-  for (const char* name : {".qxunzip-Ab12Cd", ".qxunzip-ZZZZZZ", ".qxunzip-notes",
-                           ".qxunzip-ABCDEFG", ".qxunzip-ab-12c", "keep.txt"})
-    WriteFile(scratch.File(name), "x");
-  UnpackDir dir;
-  std::string why;
-  ASSERT_TRUE(OpenUnpackDir(scratch.path(), dir, why)) << why;
-  CloseUnpackDir(dir);
-  EXPECT_EQ(Names(scratch.path()), (std::set<std::string>{".qxunzip-ABCDEFG", ".qxunzip-ab-12c",
-                                                          ".qxunzip-notes", "keep.txt"}));
-}
-
-// A child that starts a file in dir, reports it, and waits to be ended by signo.
-void EndMidFile(const std::string& path, bool unnamed, int signo) {
+// A child that starts a file in dir and waits, once it has begun writing it, to be ended.
+pid_t StartMidFile(const std::string& path, bool unnamed) {
   int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
+  if (pipe(ready) != 0) return -1;
   pid_t pid = fork();
-  ASSERT_GE(pid, 0);
   if (pid == 0) {
     close(ready[0]);
     UnpackDir dir;
@@ -105,10 +93,89 @@ void EndMidFile(const std::string& path, bool unnamed, int signo) {
   char c = 0;
   EXPECT_EQ(read(ready[0], &c, 1), 1) << "the child could not start its file";
   close(ready[0]);
+  return pid;
+}
+
+void EndChild(pid_t pid, int signo) {
+  ASSERT_GT(pid, 0);
   kill(pid, signo);
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signo) << "status " << status;
+}
+
+void EndMidFile(const std::string& path, bool unnamed, int signo) {
+  EndChild(StartMidFile(path, unnamed), signo);
+}
+
+// A process id that no process has now.
+pid_t GonePid() {
+  pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+// A name of our temporaries' form, with `random` letters and digits after the process id.
+std::string TemporaryOf(pid_t pid, size_t random = 24, char letter = 'x') {
+  return ".qxunzip-" + std::to_string(pid) + "-" + std::string(random, letter).replace(0, 3, "A9z");
+}
+
+TEST(UnpackDirTest, OnlyATemporaryOfOursWhoseUnpackingHasEndedIsRemoved) {
+  ScratchDir scratch{{.working_directory = true}};
+  const pid_t gone = GonePid();
+  const std::string left = TemporaryOf(gone);
+  struct Name {
+    std::string name;
+    bool removed;
+  };
+  const std::string locked = TemporaryOf(gone, 24, 'L');
+  const std::string dir_like = TemporaryOf(gone, 24, 'D');
+  const std::string link_like = TemporaryOf(gone, 24, 'S');
+  const Name names[] = {
+      {left, true},
+      {".qxunzip-Ab12Cd", false},  // a user's look-alikes
+      {".qxunzip-ZZZZZZ", false},
+      {".qxunzip-notes", false},
+      {TemporaryOf(gone, 23), false},
+      {".qxunzip--" + std::string(24, 'a'), false},
+      {TemporaryOf(getpid()), false},  // its process is still there
+      {locked, false},                 // someone holds its lock
+      {"keep.txt", false},
+  };
+  for (const Name& n : names) WriteFile(scratch.File(n.name), "x");
+  std::filesystem::create_directory(scratch.File(dir_like));
+  WriteFile(scratch.File("target.txt"), "keep me");
+  std::filesystem::create_symlink("target.txt", scratch.File(link_like));
+  const int holder = open(scratch.File(locked).c_str(), O_WRONLY);
+  ASSERT_EQ(LockOpenFile(holder), LockOutcome::kLocked);
+
+  UnpackDir dir;
+  std::string why;
+  ASSERT_TRUE(OpenUnpackDir(scratch.path(), dir, why)) << why;
+  CloseUnpackDir(dir);
+  close(holder);
+  std::set<std::string> expected = {dir_like, link_like, "target.txt"};
+  for (const Name& n : names)
+    if (!n.removed) expected.insert(n.name);
+  EXPECT_EQ(Names(scratch.path()), expected);
+  EXPECT_EQ(ReadFile(scratch.File("target.txt")), "keep me");
+}
+
+TEST(UnpackDirTest, AnotherUnpackingsTemporaryStaysWhileItWrites) {
+  ScratchDir scratch{{.working_directory = true}};
+  const pid_t writer = StartMidFile(scratch.path(), /*unnamed=*/false);
+  std::set<std::string> during = Names(scratch.path());
+  ASSERT_EQ(during.size(), 1u);
+  UnpackDir dir;
+  std::string why;
+  ASSERT_TRUE(OpenUnpackDir(scratch.path(), dir, why)) << why;
+  CloseUnpackDir(dir);
+  EXPECT_EQ(Names(scratch.path()), during) << "a live unpacking's file was taken for a leftover";
+  EndChild(writer, SIGKILL);
+  ASSERT_TRUE(OpenUnpackDir(scratch.path(), dir, why)) << why;
+  CloseUnpackDir(dir);
+  EXPECT_TRUE(Names(scratch.path()).empty());
 }
 
 TEST(UnpackDirTest, AFileBrokenOffIsRemovedByTheSignalOrByTheNextOpening) {

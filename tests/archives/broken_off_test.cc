@@ -111,13 +111,19 @@ TEST(BrokenOff, ATemporaryLeftBehindGoesWithTheNextUnpacking) {
   ASSERT_GE(zip_file_add(za, "A.TXT", zip_source_buffer(za, "a", 1, 0), 0), 0);
   ASSERT_EQ(zip_close(za), 0);
   fs::create_directories(root.File("prog"));
-  root.Write("prog/.qxunzip-k3Jq9Z", std::string(100000, '\0'));  // SIGKILL or a power cut
+  // SIGKILL or a power cut ended the unpacking that wrote it: its process is gone.
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  const std::string left = ".qxunzip-" + std::to_string(gone) + "-Jq9Zk3Jq9Zk3Jq9Zk3Jq9Zk3";
+  root.Write("prog/" + left, std::string(100000, '\0'));
   root.Write("prog/.qxunzip.notes", "not ours");
+  root.Write("prog/.qxunzip-k3Jq9Z", "not ours either, though it looks so");
   harness::StreamResult r = harness::RunStream(harness::BinPath("qxunzip"), {archive, "*.*", "-o"},
                                                "", root.File("prog"));
   EXPECT_EQ(r.exit_code, 0) << r.output;
   EXPECT_EQ(host::testing::NamesIn(root.File("prog")),
-            (std::vector<std::string>{".qxunzip.notes", "A.TXT"}));
+            (std::vector<std::string>{".qxunzip-k3Jq9Z", ".qxunzip.notes", "A.TXT"}));
 }
 
 }  // namespace
