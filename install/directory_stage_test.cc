@@ -70,6 +70,17 @@ TEST_F(InstallTest, DefaultsComeFromTheTargetDrivesCurrentDirectory) {
   EXPECT_EQ(dos().CurrentDrive(), 'C');
 }
 
+// Started in a directory on no drive, the target's QX_DIR_x is its current directory.
+TEST_F(InstallTest, OffEveryDriveTheTargetsQxDirIsProposed) {
+  fs::create_directories(Target("APPS"));
+  Restart({.environment = {"QX_DIR_C=\\APPS"}});
+  st_->target = "C:";
+  EXPECT_EQ(Run(ProposeDirectories), -1);
+  EXPECT_EQ(st_->program_dir, "\\APPS");
+  EXPECT_EQ(st_->template_dir, "\\APPS\\TEMPLATE");
+  EXPECT_EQ(st_->fonts_dir, "\\APPS\\FONTS");
+}
+
 TEST_F(InstallTest, DerivedDefaultsAreCutToEightyCharacters) {
   std::string deep = std::string(70, 'D');
   fs::create_directories(Target(deep));

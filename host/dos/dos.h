@@ -20,11 +20,12 @@
 // directory (the deepest mapping wins, ties go to the earlier letter), and its current directory
 // is the working directory: with nothing mapped that is C: and the working directory, so plain
 // host paths simply work. When no drive holds the working directory (C: mapped elsewhere), C: is
-// current, names without a drive still resolve against the working directory, and GetDir reports
-// C:'s root. The current directory of the current drive is always the process's working
-// directory. Every other drive starts at its root, or at QX_DIR_x (QX_DIR_A=\FONTS) when that
-// names an existing directory; a child started by StartProgram gets QX_DIR_x for every drive
-// (and QX_DRIVE_x as an absolute directory, since it starts elsewhere), so
+// current; with QX_DIR_C naming an existing directory on it, that directory is entered and is
+// C:'s current directory, else names without a drive still resolve against the working
+// directory, and GetDir reports C:'s root. The current directory of the current drive is always
+// the process's working directory. Every other drive starts at its root, or at QX_DIR_x
+// (QX_DIR_A=\FONTS) when that names an existing directory; a child started by StartProgram gets
+// QX_DIR_x for every drive (and QX_DRIVE_x as an absolute directory, since it starts elsewhere), so
 // that a child of ours sees the same machine.
 #pragma once
 

@@ -62,6 +62,18 @@ std::array<const char*, 26> DriveValues(const char* const* envp, std::string_vie
   return values;
 }
 
+// Makes dir the working directory; false when it cannot be entered.
+bool Enter(const std::string& dir) { return chdir(dir.c_str()) == 0; }
+
+// The host directory a QX_DIR_x setting names on the drive at root, when it is one.
+bool StartDirectory(const std::string& root, const char* setting, std::string& dir) {
+  if (setting == nullptr || *setting == '\0') return false;
+  names::Walked w = names::Walk(root, names::ParseName(setting).parts, true);
+  if (!w.exists || !IsDirectory(w.path)) return false;
+  dir = w.path;
+  return true;
+}
+
 }  // namespace
 
 Dos::Dos() : Dos(environ) {}
@@ -98,17 +110,19 @@ Dos::Dos(const char* const* envp) {
     }
   }
   current_drive_ = best < 0 ? 'C' : static_cast<char>('A' + best);
-  // Every other drive starts at QX_DIR_x when that is a directory on it.
+  // Every other drive starts at QX_DIR_x when that is a directory on it, and so does the current
+  // drive when the working directory lies on no drive: the directory is entered, since the
+  // current drive's directory is always the working directory.
   for (int i = 0; i < 26; ++i) {
     char letter = static_cast<char>('A' + i);
     DriveState& d = drives_[i];
-    if (!d.exists || letter == current_drive_) continue;
-    const char* dir = directories[i];
-    if (dir == nullptr || *dir == '\0') continue;
-    ParsedName p = names::ParseName(dir);
-    const std::string root = DriveRoot(d);
-    names::Walked w = names::Walk(root, p.parts, true);
-    if (w.exists && IsDirectory(w.path)) names::PartsBelow(root, w.path, d.cwd);
+    std::string dir;
+    if (!d.exists || !StartDirectory(DriveRoot(d), directories[i], dir)) continue;
+    if (letter != current_drive_) {
+      names::PartsBelow(DriveRoot(d), dir, d.cwd);
+    } else if (best < 0) {
+      Enter(dir);  // one that cannot be entered leaves the drive as it was
+    }
   }
 }
 

@@ -294,5 +294,40 @@ TEST(DosDrives, WorkingDirectoryOutsideEveryDrive) {
   EXPECT_EQ(out, "C:\\");
 }
 
+// Started from a directory on no drive, the current drive's QX_DIR_x is its directory: it is
+// entered, so that names without a drive and the drive's own directory agree.
+TEST(DosDrives, OffEveryDriveTheCurrentDrivesDirectoryHolds) {
+  ScratchDir dir{{.working_directory = true}};
+  WriteFile(dir.File("here.txt"), "here");
+  WriteFile(dir.File("c/APPS/APP.TXT"), "app");
+  struct Case {
+    const char* setting;
+    const char* dir;   // GetDir of C:
+    std::string cwd;   // the working directory afterwards
+    const char* name;  // a name without a drive, and what it holds
+    const char* holds;
+  };
+  const Case cases[] = {
+      {"QX_DIR_C=\\APPS", "C:\\APPS", dir.File("c/APPS"), "APP.TXT", "app"},
+      {"QX_DIR_C=apps", "C:\\APPS", dir.File("c/APPS"), "app.txt", "app"},
+      {"QX_DIR_C=\\NONE", "C:\\", dir.path(), "HERE.TXT", "here"},
+      {"QX_DIR_D=\\APPS", "C:\\", dir.path(), "HERE.TXT", "here"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    Machine m({"QX_DRIVE_C=" + dir.File("c"), c.setting});
+    Dos& dos = *m.dos;
+    EXPECT_EQ(dos.CurrentDrive(), 'C');
+    std::string out;
+    ASSERT_TRUE(dos.GetDir(0, out));
+    EXPECT_EQ(out, c.dir);
+    EXPECT_EQ(Cwd(), c.cwd);
+    std::string path;
+    ASSERT_TRUE(dos.Resolve(c.name, path));
+    EXPECT_EQ(ReadFile(path), c.holds);
+  }
+}
+
 }  // namespace
 }  // namespace host
