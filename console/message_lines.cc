@@ -28,6 +28,10 @@ void SetMessages(MessageCatalogue& cat, const std::vector<std::string>& messages
   cat.program = program;
   cat.texts.assign(program.limit + 1, messages.back());
   for (size_t n = 2; n <= messages.size(); ++n) cat.texts[n] = messages[n - 1];
+  for (const AddedMessage& m : program.added) {
+    if (m.number > static_cast<int>(messages.size()) && m.number <= program.limit)
+      cat.texts[m.number] = MessageFromLine(m.line);
+  }
   cat.YesLetter = messages.front().size() > 0 ? messages.front()[0] : '\0';
   cat.NoLetter = messages.front().size() > 1 ? messages.front()[1] : '\0';
 }

@@ -2,6 +2,8 @@
 // letters).
 #pragma once
 
+#include "console/message_catalogue.h"
+
 namespace prompts {
 
 constexpr int kMsgLabelName = 2;         // the label file name
@@ -49,6 +51,7 @@ constexpr int kMsgIncrementsQuestion = 43;
 constexpr int kMsgDoubleBarNotice = 44;  // the double-bar option: notice and question
 constexpr int kMsgDoubleBarQuestion = 45;
 constexpr int kMsgJobToEdit = 46;        // the job file name to edit
-constexpr int kMsgDataFileRefused = 47;  // the data file name given is refused
+constexpr int kMsgDataFileRefused = 47;  // the data file name given is refused (added)
+static_assert(console::kPromptsAdded[0].number == kMsgDataFileRefused);
 
 }  // namespace prompts

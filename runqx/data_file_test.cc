@@ -202,6 +202,19 @@ TEST_F(WriteBatchTest, DuplicateCountZeroIsAskedAgain) {
   EXPECT_EQ(AdvanceSerial(*st_, "!0001!"), "!0021!");
 }
 
+// A site's own RUNQX.MSG of the older 38 lines has no line 39: the suite's wording answers a
+// count of 0, not the catalogue's last line (the double-bar question).
+TEST_F(WriteBatchTest, ASitesShorterCatalogueRefusesACountOfZeroInTheSuitesWords) {
+  std::vector<std::string> site = testing::NumberedMessages();
+  site.resize(38);
+  console::SetMessages(st_->messages, site, console::kRunqxCatalogue);
+  st_->SerialPresent = true;
+  st_->AskIncrements = true;
+  Batch("40\r2\r0\r4\r");
+  EXPECT_EQ(Transcript(),
+            "\r\n[27]40\r\n\r\n[35]2[36]0\r\nThe count must be 1 or more.[36]4[37]\r\n");
+}
+
 TEST_F(WriteBatchTest, DoubleBarOnYesOnly) {
   st_->AskDoubleBar = true;
   EXPECT_EQ(Batch("1\rxy"), "\"##1##\"\r\n\"ACME\"\r\n\"12\"\"X\"\r\n||\r\n");

@@ -1,6 +1,8 @@
 // The messages of RUNQX.MSG that runqx shows, by number (message 1 holds the yes/no letters).
 #pragma once
 
+#include "console/message_catalogue.h"
+
 namespace runqx {
 
 constexpr int kMsgCode39Closing = 2;    // after the Code 39 character list in a refusal
@@ -36,6 +38,7 @@ constexpr int kMsgStep = 35;            // the increment step
 constexpr int kMsgDupes = 36;           // the duplicate count
 constexpr int kMsgIncrementsDone = 37;  // after the two increment prompts
 constexpr int kMsgDoubleBar = 38;       // write the double-bar line?
-constexpr int kMsgDupesRefused = 39;    // a duplicate count of 0 is asked again
+constexpr int kMsgDupesRefused = 39;    // a duplicate count of 0 is asked again (added)
+static_assert(console::kRunqxAdded[0].number == kMsgDupesRefused);
 
 }  // namespace runqx
