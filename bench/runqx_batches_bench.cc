@@ -1,18 +1,26 @@
-// runqx over long piped sessions on a label of 120 prompted fields, against a floor: the same
-// batch's block written with one write and one fsync, the keys read as cat would.
+// runqx over long piped sessions, against a floor: the same batch's block written with one
+// write and one fsync, the keys read as cat would. Two labels of 120 prompted fields: one of
+// 10-character values, and the largest the layout holds (120 fields of 132 characters, prompts
+// of 65). For each:
 // - growth: the cost of a batch in a run of 10,000 batches within 1.2 x of its cost in a run
 //   of 100 (the floor's own growth shown beside), and the peak memory within 1.05 x;
-// - the floor: a batch of piped runqx within 2 x of the floor's batch.
+// - the floor: a batch of piped runqx within 1.5 x of the floor's batch, in runs of 100 and of
+//   10,000 batches.
 // Each round runs 1, 100 and 10,000 batches and the floor beside them; targets are on the
 // median over the rounds of each round's ratio, so that the disk's and the machine's passing
-// load hit both sides alike. Prints each measure with its target; exits 1 when one is missed.
+// load hit both sides alike. The files are on a disk: a file system in memory (tmpfs), where
+// fsync costs nothing, is refused, and the one used is named. Prints each measure with its
+// target; exits 1 when one is missed.
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -26,6 +34,8 @@
 namespace {
 
 constexpr int kFields = 120;
+constexpr int kLongestValue = 132;
+constexpr int kLongestPrompt = 65;
 constexpr int kShort = 100;
 constexpr int kLong = 10000;
 constexpr int kRounds = 5;
@@ -40,18 +50,82 @@ struct Run {
 using host::testing::ReadFile;
 using host::testing::WriteFile;
 
-void SetUpJob(const std::string& dir) {
+// A label of kFields prompted fields, every third one Code 39, with values and prompts of the
+// given lengths (0: as short as they come).
+struct Label {
+  const char* what;
+  int value_length;
+  int prompt_length;
+};
+
+std::string Padded(std::string text, int length) {
+  while (static_cast<int>(text.size()) < length) text += " " + text;
+  if (length > 0) text.resize(static_cast<size_t>(length));
+  return text;
+}
+
+void SetUpJob(const std::string& dir, const Label& label) {
   std::vector<formats::testing::LabelField> fields;
   std::string job = "BENCH.LBL\r\n" + std::to_string(kFields) + "\r\nN\r\nN\r\n";
   for (int i = 0; i < 8; ++i) job += " \r\n";
   job += "\r\n";
   for (int i = 1; i <= kFields; ++i) {
-    fields.push_back({i % 3 == 0 ? "C39" : ".10", "VALUE " + std::to_string(1000 + i)});
-    job += "Field " + std::to_string(i) + ":\r\n";
+    fields.push_back({i % 3 == 0 ? "C39" : ".10",
+                      Padded("VALUE " + std::to_string(1000 + i), label.value_length)});
+    job += Padded("Field " + std::to_string(i) + ":", label.prompt_length) + "\r\n";
   }
   WriteFile(dir + "/BENCH.LBL",
             formats::testing::LabelBytes(formats::testing::MakeLabel("BENCH.DAT", fields)));
   WriteFile(dir + "/BENCH.JOB", job);
+}
+
+// The file system holding path, as the mount table names it: type, device and mount point.
+std::string FileSystemOf(const std::string& path) {
+  FILE* f = std::fopen("/proc/self/mountinfo", "r");
+  std::string best_point, best;
+  char line[4096];
+  while (f != nullptr && std::fgets(line, sizeof line, f) != nullptr) {
+    // ID PARENT MAJOR:MINOR ROOT POINT OPTIONS [OPTIONAL...] - TYPE SOURCE SUPER
+    char point[1024], type[256], source[1024];
+    const char* dash = std::strstr(line, " - ");
+    if (dash == nullptr || std::sscanf(line, "%*s %*s %*s %*s %1023s", point) != 1 ||
+        std::sscanf(dash + 3, "%255s %1023s", type, source) != 2)
+      continue;
+    const std::string p = point;
+    const bool under = path == p || p == "/" || path.starts_with(p + "/");
+    if (under && p.size() >= best_point.size()) {
+      best_point = p;
+      best = std::string(type) + " (" + source + " on " + p + ")";
+    }
+  }
+  if (f != nullptr) std::fclose(f);
+  return best.empty() ? "an unknown file system" : best;
+}
+
+bool InMemory(const std::string& dir) {
+  constexpr long kTmpfs = 0x01021994, kRamfs = 0x858458f6;
+  struct statfs st;
+  return statfs(dir.c_str(), &st) == 0 && (st.f_type == kTmpfs || st.f_type == kRamfs);
+}
+
+// Where the scratch directory goes: QX_BENCH_DIR when set (refused when in memory), else the
+// first of $TMPDIR, /var/tmp and /tmp on a disk; "" with why when none is.
+std::string DiskDirectory(std::string& why) {
+  if (const char* chosen = std::getenv("QX_BENCH_DIR"); chosen != nullptr && *chosen != '\0') {
+    if (!InMemory(chosen)) return chosen;
+    why = std::string(chosen) +
+          " (QX_BENCH_DIR) is a file system in memory, where fsync costs "
+          "nothing";
+    return "";
+  }
+  const char* tmpdir = std::getenv("TMPDIR");
+  for (const char* dir : {tmpdir, "/var/tmp", "/tmp"}) {
+    if (dir != nullptr && *dir != '\0' && access(dir, W_OK) == 0 && !InMemory(dir)) return dir;
+  }
+  why =
+      "$TMPDIR, /var/tmp and /tmp are all in memory (tmpfs), where fsync costs nothing; name a "
+      "directory on a disk in QX_BENCH_DIR";
+  return "";
 }
 
 // One batch's keys: every field kept (Enter), the six review pages turned, one label.
@@ -125,12 +199,11 @@ double FloorPerBatch(const std::string& dir, const std::string& block, int batch
   return ok ? seconds / batches : -1;
 }
 
-}  // namespace
-
-int main() {
-  const host::testing::ScratchDir scratch({.prefix = "runqx-bench"});
-  const std::string& dir = scratch.path();
-  SetUpJob(dir);
+// Runs the rounds on one label; false when a run failed or a target was missed.
+bool Measure(const std::string& root, const Label& label) {
+  const std::string dir = root + "/" + (label.value_length > 0 ? "largest" : "short");
+  std::filesystem::create_directories(dir);
+  SetUpJob(dir, label);
   for (int n : {1, kShort, kLong}) WriteFile(dir + "/keys-" + std::to_string(n), Keys(n));
   auto keys_of = [&](int n) { return dir + "/keys-" + std::to_string(n); };
 
@@ -139,11 +212,11 @@ int main() {
   const std::string block = ReadFile(dir + "/BENCH.DAT");
   if (one.exit_code != 0 || block.empty()) {
     std::printf("runqx did not complete a piped batch (exit %d)\n", one.exit_code);
-    return 1;
+    return false;
   }
 
   std::vector<double> short_ms, long_ms, floor_short_ms, floor_ms, growth, floor_growth, memory,
-      over_floor;
+      over_short, over_long;
   for (int round = 0; round < kRounds; ++round) {
     Run r1 = RunPiped(dir, keys_of(1));
     Run rs = RunPiped(dir, keys_of(kShort));
@@ -154,7 +227,7 @@ int main() {
         floor_long < 0) {
       std::printf("a run failed (runqx exit %d %d %d, floor %s)\n", r1.exit_code, rs.exit_code,
                   rl.exit_code, floor_short < 0 || floor_long < 0 ? "failed" : "ok");
-      return 1;
+      return false;
     }
     // The fixed cost of a run (start, loading, the end) is taken out with the one-batch run.
     const double per_short = (rs.seconds - r1.seconds) / (kShort - 1);
@@ -166,11 +239,12 @@ int main() {
     growth.push_back(per_long / per_short);
     floor_growth.push_back(floor_long / floor_short);
     memory.push_back(static_cast<double>(rl.peak_kb) / static_cast<double>(rs.peak_kb));
-    over_floor.push_back(per_long / floor_long);
-    over_floor.push_back(per_short / floor_short);
+    over_short.push_back(per_short / floor_short);
+    over_long.push_back(per_long / floor_long);
   }
+  std::filesystem::remove_all(dir);
 
-  const std::string batch = "a batch of " + std::to_string(kFields) + " fields";
+  const std::string batch = "a batch";
   std::vector<bench::Measure> m = {
       {batch + " in 100 batches, median", bench::Median(short_ms), "ms", -1},
       {batch + " in 10,000 batches, median", bench::Median(long_ms), "ms", -1},
@@ -181,9 +255,35 @@ int main() {
       {"  the floor's 10,000 against 100 blocks, median of paired ratios",
        bench::Median(floor_growth), "x", -1},
       {"  peak memory, 10,000 against 100 batches, median", bench::Median(memory), "x", 1.05},
-      {"  piped runqx against the floor, median of paired ratios", bench::Median(over_floor), "x",
-       2},
+      {"  piped runqx against the floor, 100 batches, median of paired ratios",
+       bench::Median(over_short), "x", 1.5},
+      {"  piped runqx against the floor, 10,000 batches, median of paired ratios",
+       bench::Median(over_long), "x", 1.5},
   };
   std::printf("%d rounds; block of %zu bytes\n", kRounds, block.size());
-  return bench::PrintMeasures("runqx piped, " + batch, m) ? 0 : 1;
+  return bench::PrintMeasures("runqx piped, " + std::to_string(kFields) + " fields, " + label.what,
+                              m);
+}
+
+}  // namespace
+
+int main() {
+  std::string why;
+  const std::string parent = DiskDirectory(why);
+  if (parent.empty()) {
+    std::printf("refused: %s\n", why.c_str());
+    return 1;
+  }
+  const host::testing::ScratchDir scratch({.prefix = "runqx-bench", .parent = parent});
+  std::printf("files on %s\n", FileSystemOf(scratch.path()).c_str());
+  const Label labels[] = {
+      {"values of 10 characters", 0, 0},
+      {"the largest label: values of 132 characters, prompts of 65", kLongestValue, kLongestPrompt},
+  };
+  bool all_ok = true;
+  for (const Label& label : labels) {
+    all_ok = Measure(scratch.path(), label) && all_ok;
+    std::printf("\n");
+  }
+  return all_ok ? 0 : 1;
 }
