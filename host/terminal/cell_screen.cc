@@ -1,7 +1,10 @@
 #include "host/terminal/cell_screen.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+
+#include "host/terminal/byte_runs.h"
 
 namespace host {
 namespace {
@@ -22,6 +25,41 @@ void LineFeed(CellScreen& s) {
   }
 }
 
+// What a scroll does apart from the cells: the rows that wrapped move up with the text.
+void ScrollRecords(CellScreen& s) {
+  std::copy(s.continued.begin() + 2, s.continued.end(), s.continued.begin() + 1);
+  s.continued[kScreenRows] = false;
+  ++s.scrolls;
+}
+
+// The cursor's part of ConsoleWrite's line feed.
+void LineFeedCursor(CellScreen& s) {
+  if (s.cursor_row < kScreenRows) {
+    ++s.cursor_row;
+  } else {
+    ScrollRecords(s);
+  }
+}
+
+// The cursor's part of ConsoleWrite's BS.
+void BackspaceCursor(CellScreen& s) {
+  if (s.cursor_col > 1) {
+    --s.cursor_col;
+  } else if (s.cursor_row > 1 && s.continued[s.cursor_row]) {
+    s.cursor_col = kScreenCols;
+    --s.cursor_row;
+  }
+}
+
+// The codes that only move the cursor (and BEL, which does nothing); every other is a glyph.
+constexpr bool MovesOnly(uint8_t ch) { return ch == 7 || ch == 8 || ch == 10 || ch == 13; }
+
+constexpr std::array<bool, 256> kGlyph = [] {
+  std::array<bool, 256> table{};
+  for (int ch = 0; ch < 256; ++ch) table[ch] = !MovesOnly(static_cast<uint8_t>(ch));
+  return table;
+}();
+
 }  // namespace
 
 Cell& CellAt(CellScreen& s, int col, int row) { return s.cells[IndexOf(col, row)]; }
@@ -34,12 +72,7 @@ void ConsoleWrite(CellScreen& s, std::string_view pc_chars) {
       case 7:
         break;
       case 8:
-        if (s.cursor_col > 1) {
-          --s.cursor_col;
-        } else if (s.cursor_row > 1 && s.continued[s.cursor_row]) {
-          s.cursor_col = kScreenCols;
-          --s.cursor_row;
-        }
+        BackspaceCursor(s);
         break;
       case 10:
         LineFeed(s);
@@ -58,9 +91,37 @@ void ConsoleWrite(CellScreen& s, std::string_view pc_chars) {
   }
 }
 
+void MoveCursor(CellScreen& s, std::string_view pc_chars) {
+  for (size_t at = 0; at < pc_chars.size();) {
+    const auto ch = static_cast<uint8_t>(pc_chars[at]);
+    if (MovesOnly(ch)) {
+      if (ch == 8) BackspaceCursor(s);
+      if (ch == 10) LineFeedCursor(s);
+      if (ch == 13) s.cursor_col = 1;
+      ++at;
+      continue;
+    }
+    size_t glyphs = RunLength(pc_chars, at, 14, 255, kGlyph);
+    at += glyphs;
+    // Each glyph takes a column; the one in column 80 wraps to the next row.
+    for (size_t to_wrap;
+         glyphs >= (to_wrap = static_cast<size_t>(kScreenCols + 1 - s.cursor_col));) {
+      glyphs -= to_wrap;
+      s.cursor_col = 1;
+      LineFeedCursor(s);
+      s.continued[s.cursor_row] = true;
+    }
+    s.cursor_col += static_cast<int>(glyphs);
+  }
+}
+
 void ClearScreen(CellScreen& s) {
   s.cells.fill(Cell{' ', s.text_attr});
   s.touched.fill(true);
+  HomeCursor(s);
+}
+
+void HomeCursor(CellScreen& s) {
   s.continued.fill(false);
   s.cursor_col = 1;
   s.cursor_row = 1;
@@ -82,10 +143,8 @@ bool GotoXY(CellScreen& s, int col, int row) {
 void ScrollUp(CellScreen& s) {
   std::copy(s.cells.begin() + kScreenCols, s.cells.end(), s.cells.begin());
   std::copy(s.touched.begin() + kScreenCols, s.touched.end(), s.touched.begin());
-  std::copy(s.continued.begin() + 2, s.continued.end(), s.continued.begin() + 1);
-  s.continued[kScreenRows] = false;
   for (int col = 1; col <= kScreenCols; ++col) Put(s, col, kScreenRows, ' ', s.text_attr);
-  ++s.scrolls;
+  ScrollRecords(s);
 }
 
 void PokeVideo(CellScreen& s, int offset, const uint8_t* bytes, int count) {

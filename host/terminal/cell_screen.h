@@ -44,7 +44,11 @@ const Cell& CellAt(const CellScreen& s, int col, int row);
 /// back over a wrap), CR to column 1, LF one row down, BEL leaves the screen alone (ringing is
 /// the console's), every other code is a glyph; wraps at column 80 and scrolls at row 25.
 void ConsoleWrite(CellScreen& s, std::string_view pc_chars);
+/// Moves the cursor (and the wrap and scroll records) as ConsoleWrite would, leaving the cells
+/// alone: for an output that shows no screen, such as a pipe.
+void MoveCursor(CellScreen& s, std::string_view pc_chars);
 void ClearScreen(CellScreen& s);  // blanks in the text attribute, cursor 1,1
+void HomeCursor(CellScreen& s);   // ClearScreen's cursor and wraps, the cells left alone
 void ClearToEndOfLine(CellScreen& s);
 /// Out-of-range positions are ignored (false).
 bool GotoXY(CellScreen& s, int col, int row);

@@ -136,5 +136,45 @@ TEST(CellScreen, ScreenTextReadsRowsForTests) {
   EXPECT_EQ(ScreenText(s), "one\n\nthree");
 }
 
+// A pipe's console keeps only the cursor: it must stand where writing the cells would put it,
+// with the same wraps behind it (for a backspace to go back over) and the same scrolls.
+TEST(CellScreen, MoveCursorMovesItAsWritingDoes) {
+  const std::string pieces[] = {"a",
+                                "\b",
+                                "\r",
+                                "\n",
+                                "\a",
+                                "\r\n",
+                                std::string(79, 'x'),
+                                std::string(80, 'y'),
+                                std::string(81, 'z'),
+                                std::string(250, 'w'),
+                                "\x01\t\x1b",
+                                "\b\b\b"};
+  uint32_t seed = 12345;
+  for (int trial = 0; trial < 300; ++trial) {
+    CellScreen written, moved;
+    seed = seed * 1664525u + 1013904223u;
+    const int col = 1 + static_cast<int>(seed >> 8) % kScreenCols;
+    const int row = 1 + static_cast<int>(seed >> 20) % kScreenRows;
+    GotoXY(written, col, row);
+    GotoXY(moved, col, row);
+    std::string all;
+    for (int k = 0; k < 12; ++k) {
+      seed = seed * 1664525u + 1013904223u;
+      all += pieces[(seed >> 16) % std::size(pieces)];
+      seed = seed * 1664525u + 1013904223u;
+      if (seed % 3 == 0) continue;  // several pieces in one write
+      ConsoleWrite(written, all);
+      MoveCursor(moved, all);
+      all.clear();
+      ASSERT_EQ(moved.cursor_col, written.cursor_col) << "trial " << trial;
+      ASSERT_EQ(moved.cursor_row, written.cursor_row) << "trial " << trial;
+      ASSERT_EQ(moved.continued, written.continued) << "trial " << trial;
+      ASSERT_EQ(moved.scrolls, written.scrolls) << "trial " << trial;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace host

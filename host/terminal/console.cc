@@ -1,8 +1,10 @@
 #include "host/terminal/console.h"
 
+#include <array>
 #include <cstdlib>
 
 #include "host/program_exit.h"
+#include "host/terminal/byte_runs.h"
 #include "host/terminal/console_impl.h"
 #include "host/terminal/cp437.h"
 #include "host/terminal/keys.h"
@@ -50,17 +52,28 @@ void WritePlain(Console::Impl& c, std::string_view pc_chars) {
   PlainWrite(c.plain, c.screen, pc_chars, c.out);
 }
 
+// Bytes a pipe gets as they are: printable ASCII, and the codes that move the cursor.
+constexpr std::array<bool, 256> kAsIs = [] {
+  std::array<bool, 256> table{};
+  for (int b = 32; b < 127; ++b) table[b] = true;
+  for (int b : {7, 8, 10, 13}) table[b] = true;
+  return table;
+}();
+
+// A pipe shows no screen: only the cursor is kept (WhereX, WhereY), and the characters go out
+// in runs.
 void WriteStream(Console::Impl& c, std::string_view pc_chars) {
-  ConsoleWrite(c.screen, pc_chars);
-  for (char ch : pc_chars) {
-    const auto b = static_cast<uint8_t>(ch);
-    if (b == 7 || b == 8 || b == 10 || b == 13) {
-      c.out += ch;
-    } else if (c.utf8) {
-      AppendUtf8(c.out, Cp437ToUnicode(b));
-    } else {
-      c.out += ch;  // the PC character itself
-    }
+  MoveCursor(c.screen, pc_chars);
+  if (!c.utf8) {
+    c.out += pc_chars;  // the PC characters themselves
+    return;
+  }
+  for (size_t at = 0; at < pc_chars.size();) {
+    const size_t run = RunLength(pc_chars, at, 32, 126, kAsIs);
+    c.out.append(pc_chars.substr(at, run));
+    at += run;
+    if (at < pc_chars.size())
+      AppendUtf8(c.out, Cp437ToUnicode(static_cast<uint8_t>(pc_chars[at++])));
   }
 }
 
@@ -76,7 +89,7 @@ void RenderNothing(Console::Impl&) {}
 
 const ConsoleOutput kViewOutput{WriteView, RenderView};
 const ConsoleOutput kPlainOutput{WritePlain, RenderPlain};
-const ConsoleOutput kStreamOutput{WriteStream, RenderNothing};
+const ConsoleOutput kStreamOutput{WriteStream, RenderNothing, /*cells=*/false};
 const ConsoleOutput kScriptOutput{WriteScript, RenderNothing};
 
 std::string ResetSequence(const Console::Impl& c) {
@@ -247,7 +260,11 @@ void Console::WriteLine(std::string_view pc_chars) {
 
 void Console::ClearScreen() {
   CheckBreak(*impl_);
-  host::ClearScreen(impl_->screen);
+  if (impl_->output.cells) {
+    host::ClearScreen(impl_->screen);
+  } else {
+    HomeCursor(impl_->screen);
+  }
   CursorPlaced(*impl_);
 }
 

@@ -19,9 +19,11 @@ namespace host {
 
 /// How output goes out: `write` puts written characters on the screen and adds what goes out
 /// for them to `out` (or the transcript); `render` adds what the screen's changes still need.
+/// A pipe shows no screen: only its cursor is kept (`cells` false).
 struct ConsoleOutput {
   void (*write)(Console::Impl& c, std::string_view pc_chars);
   void (*render)(Console::Impl& c);
+  bool cells = true;
 };
 extern const ConsoleOutput kViewOutput;    // a terminal: the screen drawn as a view over it
 extern const ConsoleOutput kPlainOutput;   // a terminal without cursor addressing (TERM=dumb)

@@ -6,10 +6,12 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 
 #include "host/program_exit.h"
 #include "host/terminal/console_impl.h"
+#include "host/terminal/cp437.h"
 #include "host/terminal/keys.h"
 #include "host/terminal/tty.h"
 #include "host/testing/scripted_console.h"
@@ -165,6 +167,47 @@ TEST_F(StreamConsole, OutputIsPlainCharactersWithoutControlSequences) {
   con_->ClrEol();
   con_->WriteLine();
   EXPECT_EQ(Output(), "╔═► ok\a\b\r\n");
+}
+
+// Every PC character goes out as the pipe's reader expects it, in runs or alone, in UTF-8 or as
+// the PC byte; the cursor is followed as on the screen.
+TEST(StreamOutput, EveryCharacterAsItsGlyphAndTheCursorFollowed) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  const std::string writes[] = {all, "plain ASCII of some length, then \xB0\xB1\xB2 and on",
+                                std::string(300, 'x') + "\r\n\x7f\x01\t\x1b[31m", "\b\b\b\b",
+                                std::string(79, '\xDB')};
+  for (bool utf8 : {true, false}) {
+    SCOPED_TRACE(utf8 ? "UTF-8" : "PC bytes");
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const int in = open("/dev/null", O_RDONLY);
+    std::unique_ptr<Console> con = MakeStreamConsole(in, out[1], utf8);
+    testing::ScriptedConsole script;
+    std::string expected;
+    for (const std::string& w : writes) {
+      con->Write(w);
+      script.console().Write(w);
+      for (char ch : w) {
+        const auto b = static_cast<uint8_t>(ch);
+        if (!utf8 || b == 7 || b == 8 || b == 10 || b == 13) {
+          expected += ch;
+        } else {
+          AppendUtf8(expected, Cp437ToUnicode(b));
+        }
+      }
+      EXPECT_EQ(con->WhereX(), script.console().WhereX());
+      EXPECT_EQ(con->WhereY(), script.console().WhereY());
+    }
+    con->Flush();
+    close(out[1]);
+    std::string got;
+    char buf[4096];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) got.append(buf, n);
+    close(out[0]);
+    close(in);
+    EXPECT_EQ(got, expected);
+  }
 }
 
 // As the PC's Ctrl-Break, the byte 3 does not wait its turn: keys typed before it are thrown
