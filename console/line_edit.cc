@@ -11,8 +11,10 @@
 #include "console/line_edit.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
+#include "host/terminal/byte_runs.h"
 #include "host/terminal/keys.h"
 
 namespace console {
@@ -32,6 +34,13 @@ bool IsWordChar(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+// The characters shown as they are; the others as "^" and a letter.
+constexpr std::array<bool, 256> kPlain = [] {
+  std::array<bool, 256> table{};
+  for (int c = 32; c < 256; ++c) table[c] = true;
+  return table;
+}();
+
 // One call's working state.
 struct Edit {
   host::Console& con;
@@ -45,15 +54,22 @@ struct Edit {
   // The character left of the cursor (there must be one).
   unsigned char Left() const { return At(cursor - 1); }
 
+  // How the character left of the cursor is shown.
+  void AppendShown(std::string& shown) const {
+    unsigned char c = Left();
+    if (c < 32) {
+      shown += '^';
+      shown += static_cast<char>(c + 64);
+    } else {
+      shown += static_cast<char>(c);
+    }
+  }
   void MoveRight() {
     if (AtEnd()) return;
     ++cursor;
-    unsigned char c = Left();
-    if (c < 32) {
-      con.Write(std::string{'^', static_cast<char>(c + 64)});
-    } else {
-      con.Write(std::string(1, static_cast<char>(c)));
-    }
+    std::string shown;
+    AppendShown(shown);
+    con.Write(shown);
   }
   void MoveLeft() {
     if (cursor == 0) return;
@@ -63,8 +79,19 @@ struct Edit {
   void ToStart() {
     while (cursor > 0) MoveLeft();
   }
+  // In one write, runs of plain characters at once: the default is shown this way for every
+  // field of every batch.
   void ToEnd() {
-    while (!AtEnd()) MoveRight();
+    std::string shown;
+    while (!AtEnd()) {
+      const size_t plain = host::RunLength(text, cursor, 32, 255, kPlain);
+      shown.append(text, cursor, plain);
+      cursor += plain;
+      if (AtEnd()) break;
+      ++cursor;
+      AppendShown(shown);
+    }
+    if (!shown.empty()) con.Write(shown);
   }
   void WordLeft() {
     while (cursor > 0 && !IsWordChar(Left())) MoveLeft();
@@ -163,7 +190,9 @@ std::string LineEdit(host::Console& con, EditorState& ed, std::string_view promp
                      std::string_view default_text, const CharSet& allowed, int max_len) {
   size_t limit = static_cast<size_t>(std::clamp(max_len, 0, static_cast<int>(kTextMax)));
   con.Write(prompt);
-  std::string restore(default_text.substr(0, kTextMax));  // what Ctrl-U brings back
+  // What Ctrl-U brings back: the default, until Ctrl-B makes the text so far the default.
+  std::string_view restore = default_text.substr(0, kTextMax);
+  std::string made_default;
   Edit e{con, std::string(default_text.substr(0, limit))};
   int key = 0;
   for (int count = 1;; ++count) {
@@ -176,7 +205,8 @@ std::string LineEdit(host::Console& con, EditorState& ed, std::string_view promp
         e.WordLeft();
         break;
       case kCtrlB:
-        restore = e.text;
+        made_default = e.text;
+        restore = made_default;
         break;
       case kCtrlD:
         e.MoveRight();
