@@ -1,6 +1,7 @@
 #include "formats/bytes.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace formats {
 
@@ -22,14 +23,18 @@ void PutI16(uint8_t* image, size_t offset, int16_t value) {
 }
 
 std::string GetText(const uint8_t* image, size_t offset, size_t capacity) {
+  return std::string(TextView(image, offset, capacity));
+}
+
+std::string_view TextView(const uint8_t* image, size_t offset, size_t capacity) {
   size_t length = std::min<size_t>(image[offset], capacity);
-  return std::string(reinterpret_cast<const char*>(image + offset + 1), length);
+  return std::string_view(reinterpret_cast<const char*>(image + offset + 1), length);
 }
 
 void PutText(uint8_t* image, size_t offset, size_t capacity, std::string_view text) {
   size_t length = std::min(text.size(), capacity);
   image[offset] = static_cast<uint8_t>(length);
-  std::copy_n(text.data(), length, image + offset + 1);
+  if (length > 0) std::memcpy(image + offset + 1, text.data(), length);
 }
 
 }  // namespace formats

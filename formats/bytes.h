@@ -16,6 +16,8 @@ void PutI16(uint8_t* image, size_t offset, int16_t value);
 /// The text of a length-prefixed text of capacity `capacity` (a length byte above the capacity
 /// is taken as the capacity).
 std::string GetText(const uint8_t* image, size_t offset, size_t capacity);
+/// The same text where it lies in the image, for as long as the image is not changed.
+std::string_view TextView(const uint8_t* image, size_t offset, size_t capacity);
 /// Stores the first `capacity` characters of text and its length; the bytes after the text are
 /// left as they were.
 void PutText(uint8_t* image, size_t offset, size_t capacity, std::string_view text);

@@ -43,6 +43,8 @@ int FieldsInUse(const LabelRecord& rec);
 std::string ObjectCode(const LabelRecord& rec, int i);
 std::string Options(const LabelRecord& rec, int i);
 std::string DataText(const LabelRecord& rec, int i);
+/// DataText where it lies in the record, for as long as the record is not changed.
+std::string_view DataTextView(const LabelRecord& rec, int i);
 /// The stored length byte of DataText (the field size), not limited.
 uint8_t DataTextLength(const LabelRecord& rec, int i);
 void SetDataText(LabelRecord& rec, int i, std::string_view text);
@@ -76,6 +78,8 @@ extern const std::array<const char*, 63> kObjectCodeTable;
 constexpr char kSerialMark = '!';
 /// The serial number of a field text: between the first "!" and the next (empty when none).
 std::string SerialOf(std::string_view text);
+/// The same, where it lies in text.
+std::string_view SerialView(std::string_view text);
 /// Whether a field text holds two serial marks (the serial may be empty: "A!!B").
 bool HasTwoSerialMarks(std::string_view text);
 /// Whether a field text is a reference such as @NAME@: it ends with "@" and holds another "@"

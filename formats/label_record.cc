@@ -50,9 +50,11 @@ std::string Options(const LabelRecord& rec, int i) {
   return GetText(rec.image.data(), FieldOffset(i) + kOptionsOffset, kOptionsMax);
 }
 
-std::string DataText(const LabelRecord& rec, int i) {
+std::string DataText(const LabelRecord& rec, int i) { return std::string(DataTextView(rec, i)); }
+
+std::string_view DataTextView(const LabelRecord& rec, int i) {
   if (!ValidEntry(i)) return {};
-  return GetText(rec.image.data(), FieldOffset(i) + kDataTextOffset, kDataTextMax);
+  return TextView(rec.image.data(), FieldOffset(i) + kDataTextOffset, kDataTextMax);
 }
 
 uint8_t DataTextLength(const LabelRecord& rec, int i) {
@@ -102,19 +104,24 @@ void SetMeasure2(LabelRecord& rec, int i, const Real48& value) {
 }
 
 int ObjectKindOf(std::string_view code) {
+  constexpr size_t kCodeLength = 3;  // every code of the table
+  if (code.size() != kCodeLength) return 0;
   if (code == "NEW") return 62;
   for (size_t kind = 0; kind < kObjectCodeTable.size(); ++kind) {
-    if (code == kObjectCodeTable[kind]) return static_cast<int>(kind);
+    if (code == std::string_view(kObjectCodeTable[kind], kCodeLength))
+      return static_cast<int>(kind);
   }
   return 0;
 }
 
-std::string SerialOf(std::string_view text) {
+std::string SerialOf(std::string_view text) { return std::string(SerialView(text)); }
+
+std::string_view SerialView(std::string_view text) {
   size_t first = text.find(kSerialMark);
   if (first == std::string_view::npos) return {};
   size_t second = text.find(kSerialMark, first + 1);
   if (second == std::string_view::npos) return {};
-  return std::string(text.substr(first + 1, second - first - 1));
+  return text.substr(first + 1, second - first - 1);
 }
 
 bool HasTwoSerialMarks(std::string_view text) {

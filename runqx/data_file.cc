@@ -104,19 +104,40 @@ void AddIncrements(RunqxState& st, std::vector<std::string>& block) {
   TakeCount(dupes, st.IncDupes);
 }
 
+// Appends value with every double quote written twice.
+void AppendDoubledQuotes(std::string& out, std::string_view value) {
+  out.reserve(out.size() + value.size() + 8);
+  for (size_t at = 0;;) {
+    const size_t quote = value.find('"', at);
+    if (quote == std::string_view::npos) {
+      out.append(value.substr(at));
+      return;
+    }
+    out.append(value.substr(at, quote + 1 - at));
+    out += '"';
+    at = quote + 1;
+  }
+}
+
 // The prompted fields' values: the serial fields changed in this batch by number, then every
-// field without a serial number in order.
+// field without a serial number in order. (Doubled quotes make no serial number and take none
+// away, so the value is looked at as entered.)
 void AddValues(RunqxState& st, std::vector<std::string>& block) {
   for (int i = 1; i <= FieldCount(st); ++i) {
     if (!IsPrompted(st, i)) continue;
-    const std::string value = DoubleQuotes(formats::DataText(st.WorkLabel, i));
+    const std::string_view value = formats::DataTextView(st.WorkLabel, i);
     if (CarriesSerial(st, value) && st.FieldChanged[i]) {
-      block.push_back(":DATA:" + std::to_string(i) + ":" + value);
+      std::string line = ":DATA:" + std::to_string(i) + ":";
+      AppendDoubledQuotes(line, value);
+      block.push_back(std::move(line));
     }
   }
   for (int i = 1; i <= FieldCount(st); ++i) {
-    if (!IsPrompted(st, i) || CarriesSerial(st, formats::DataText(st.BaseLabel, i))) continue;
-    block.push_back("\"" + DoubleQuotes(formats::DataText(st.WorkLabel, i)) + "\"");
+    if (!IsPrompted(st, i) || CarriesSerial(st, formats::DataTextView(st.BaseLabel, i))) continue;
+    std::string line(1, '"');
+    AppendDoubledQuotes(line, formats::DataTextView(st.WorkLabel, i));
+    line += '"';
+    block.push_back(std::move(line));
   }
 }
 
@@ -134,10 +155,7 @@ void AddDoubleBar(RunqxState& st, std::vector<std::string>& block) {
 
 std::string DoubleQuotes(std::string_view value) {
   std::string out;
-  for (char c : value) {
-    out.push_back(c);
-    if (c == '"') out.push_back('"');
-  }
+  AppendDoubledQuotes(out, value);
   return out;
 }
 
@@ -172,6 +190,7 @@ std::string AdvanceSerial(RunqxState& st, std::string_view text) {
 
 void WriteBatch(RunqxState& st) {
   std::vector<std::string> block;
+  block.reserve(static_cast<size_t>(FieldCount(st)) + 5);
   AddQuantity(st, block);
   AddIncrements(st, block);
   AddValues(st, block);

@@ -1,7 +1,5 @@
 #include "runqx/field_entry.h"
 
-#include <cstdio>
-
 #include "host/terminal/keys.h"
 #include "runqx/messages.h"
 #include "runqx/validation.h"
@@ -41,22 +39,27 @@ void EnterSerialField(RunqxState& st, int i, const std::string& base) {
 
 void EnterOrdinaryField(RunqxState& st, int i, const std::string& base) {
   host::Console& con = st.host.console;
-  std::string value = formats::DataText(st.WorkLabel, i);
-  if (value.empty()) value = base;
-  std::string code = formats::ObjectCode(st.WorkLabel, i);
-  std::string options = formats::Options(st.WorkLabel, i);
-  do {
-    value = Cut(console::LineEdit(con, st.editor, PromptOf(st, i), value, console::LineChars255(),
+  // The value this field was given in the batch before (none in the first): it passed the
+  // checks then, and they depend on nothing else, so kept as it is it passes them again.
+  const std::string accepted = formats::DataText(st.WorkLabel, i);
+  const std::string code = formats::ObjectCode(st.WorkLabel, i);
+  const std::string options = formats::Options(st.WorkLabel, i);
+  std::string value;
+  std::string_view shown = accepted.empty() ? std::string_view(base) : std::string_view(accepted);
+  for (;;) {
+    value = Cut(console::LineEdit(con, st.editor, PromptOf(st, i), shown, console::LineChars255(),
                                   st.FieldSizes[i]));
     LineEnd(st);
-  } while (!ValidateField(st, code, options, value));
+    if ((!accepted.empty() && value == accepted) || ValidateField(st, code, options, value)) break;
+    shown = value;
+  }
   formats::SetDataText(st.WorkLabel, i, value);
 }
 
 }  // namespace
 
 bool CarriesSerial(RunqxState& st, std::string_view text) {
-  bool serial = !formats::SerialOf(text).empty();
+  bool serial = !formats::SerialView(text).empty();
   if (serial) st.SerialPresent = true;
   return serial;
 }
@@ -85,6 +88,7 @@ void ReviewFields(RunqxState& st) {
   host::Console& con = st.host.console;
   LineEnd(st);
   int first = 1;
+  std::string line;  // one line of the list
   do {
     con.ClearScreen();
     int start = first;
@@ -92,10 +96,11 @@ void ReviewFields(RunqxState& st) {
     int j = first;
     do {
       if (IsPrompted(st, j)) {
-        char number[8];
-        std::snprintf(number, sizeof number, "%2d", j);
-        con.Write(Msg(st, kMsgReviewBefore) + number + Msg(st, kMsgReviewMiddle) +
-                  formats::DataText(st.WorkLabel, j) + Msg(st, kMsgReviewAfter));
+        line.assign(Msg(st, kMsgReviewBefore));
+        if (j < 10) line += ' ';  // the number right-aligned in two places, as "%2d" puts it
+        line.append(std::to_string(j)).append(Msg(st, kMsgReviewMiddle));
+        line.append(formats::DataTextView(st.WorkLabel, j)).append(Msg(st, kMsgReviewAfter));
+        con.Write(line);
         LineEnd(st);
         ++shown;
       }

@@ -16,8 +16,9 @@ constexpr char kLabelProgram[] = "QX.EXE";
 void EnterBatch(RunqxState& st) {
   st.FieldChanged.fill(false);
   for (int i = 1; i <= FieldCount(st); ++i) {
-    std::string base = formats::DataText(st.BaseLabel, i);
-    if (!st.first_batch && !base.empty()) {
+    std::string_view base = formats::DataTextView(st.BaseLabel, i);
+    // A text without a serial mark comes back as it is.
+    if (!st.first_batch && base.find(formats::kSerialMark) != std::string_view::npos) {
       formats::SetDataText(st.BaseLabel, i, AdvanceSerial(st, base));
     }
     if (IsPrompted(st, i)) EnterField(st, i);

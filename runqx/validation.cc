@@ -1,6 +1,6 @@
 #include "runqx/validation.h"
 
-#include <bitset>
+#include <array>
 
 #include "runqx/messages.h"
 
@@ -16,26 +16,39 @@ constexpr int kUpcA = 51, kUpcE = 52, kUpcE1 = 53, kEan8 = 54, kEan13 = 55;
 constexpr int kHalfInch = 22, kHalfInchT = 23;  // .50 and .5T take no backslash
 constexpr size_t kMsiMaxLength = 13;
 
+// The characters a rule takes, by byte (a table is read faster than a bitset).
+using CharSet = std::array<bool, 256>;
+
+CharSet SetOf(std::string_view chars) {
+  CharSet set{};
+  for (char c : chars) set[static_cast<unsigned char>(c)] = true;
+  return set;
+}
+
 struct CharacterRule {
-  const char* accepted;  // nullptr: any character
+  const CharSet* accepted;  // nullptr: any character
   const char* description;
 };
 
 CharacterRule CharactersOf(int kind) {
+  static const CharSet kCode39Chars = SetOf(" $%+-./0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  static const CharSet kCode11Chars = SetOf("0123456789-");
+  static const CharSet kCodabarChars = SetOf("0123456789-$:/.+abcdent*");
+  static const CharSet kDigits = SetOf("0123456789");
   switch (kind) {
     case kCode39:
     case kCode43:
-      return {" $%+-./0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ", "A-Z 0-9 $ % + - . /"};
+      return {&kCode39Chars, "A-Z 0-9 $ % + - . /"};
     case kCode11:
     case kCode11b:
-      return {"0123456789-", "0-9 -"};
+      return {&kCode11Chars, "0-9 -"};
     case kCodabar:
-      return {"0123456789-$:/.+abcdent*", "0-9 $ + - : . / a-e n t *"};
+      return {&kCodabarChars, "0-9 $ + - : . / a-e n t *"};
     case kFull39:
     case kCode128:
       return {nullptr, ""};
     default:
-      return {"0123456789", "0-9"};
+      return {&kDigits, "0-9"};
   }
 }
 
@@ -56,17 +69,20 @@ size_t UpcEanLength(int kind) {
   }
 }
 
-const std::bitset<256>& TextChars() {
-  static const std::bitset<256> set = [] {
-    std::bitset<256> s;
-    for (int c = 32; c <= 41; ++c) s.set(c);
-    for (int c = 43; c <= 58; ++c) s.set(c);
-    s.set(60).set(61);
-    for (int c = 'A'; c <= 'Z'; ++c) s.set(c);
-    s.set('d').set(165).set('\\');
-    return s;
+// The characters of a text field, with the backslash or (.50 and .5T) without.
+const CharSet& TextChars(bool backslash) {
+  static const std::array<CharSet, 2> sets = [] {
+    CharSet s{};
+    for (int c = 32; c <= 41; ++c) s[c] = true;
+    for (int c = 43; c <= 58; ++c) s[c] = true;
+    s[60] = s[61] = true;
+    for (int c = 'A'; c <= 'Z'; ++c) s[c] = true;
+    s['d'] = s[165] = true;
+    CharSet with = s;
+    with['\\'] = true;
+    return std::array<CharSet, 2>{s, with};
   }();
-  return set;
+  return sets[backslash ? 1 : 0];
 }
 
 bool AcceptsAnything(int kind) {
@@ -81,9 +97,8 @@ BarcodeCheck CheckBarcode(int kind, std::string_view value, std::string_view opt
   if (kind < kFirstBarcodeKind || kind > kLastBarcodeKind) return check;
   CharacterRule rule = CharactersOf(kind);
   if (rule.accepted != nullptr) {
-    std::string_view accepted(rule.accepted);
     for (char c : value) {
-      if (accepted.find(c) == std::string_view::npos) {
+      if (!(*rule.accepted)[static_cast<unsigned char>(c)]) {
         check.outcome = BarcodeOutcome::kBadCharacter;
         check.description = rule.description;
         return check;
@@ -115,10 +130,9 @@ BarcodeCheck CheckBarcode(int kind, std::string_view value, std::string_view opt
 }
 
 bool CheckText(int kind, std::string_view value) {
-  bool backslash = kind != kHalfInch && kind != kHalfInchT;
-  for (char ch : value) {
-    auto c = static_cast<unsigned char>(ch);
-    if (!TextChars().test(c) || (c == '\\' && !backslash)) return false;
+  const CharSet& accepted = TextChars(kind != kHalfInch && kind != kHalfInchT);
+  for (char c : value) {
+    if (!accepted[static_cast<unsigned char>(c)]) return false;
   }
   return true;
 }
