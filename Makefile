@@ -17,8 +17,9 @@
 # start program and the DOS test program):
 BUILD_PACKAGES := build-essential cmake ninja-build pkg-config libzip-dev libncurses-dev zip nasm
 # The tests and benchmarks (make test, make bench), with the DOS side's (ncurses: the yardstick
-# of the renderer; ncurses-term: the tests pass whatever terminfo entries the machine holds):
-TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev unzip ncurses-term
+# of the renderer; ncurses-term: the tests pass whatever terminfo entries the machine holds;
+# tmux: what a terminal keeps in its history):
+TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev unzip ncurses-term tmux
 # The DOS side: the tests, the benchmark and make demo-dos run DOS programs in DOSBox (in a
 # window on Xvfb, typed into by xdotool).
 DOS_PACKAGES := dosbox xvfb xdotool

@@ -293,13 +293,21 @@ class Painter {
     EraseBelow();
   }
 
-  // Erases from the cursor's row to the terminal's last row.
+  // Erases from the cursor's row to the terminal's last row. Never the whole screen at once
+  // from its first row: tmux and VTE take that for "the screen was cleared" and keep a copy of
+  // it in their scrollback.
   void EraseBelow() {
-    if (!caps_.ed.empty()) {
+    const int col = view_.cursor_col, row = view_.cursor_row;
+    if (!caps_.ed.empty() && (row > 1 || view_.term_rows == 1)) {
       out_ += caps_.ed;
       return;
     }
-    const int col = view_.cursor_col, row = view_.cursor_row;
+    if (!caps_.ed.empty()) {
+      out_ += caps_.el;
+      MoveTo(col, 2);
+      out_ += caps_.ed;
+      return;
+    }
     for (int r = row; r <= view_.term_rows; ++r) {
       MoveTo(col, r);
       out_ += caps_.el;
@@ -441,17 +449,43 @@ int FollowingOrigin(const TermView& v, int cursor_row) {
   return std::min(1, v.term_rows - cursor_row + 1);
 }
 
+// Whether the cursor's row is on the terminal with the view where it is.
+bool CursorShown(const TermView& v, int cursor_row) {
+  const int crow = v.origin_row + cursor_row - 1;
+  return crow >= 1 && crow <= v.term_rows;
+}
+
 // Where the view goes when it is painted anew: where it was if it still fits the terminal;
 // else on a terminal of 25 rows or more at its bottom (where a terminal keeps its last rows
-// when it shrinks or brings rows back from its scrollback when it grows); else around the
-// cursor, with the rows above it that fit.
+// when it shrinks or brings rows back from its scrollback when it grows); else where it was if
+// it still shows the cursor and fills the terminal (the rows above are in the scrollback
+// already), or around the cursor, with the rows above it that fit.
 void PlaceView(TermView& v, int cursor_row) {
   if (v.origin_row >= 1 && v.origin_row + kScreenRows - 1 <= v.term_rows) return;
   if (v.term_rows >= kScreenRows) {
     v.origin_row = v.term_rows - kScreenRows + 1;
-  } else {
+  } else if (v.origin_row > 1 || v.origin_row + kScreenRows - 1 < v.term_rows ||
+             !CursorShown(v, cursor_row)) {
     v.origin_row = FollowingOrigin(v, cursor_row);
   }
+}
+
+// Others wrote on the terminal's rows above view.free_row (a shell, while the program was
+// stopped): the terminal scrolls them up, as rows that leave the view go, into its scrollback
+// where it has to, and the view is placed below them.
+void MoveBelowOthers(Painter& painter) {
+  TermView& view = painter.view();
+  const int free = std::min(view.free_row, view.term_rows + 1);
+  view.free_row = 0;
+  if (free <= 1) return;
+  const int needed = std::min(view.term_rows, kScreenRows);
+  const int scroll = std::max(0, needed - (view.term_rows - free + 1));
+  painter.ResetPen();
+  for (int k = 0; k < scroll; ++k) {
+    painter.MoveTo(1, view.term_rows);
+    painter.out() += painter.caps().ind;
+  }
+  view.origin_row = free - scroll;
 }
 
 // Whether painting every cell the view shows covers the whole terminal.
@@ -623,12 +657,16 @@ std::string RenderFrame(const CellScreen& prev_in, const CellScreen& next, const
   std::string out;
   Painter painter(caps, PaletteFor(caps, use), view, out);
   if (!ViewFits(view, use)) {
-    if (!view.notice || view.repaint) PaintNotice(painter, use);
+    if (!view.notice || view.repaint) {
+      MoveBelowOthers(painter);
+      PaintNotice(painter, use);
+    }
     view.notice = true;
     view.repaint = false;
     return out;
   }
   if (view.notice || view.repaint) {
+    MoveBelowOthers(painter);
     PlaceView(view, next.cursor_row);
     PaintAnew(painter, next);
     return out;
@@ -639,11 +677,15 @@ std::string RenderFrame(const CellScreen& prev_in, const CellScreen& next, const
     if (row < FirstShown(view) || row > LastShown(view)) MarkErased(prev, row, painter);
   }
   Scroll(painter, prev, next.scrolls - prev_in.scrolls);
-  const int origin =
-      view.term_rows >= kScreenRows ? view.origin_row : FollowingOrigin(view, next.cursor_row);
+  // The view moves only when the cursor leaves it: a move back over a wrap and out again
+  // scrolls nothing, and no row goes into the terminal's scrollback twice.
+  const int origin = view.term_rows >= kScreenRows || CursorShown(view, next.cursor_row)
+                         ? view.origin_row
+                         : FollowingOrigin(view, next.cursor_row);
   if (origin > view.origin_row) {
-    // Up (a cleared screen, a move back over a wrap): the terminal scrolls down, the rows below
-    // the cursor fall off its bottom, and the rows that come in at the top are painted.
+    // Up (a cleared screen, a move back over a wrap from the top row): the terminal scrolls
+    // down, the rows below the cursor fall off its bottom, and the rows that come in at the top
+    // are painted.
     const int up = origin - view.origin_row;
     if (up >= view.term_rows || caps.ri.empty()) {
       view.origin_row = origin;

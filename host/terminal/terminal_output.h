@@ -2,13 +2,16 @@
 // bring the terminal up to date. Pure, so that tests and benchmarks can measure it.
 //
 // The 80 x 25 screen is a window on the terminal: screen row r is terminal row origin_row + r - 1.
-// On a terminal of fewer than 25 rows the view follows the cursor: its row and the rows above it
-// that fit are shown. When the cursor goes down the terminal scrolls up (the rows that leave go
-// to its scrollback, as a line program's output does); when it goes back up (a cleared screen,
-// a move back over a wrap) the terminal scrolls down and the rows that come back are painted. A
-// terminal too small for the program (under 80 columns or under ScreenUse::min_rows) shows a notice
-// naming the size needed instead, until it is large enough again. After a resize nothing the
-// terminal shows is trusted: the whole view is painted anew.
+// On a terminal of fewer than 25 rows the view follows the cursor: when the cursor leaves it,
+// its row and the rows above it that fit are shown. When the cursor goes down the terminal
+// scrolls up (the rows that leave go to its scrollback, as a line program's output does); when
+// it goes back up (a cleared screen) the terminal scrolls down and the rows that come back are
+// painted. A terminal too small for the program (under 80 columns or under ScreenUse::min_rows)
+// shows a notice naming the size needed instead, until it is large enough again. After a resize
+// nothing the terminal shows is trusted: the whole view is painted anew, and after others wrote
+// on the terminal (a shell, while the program was stopped) below what they wrote. The terminal
+// is never erased from its first row down at once, which some terminals keep a copy of in their
+// scrollback: every row the program wrote goes there once.
 //
 // Cells the program has not touched are never painted, so whatever the terminal showed before
 // stays. A line program's attribute 7 (light grey on black) is drawn in the terminal's own
@@ -67,6 +70,9 @@ struct TermView {
   /// next frame paints the whole view anew.
   bool repaint = false;
   bool notice = false;  // the terminal shows the too-small notice, not the screen
+  /// Others wrote on the terminal's rows above this one (a shell, while the program was
+  /// stopped): the next repaint first moves the view below them (0: nobody did).
+  int free_row = 0;
 };
 
 /// Whether the terminal is large enough for the program.
