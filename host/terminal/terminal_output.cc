@@ -298,13 +298,9 @@ class Painter {
   // it in their scrollback.
   void EraseBelow() {
     const int col = view_.cursor_col, row = view_.cursor_row;
-    if (!caps_.ed.empty() && (row > 1 || view_.term_rows == 1)) {
-      out_ += caps_.ed;
-      return;
-    }
     if (!caps_.ed.empty()) {
-      out_ += caps_.el;
-      MoveTo(col, 2);
+      // From the second column: a blank in the pen there is erases the first.
+      if (row == 1 && col == 1 && view_.term_cols > 1) Text(" ");
       out_ += caps_.ed;
       return;
     }
@@ -404,6 +400,20 @@ void PaintRow(Painter& painter, const CellScreen& prev, const CellScreen& next, 
         painter.EraseLine(attr);
         return;
       }
+      // A run of them inside the row: erased as one, where that and the move over it cost
+      // less than the blanks.
+      const int run = j - col;
+      if (!tail && run > 4 && erases_in_attr && !caps.ech.empty()) {
+        const std::string erase = FormatCapability(caps.ech, run);
+        if (!erase.empty() &&
+            erase.size() + Steps(caps.cuf1, caps.cuf, run).size() < static_cast<size_t>(run)) {
+          painter.MoveTo(col, trow);
+          painter.SetPen(attr);
+          painter.out() += erase;
+          col = j;
+          continue;
+        }
+      }
     }
     painter.MoveTo(col, trow);
     painter.Put(next.cells[i]);
@@ -498,20 +508,37 @@ bool PaintCoversTerminal(const CellScreen& next, const TermView& view) {
   return std::find(begin, end, false) == end;
 }
 
-// The whole view on an erased terminal (or over it all, when every cell is painted anyway).
+// The whole view on an erased terminal; or, where every cell is painted anyway, over it all
+// when that costs fewer bytes (a mostly blank screen is cheaper erased first).
 void PaintAnew(Painter& painter, const CellScreen& next) {
   TermView& view = painter.view();
+  std::string& out = painter.out();
   view.repaint = false;
   view.notice = false;
-  CellScreen erased;
-  if (!PaintCoversTerminal(next, view)) {
-    painter.SetPen(kPlainAttr);
-    painter.MoveTo(1, std::max(1, view.origin_row));
-    painter.EraseBelow();
-    for (int row = 1; row <= kScreenRows; ++row) MarkErased(erased, row, painter);
+  const TermView start = view;
+  const size_t at = out.size();
+  std::string over;
+  TermView over_view;
+  if (PaintCoversTerminal(next, view)) {
+    PaintShownRows(painter, CellScreen{}, next);
+    PlaceCursor(painter, next);
+    over = out.substr(at);
+    over_view = view;
+    out.resize(at);
+    view = start;
   }
+  CellScreen erased;
+  painter.SetPen(kPlainAttr);
+  painter.MoveTo(1, std::max(1, view.origin_row));
+  painter.EraseBelow();
+  for (int row = 1; row <= kScreenRows; ++row) MarkErased(erased, row, painter);
   PaintShownRows(painter, erased, next);
   PlaceCursor(painter, next);
+  if (!over.empty() && over.size() <= out.size() - at) {
+    out.resize(at);
+    out += over;
+    view = over_view;
+  }
 }
 
 void PaintNotice(Painter& painter, const ScreenUse& use) {

@@ -287,6 +287,31 @@ TEST(TerminalOutput, SmallChangesSendFewBytes) {
   ExpectShown(f.emulator, s, f.caps);
 }
 
+// Blanks inside a row that change their look (a sample's text blinking, a field's colour) are
+// erased as one run where the terminal can, and written where it cannot.
+TEST(TerminalOutput, ARunOfBlanksInsideARowIsErasedAsOne) {
+  for (const char* term : {"xterm-256color", "vt100"}) {
+    SCOPED_TRACE(term);
+    Frames f;
+    f.caps = CapsOf(term);
+    f.use.full_screen = true;
+    CellScreen s;
+    s.text_attr = 0x1E;
+    ClearScreen(s);
+    GotoXY(s, 5, 3);
+    ConsoleWrite(s, "LABEL" + std::string(20, ' ') + "LPT1");
+    f.Send(s);
+    for (int col = 5; col <= 33; ++col) CellAt(s, col, 3).attr = 0x4E;
+    const std::string out = f.Send(s);
+    f.Expect(s);
+    const bool erased = out.find("\x1b[20X") != std::string::npos;
+    EXPECT_EQ(erased, !f.caps.ech.empty()) << ::testing::PrintToString(out);
+    if (erased) {
+      EXPECT_LT(out.size(), 40u) << ::testing::PrintToString(out);
+    }
+  }
+}
+
 TEST(TerminalOutput, PcCharactersShowAsTheirGlyphs) {
   CellScreen s;
   ConsoleWrite(s, "\xC9\xCD\x10\x11\x82\x7F\xDB");
