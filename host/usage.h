@@ -23,7 +23,7 @@ struct ProgramUsage {
   std::string_view command_line;  // "Usage: ..." and what the arguments mean, lines ending in \n
   HostSettings settings = HostSettings::kAll;
   std::string_view man_page{};  // the manual page's name; none when empty
-  ScreenUse screen{};           // what it needs of the terminal (named as `name` when unnamed)
+  ScreenUse screen{};           // what it needs of the terminal (named as started when unnamed)
 };
 
 enum class UsageRequest { kNone, kHelp, kVersion };
