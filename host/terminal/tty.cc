@@ -244,6 +244,16 @@ void RestoreModes() {
   tcsetattr(g_fd, TCSADRAIN, &g_found_modes);
 }
 
+void SetSignalKeys(bool on) {
+  if (g_fd < 0) return;
+  if (on) {
+    g_raw_modes.c_lflag |= ISIG;
+  } else {
+    g_raw_modes.c_lflag &= ~ISIG;
+  }
+  if (g_taken) tcsetattr(g_fd, TCSADRAIN, &g_raw_modes);
+}
+
 void SetResetSequence(std::string_view bytes) {
   g_reset_len = std::min(bytes.size(), sizeof g_reset);
   std::memcpy(g_reset, bytes.data(), g_reset_len);
@@ -296,14 +306,16 @@ bool WindowSize(int fd, int& cols, int& rows) {
   return true;
 }
 
-int ReadSome(int fd, std::string& out, int timeout_ms) {
-  struct pollfd p[2] = {{fd, POLLIN, 0}, {g_wake, POLLIN, 0}};
-  const int ready = poll(p, g_wake >= 0 ? 2 : 1, timeout_ms);
-  if (ready <= 0) return 0;  // time-out or a signal
+int ReadSome(int fd, std::string& out, int timeout_ms, const std::vector<int>& others) {
+  std::vector<struct pollfd> p = {{fd, POLLIN, 0}, {g_wake, POLLIN, 0}};
+  for (int other : others) p.push_back({other, POLLIN, 0});
+  const int ready = poll(p.data(), p.size(), timeout_ms);  // negative descriptors are skipped
+  if (ready <= 0) return 0;                                // time-out or a signal
   if (p[1].revents != 0) {
     TakeWakes();
     return 0;  // a signal
   }
+  if (p[0].revents == 0) return 0;  // one of the others
   char buf[512];
   const ssize_t n = read(fd, buf, sizeof buf);
   if (n < 0) return (errno == EINTR || errno == EAGAIN) ? 0 : -1;
