@@ -30,7 +30,7 @@ const Program kPrograms[] = {
     {"install", "qx-install", "Usage: qx-install [SOURCE TARGET]\n", true, "qx-install"},
     {"serialed", "serialed", "Usage: serialed\n", true, "serialed"},
     {"qxtool", "qxtool", "Usage: qxtool label list FILE [--json]\n", false, "qxtool"},
-    {"qxunzip", "qxunzip", "Usage: qxunzip ARCHIVE [*.*] [-o]\n", true, "qx-install"},
+    {"qxunzip", "qxunzip", "Usage: qxunzip ARCHIVE [*.*] [-o]\n", true, "qxunzip"},
     {"qx-dosbox", "qx-dosbox", "Usage: qx-dosbox PROGRAM [WORD...]\n", true, "qx-dosbox"},
 };
 
@@ -38,6 +38,13 @@ const Program kPrograms[] = {
 StreamResult StandardOutput(const std::string& program, std::vector<std::string> args,
                             const std::string& cwd) {
   args.insert(args.begin(), {"-c", "exec 2>/dev/null; exec \"$0\" \"$@\"", program});
+  return RunStream("/bin/sh", args, "", cwd);
+}
+
+// The same with standard output thrown away: what is left is its standard error.
+StreamResult StandardError(const std::string& program, std::vector<std::string> args,
+                           const std::string& cwd) {
+  args.insert(args.begin(), {"-c", "exec 1>/dev/null; exec \"$0\" \"$@\"", program});
   return RunStream("/bin/sh", args, "", cwd);
 }
 
@@ -101,9 +108,10 @@ TEST_F(Usage, AnyOtherCommandLineKeepsItsMeaning) {
       {"runqx", {"--HELP"}, 0, "Cannot open the job file \"--HELP\"."},
       {"prompts", {"--help", "JOB"}, 0, "Cannot open the label file \"--help\"."},
       {"install", {"--help", "C:"}, 255, "Enter 1,2,3 or 4:"},  // the drive screen comes later
-      {"qxunzip", {"--help", "-o"}, 2, "Usage: qxunzip"},       // a name cannot begin with "-"
-      {"qxunzip", {"*.*", "--version"}, 2, "Usage: qxunzip"},
-      {"qxtool", {"--version", "label"}, 2, "Usage: qxtool"},
+      {"qxunzip", {"--help", "-o"}, 2, "qxunzip: unknown option '--help'"},
+      {"qxunzip", {"*.*", "--version"}, 2, "qxunzip: unknown option '--version'"},
+      {"qxtool", {"--version", "label"}, 2, "qxtool: unknown command '--version'"},
+      {"qx-dosbox", {"-h", "/K"}, 127, "qx-dosbox: -h is not there"},
       {"qx-dosbox", {"--help", "/K"}, 127, "qx-dosbox: --help is not there"},
   };
   ScratchDir empty;
@@ -113,6 +121,61 @@ TEST_F(Usage, AnyOtherCommandLineKeepsItsMeaning) {
     EXPECT_EQ(r.exit_code, c.exit_code);
     EXPECT_NE(r.output.find(c.shown), std::string::npos) << r.output;
   }
+}
+
+// The tools' usage errors, as GNU tools have them: one line saying what is wrong and where the
+// help is, on standard error, exit status 2, and nothing on standard output.
+TEST_F(Usage, AToolsUsageErrorIsOneLineAndWhereItsHelpIs) {
+  const struct {
+    const char* binary;
+    std::vector<std::string> args;
+    const char* what;
+  } cases[] = {
+      {"qxtool", {}, "qxtool: no command given (label or win)"},
+      {"qxtool", {"labels"}, "qxtool: unknown command 'labels' (label or win)"},
+      {"qxtool", {"label"}, "qxtool: label needs list or make"},
+      {"qxtool", {"label", "show", "X"}, "qxtool: unknown label command 'show' (list or make)"},
+      {"qxtool", {"label", "list"}, "qxtool: label list needs a FILE"},
+      {"qxtool", {"label", "list", "A", "B"}, "qxtool: label list takes one FILE ('A', then 'B')"},
+      {"qxtool", {"label", "make", "A"}, "qxtool: label make needs DESCRIPTION and OUT"},
+      {"qxtool", {"win", "make", "A"}, "qxtool: win make needs DESCRIPTION... and OUT"},
+      {"qxtool",
+       {"win", "show", "A", "2", "3"},
+       "qxtool: win show takes FILE, an image number and --recolour, not '3'"},
+      {"qxunzip", {}, "qxunzip: no archive named"},
+      {"qxunzip", {"A", "B"}, "qxunzip: one archive at a time ('A', then 'B')"},
+      {"qxunzip", {"A", "-x"}, "qxunzip: unknown option '-x'"},
+      {"qx-dosbox", {}, "qx-dosbox: no DOS program named"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StreamResult err = StandardError(BinPath(c.binary), c.args, dir_.path());
+    EXPECT_EQ(err.exit_code, 2);
+    EXPECT_EQ(err.output, std::string(c.what) + "\nTry '" + c.binary + " --help'.\n");
+    StreamResult out = StandardOutput(BinPath(c.binary), c.args, dir_.path());
+    EXPECT_EQ(out.output, "");
+  }
+}
+
+// -h alone is the tools' help; a DOS program's -h is its own (AnyOtherCommandLineKeepsItsMeaning).
+TEST_F(Usage, ToolsTakeHAloneForTheirHelp) {
+  for (const char* tool : {"qxtool", "qxunzip", "qx-dosbox"}) {
+    SCOPED_TRACE(tool);
+    StreamResult help = StandardOutput(BinPath(tool), {"--help"}, dir_.path());
+    StreamResult h = StandardOutput(BinPath(tool), {"-h"}, dir_.path());
+    EXPECT_EQ(h.exit_code, 0);
+    EXPECT_EQ(h.output, help.output);
+    EXPECT_NE(h.output.find("\n  -h, --help "), std::string::npos) << h.output;
+  }
+}
+
+// An archive that is not there is an error: on standard error, and no listing on standard
+// output.
+TEST_F(Usage, QxunzipReportsAMissingArchiveOnStandardError) {
+  StreamResult err = StandardError(BinPath("qxunzip"), {"NOSUCH", "*.*", "-o"}, dir_.path());
+  EXPECT_EQ(err.exit_code, 2);
+  EXPECT_EQ(err.output, "qxunzip: archive NOSUCH not found\n");
+  EXPECT_EQ(StandardOutput(BinPath("qxunzip"), {"NOSUCH"}, dir_.path()).output, "");
 }
 
 }  // namespace
