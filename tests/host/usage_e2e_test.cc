@@ -1,8 +1,11 @@
 // --help and --version of every program, alone on the command line: the answer on standard
 // output and exit 0, and nothing else done (no catalogue loaded, no file written, the terminal
-// left alone). Any other command line keeps its meaning.
+// left alone). Any other command line keeps its meaning. The man pages the help points to say
+// what it says.
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -176,6 +179,97 @@ TEST_F(Usage, QxunzipReportsAMissingArchiveOnStandardError) {
   EXPECT_EQ(err.exit_code, 2);
   EXPECT_EQ(err.output, "qxunzip: archive NOSUCH not found\n");
   EXPECT_EQ(StandardOutput(BinPath("qxunzip"), {"NOSUCH"}, dir_.path()).output, "");
+}
+
+// The text of a rendered page's section, from its heading to the next.
+std::string Section(const std::string& text, const std::string& heading) {
+  const size_t at = text.find("\n" + heading + "\n");
+  if (at == std::string::npos) return "";
+  const std::string rest = text.substr(at + heading.size() + 2);
+  std::smatch next;
+  return std::regex_search(rest, next, std::regex("\n[A-Z]")) ? rest.substr(0, next.position())
+                                                              : rest;
+}
+
+// Whether the text holds the name as a whole word.
+bool Names(const std::string& text, const std::string& name) {
+  return std::regex_search(text, std::regex("(^|[^A-Za-z0-9_])" + name + "([^A-Za-z0-9_]|$)"));
+}
+
+// The settings a help lists: the first word of a line indented by two blanks, a name of capitals
+// (QX_DRIVE_x has an x for the drive letter), unless the usage line names it as an argument.
+std::set<std::string> SettingsListed(const std::string& help) {
+  std::string usage;  // "Usage: ..." and the lines of further forms under it
+  for (size_t at = 0; help.compare(at, 6, "Usage:") == 0 || help.compare(at, 7, "       ") == 0;
+       at = help.find('\n', at) + 1) {
+    usage += help.substr(at, help.find('\n', at) - at) + "\n";
+  }
+  static const std::regex line("^  ([A-Z][A-Z0-9_]*(_x)?)(=| )", std::regex::multiline);
+  std::set<std::string> names;
+  for (std::sregex_iterator m(help.begin(), help.end(), line), end; m != end; ++m) {
+    if (!Names(usage, (*m)[1])) names.insert((*m)[1]);
+  }
+  return names;
+}
+
+// A man page as a user reads it (without hyphens breaking names), and what man and groff warned
+// of.
+struct RenderedPage {
+  std::string text;
+  std::string warnings;
+};
+RenderedPage Render(const std::string& page) {
+  const std::string path = std::string(QX_MAN_DIR) + "/" + page + ".1";
+  const std::vector<std::string> args = {"--warnings", "-E", "UTF-8", "-l", path};
+  const std::map<std::string, std::string> env = {{"MANWIDTH", "1000"}, {"LC_ALL", "C.UTF-8"}};
+  std::vector<std::string> out = {"-c", "exec 2>/dev/null; exec man \"$@\"", "man"};
+  std::vector<std::string> err = {"-c", "exec 1>/dev/null; exec man \"$@\"", "man"};
+  out.insert(out.end(), args.begin(), args.end());
+  err.insert(err.end(), args.begin(), args.end());
+  return {RunStream("/bin/sh", out, "", "", env).output,
+          RunStream("/bin/sh", err, "", "", env).output};
+}
+
+TEST_F(Usage, EveryManPageRendersWithoutWarningsForThisRelease) {
+  ASSERT_EQ(RunStream("/bin/sh", {"-c", "command -v man"}, "").exit_code, 0)
+      << "man is not installed (make deps-test installs man-db)";
+  for (const Program& p : kPrograms) {
+    SCOPED_TRACE(p.man_page);
+    const RenderedPage page = Render(p.man_page);
+    EXPECT_EQ(page.warnings, "");
+    EXPECT_NE(page.text.find("qxsuite " QX_PROJECT_VERSION " "), std::string::npos) << page.text;
+    EXPECT_EQ(page.text.find("@QX_"), std::string::npos) << "a placeholder left";
+    for (const char* heading : {"NAME", "SYNOPSIS", "DESCRIPTION", "ENVIRONMENT", "EXIT STATUS"})
+      EXPECT_NE(Section(page.text, heading), "") << heading;
+  }
+  // The programs' pages say how they use the terminal, and what they read and write.
+  for (const char* page : {"runqx", "prompts", "qxinst", "qx-install", "serialed"}) {
+    SCOPED_TRACE(page);
+    const std::string text = Render(page).text;
+    const std::string terminal = Section(text, "TERMINAL");
+    for (const char* told : {"80 columns and", "needs a terminal of at least", "TERM=dumb", "unset",
+                             "Resizing the window", "Ctrl-Z"})
+      EXPECT_NE(terminal.find(told), std::string::npos) << told << "\n" << terminal;
+    EXPECT_NE(Section(text, "FILES").find("/usr/share/terminfo"), std::string::npos);
+    for (const char* read : {"TERM", "TERMINFO", "TERMINFO_DIRS", "HOME", "LC_ALL"})
+      EXPECT_TRUE(Names(Section(text, "ENVIRONMENT"), read)) << read;
+  }
+}
+
+// What a program's help lists as its settings, its man page explains under ENVIRONMENT.
+TEST_F(Usage, EverySettingTheHelpListsIsInItsManPagesEnvironment) {
+  for (const Program& p : kPrograms) {
+    SCOPED_TRACE(p.binary);
+    const std::string help = StandardOutput(BinPath(p.binary), {"--help"}, dir_.path()).output;
+    const std::set<std::string> listed = SettingsListed(help);
+    EXPECT_EQ(listed.contains("QX_DRIVE_x"), p.host_settings) << help;
+    const std::string environment = Section(Render(p.man_page).text, "ENVIRONMENT");
+    for (const std::string& name : listed) {
+      EXPECT_TRUE(Names(environment, name))
+          << name << " is not in the ENVIRONMENT of " << p.man_page << "(1):\n"
+          << environment;
+    }
+  }
 }
 
 }  // namespace
