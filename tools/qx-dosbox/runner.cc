@@ -375,14 +375,12 @@ const host::ProgramUsage kUsage = {
         "  QX_DOS_TAIL        the exact command tail (set by the suite's programs)\n",
     .settings = host::HostSettings::kDrives,
     .man_page = "qx-dosbox",
+    .short_help = true,
 };
 
 int RunQxDosbox(host::Dos& dos, std::vector<std::string> args) {
   QxDosboxState s{dos, host::TakeRunnerChannel(), std::move(args)};
-  if (s.args.empty()) {
-    std::fputs(kUsage.command_line.data(), stderr);
-    return 2;
-  }
+  if (s.args.empty()) return host::UsageError(kUsage, "no DOS program named");
   ReadSettings(s);
   if (!s.log_path.empty()) s.log = host::OpenLog(s.log_path);
   std::string version = host::VersionText(kUsage);
