@@ -20,6 +20,18 @@ namespace host {
 
 namespace {
 
+volatile sig_atomic_t g_end_signal = 0;
+int g_end_pipe[2] = {-1, -1};
+
+void OnEndSignal(int signo) {
+  g_end_signal = signo;
+  const int saved = errno;
+  const char byte = static_cast<char>(signo);
+  ssize_t ignored = write(g_end_pipe[1], &byte, 1);
+  (void)ignored;
+  errno = saved;
+}
+
 int StatusOf(int raw) { return WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : WEXITSTATUS(raw); }
 
 // A handle readable once the process has ended (a pidfd); -1 where the kernel has none.
@@ -173,6 +185,30 @@ int StopEmulator(EmulatorRun& run, int grace_ms) {
   run.pid = -1;
   CloseHandle(run.handle);
   return StatusOf(raw);
+}
+
+int WatchEndSignals() {
+  if (g_end_pipe[0] < 0 && pipe2(g_end_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return -1;
+  struct sigaction sa {};
+  sa.sa_handler = OnEndSignal;
+  sigemptyset(&sa.sa_mask);
+  for (int signo : {SIGTERM, SIGHUP, SIGQUIT}) sigaction(signo, &sa, nullptr);
+  return g_end_pipe[0];
+}
+
+int TakeEndSignal() {
+  char buf[16];
+  while (g_end_pipe[0] >= 0 && read(g_end_pipe[0], buf, sizeof buf) > 0) {
+  }
+  const int signo = g_end_signal;
+  g_end_signal = 0;
+  return signo;
+}
+
+void EndBySignal(int signo) {
+  signal(signo, SIG_DFL);
+  raise(signo);
+  _exit(128 + signo);
 }
 
 }  // namespace host

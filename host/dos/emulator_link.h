@@ -46,4 +46,12 @@ bool EmulatorEnded(EmulatorRun& run, int& status);
 /// Ends it (SIGTERM, SIGKILL when it is still there after grace_ms) and waits: its status.
 int StopEmulator(EmulatorRun& run, int grace_ms = 2000);
 
+/// From now on SIGTERM, SIGHUP and SIGQUIT no longer end us at once: the handle returned
+/// becomes readable, so that the emulator can be ended and its files removed first.
+int WatchEndSignals();
+/// The end signal that came (its number), or 0; taken once.
+int TakeEndSignal();
+/// Ends us by that signal, as it would have without the watch.
+[[noreturn]] void EndBySignal(int signo);
+
 }  // namespace host

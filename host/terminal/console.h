@@ -96,5 +96,8 @@ class Console {
 
 /// The console of this process: the terminal when stdin and stdout are terminals, else stream mode.
 std::unique_ptr<Console> OpenConsole();
+/// Whether OpenConsole would draw screens on a terminal: standard input and output are one, and
+/// it can place its cursor.
+bool ConsoleDrawsScreens();
 
 }  // namespace host
