@@ -49,7 +49,7 @@ static struct {
   long count;
   int fired;
   char* fd_names[MAX_TRACKED_FD];  // names of the descriptors opened inside dir
-  char hold_call[32];             // the hold's call, "" when there is none (or it was held)
+  char hold_call[32];              // the hold's call, "" when there is none (or it was held)
   char hold_suffix[PATH_MAX];
   char hold_fifo[PATH_MAX];
 } g = {.count_fd = -1, .log_fd = -1};
