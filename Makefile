@@ -16,8 +16,10 @@
 # Building the programs (nasm assembles qx-dosbox's start program and the DOS test program):
 BUILD_PACKAGES := build-essential cmake ninja-build pkg-config libzip-dev zip nasm
 # The tests and benchmarks (make test, make bench), with the DOS side's (ncurses: the yardstick
-# of the terminfo reader and of the renderer):
-TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libncurses-dev unzip
+# of the terminfo reader and of the renderer; sshfs and openssh-server: a share whose locks
+# stay on one machine, mounted twice by the stations tests):
+TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libncurses-dev unzip \
+  sshfs openssh-server
 # The DOS side: the tests, the benchmark and make demo-dos run DOS programs in DOSBox (in a
 # window on Xvfb, typed into by xdotool).
 DOS_PACKAGES := dosbox xvfb xdotool
