@@ -32,17 +32,18 @@ foreach(i RANGE 0 ${last} 3)
   install(FILES ${QX_LINK_DIR}/${command} DESTINATION ${CMAKE_INSTALL_BINDIR})
 endforeach()
 
-# Man pages: section 1, under the names users type, compressed as Debian ships them. qxunzip
-# has none: only install starts it.
+# Man pages: section 1, under the names users type, with the release's version and date, and
+# compressed as Debian ships them.
 set(QX_MAN_PAGES)
-foreach(page runqx prompts qxinst qx-install serialed qxtool qx-dosbox)
+foreach(page runqx prompts qxinst qx-install serialed qxtool qx-dosbox qxunzip)
   set(source ${CMAKE_SOURCE_DIR}/man/${page}.1)
-  set(packed ${CMAKE_BINARY_DIR}/man/${page}.1.gz)
-  add_custom_command(OUTPUT ${packed}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-    COMMAND gzip -9n -c ${source} > ${packed}
-    DEPENDS ${source} VERBATIM)
-  list(APPEND QX_MAN_PAGES ${packed})
+  set(page_out ${CMAKE_BINARY_DIR}/man/${page}.1)
+  add_custom_command(OUTPUT ${page_out} ${page_out}.gz
+    COMMAND ${CMAKE_COMMAND} -DSOURCE=${source} -DOUTPUT=${page_out} -DVERSION=${PROJECT_VERSION}
+      -DDATE=${QX_RELEASE_DATE} -P ${CMAKE_SOURCE_DIR}/cmake/man-page.cmake
+    COMMAND gzip -9n -c ${page_out} > ${page_out}.gz
+    DEPENDS ${source} ${CMAKE_SOURCE_DIR}/cmake/man-page.cmake VERBATIM)
+  list(APPEND QX_MAN_PAGES ${page_out}.gz)
 endforeach()
 add_custom_target(man_pages ALL DEPENDS ${QX_MAN_PAGES})
 install(FILES ${QX_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -89,6 +90,6 @@ find_program(QX_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(QX_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libzip4")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libzip4, libtinfo6")
 endif()
 include(CPack)
