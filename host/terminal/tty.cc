@@ -29,6 +29,10 @@ volatile sig_atomic_t g_continues_seen = 0;  // those the program had seen when 
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_taken = 0;  // the terminal is in our modes
 volatile sig_atomic_t g_installed = 0;
+volatile sig_atomic_t g_child = 0;   // the child the ending signals are passed on to
+volatile sig_atomic_t g_ending = 0;  // the ending signal passed on
+struct sigaction g_ending_found[2];  // SIGTERM's and SIGHUP's handlers before
+constexpr int kPassedOn[2] = {SIGTERM, SIGHUP};
 int g_fd = -1;
 struct termios g_found_modes;
 struct termios g_raw_modes;
@@ -82,6 +86,11 @@ void OnTerminate(int signo) {
   RestoreFromHandler();
   g_taken = 0;
   raise(signo);  // SA_RESETHAND: the default action, once this handler returns
+}
+
+void OnEndingPassedOn(int signo) {
+  g_ending = signo;
+  if (g_child > 0) kill(static_cast<pid_t>(g_child), signo);
 }
 
 void Install(int signo, void (*handler)(int), int flags) {
@@ -263,6 +272,39 @@ void IgnoreBreakSignals(bool ignore) {
   if (!g_installed) return;
   Install(SIGINT, ignore ? SIG_IGN : OnBreak, 0);
   Install(SIGQUIT, ignore ? SIG_IGN : OnTerminate, ignore ? 0 : SA_RESETHAND);
+}
+
+void PassEndingSignalsTo(int pid) {
+  if (pid == 0) {
+    g_child = 0;
+    for (int i = 0; i < 2; ++i) sigaction(kPassedOn[i], &g_ending_found[i], nullptr);
+    return;
+  }
+  g_ending = 0;
+  g_child = pid;
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = OnEndingPassedOn;
+  sigemptyset(&sa.sa_mask);
+  for (int i = 0; i < 2; ++i) sigaction(kPassedOn[i], &sa, &g_ending_found[i]);
+}
+
+int TakeEndingSignal() {
+  const int signo = g_ending;
+  g_ending = 0;
+  return signo;
+}
+
+void EndBySignal(int signo) {
+  RestoreFromHandler();
+  g_taken = 0;
+  signal(signo, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signo);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signo);
+  _exit(128 + signo);  // not reached: the signal's default action ends the program
 }
 
 void DiscardInput(int fd) { tcflush(fd, TCIFLUSH); }

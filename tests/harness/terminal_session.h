@@ -58,6 +58,9 @@ struct SessionOptions {
   int rows = 25;
   int cols = 80;
   Theme theme = Theme::kDark;
+  /// The shell stays after the program has ended, as a user's does: what the program left
+  /// running (a child it did not wait for) keeps the terminal and can still be typed to.
+  bool shell_stays = false;
 };
 
 /// Keys as a terminal sends them.
