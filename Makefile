@@ -13,11 +13,13 @@
   demo-install bench fuzz package check-package clean
 
 # Debian packages by need; add a package to the list of the first target that needs it.
-# Building the programs (nasm assembles qx-dosbox's start program and the DOS test program):
-BUILD_PACKAGES := build-essential cmake ninja-build pkg-config libzip-dev zip nasm
+# Building the programs (libncurses-dev has libtinfo's headers; nasm assembles qx-dosbox's
+# start program and the DOS test program):
+BUILD_PACKAGES := build-essential cmake ninja-build pkg-config libzip-dev libncurses-dev zip nasm
 # The tests and benchmarks (make test, make bench), with the DOS side's (ncurses: the yardstick
-# of the terminfo reader and of the renderer; man-db: the man pages are read as users read them):
-TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libncurses-dev unzip \
+# of the renderer; ncurses-term: the tests pass whatever terminfo entries the machine holds;
+# man-db: the man pages are read as users read them):
+TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev unzip ncurses-term \
   man-db
 # The DOS side: the tests, the benchmark and make demo-dos run DOS programs in DOSBox (in a
 # window on Xvfb, typed into by xdotool).

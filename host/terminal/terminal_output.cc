@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "host/terminal/cp437.h"
-#include "host/terminal/terminfo_format.h"
+#include "host/terminal/terminfo.h"
 
 namespace host {
 namespace {

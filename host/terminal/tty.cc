@@ -17,7 +17,7 @@
 #include <cstring>
 
 #include "host/terminal/key_decoder.h"
-#include "host/terminal/terminfo_entry.h"
+#include "host/terminal/terminfo.h"
 
 namespace host::tty {
 namespace {
@@ -135,19 +135,6 @@ void OnStop(int) {
   errno = saved_errno;
 }
 
-// A string of the entry, without its padding ($<5>): delays for hardware terminals at low
-// speeds, which ncurses itself leaves out for a terminal with flow control (xon) and no
-// emulator needs.
-std::string Capability(const TerminfoEntry& entry, std::string_view name) {
-  std::string cap = TerminfoString(entry, name);
-  for (size_t at = cap.find("$<"); at != std::string::npos; at = cap.find("$<", at)) {
-    const size_t end = cap.find('>', at);
-    if (end == std::string::npos) break;
-    cap.erase(at, end + 1 - at);
-  }
-  return cap;
-}
-
 // Taken from the entry where it has them; the ANSI defaults stay otherwise.
 constexpr std::pair<std::string TermCaps::*, const char*> kStrings[] = {
     {&TermCaps::cup, "cup"},   {&TermCaps::home, "home"},   {&TermCaps::cuu1, "cuu1"},
@@ -156,28 +143,29 @@ constexpr std::pair<std::string TermCaps::*, const char*> kStrings[] = {
     {&TermCaps::sgr0, "sgr0"}, {&TermCaps::bold, "bold"},   {&TermCaps::blink, "blink"},
     {&TermCaps::rev, "rev"},   {&TermCaps::civis, "civis"}, {&TermCaps::cnorm, "cnorm"}};
 
-TermCaps CapsOfEntry(const TerminfoEntry& e) {
+// The entry set up, as the renderer uses it.
+TermCaps CapsOfEntry() {
+  using terminfo::String;
   TermCaps caps;
-  const int colors = TerminfoNumber(e, "colors");
-  caps.colors = colors < 0 ? 0 : colors;
-  caps.bce = TerminfoFlag(e, "bce");
+  caps.colors = std::max(terminfo::Number("colors"), 0);
+  caps.bce = terminfo::Flag("bce");
   for (const auto& [field, name] : kStrings) {
-    if (std::string s = Capability(e, name); !s.empty()) caps.*field = std::move(s);
+    if (std::string s = String(name); !s.empty()) caps.*field = std::move(s);
   }
   // Without a counted move, the renderer repeats the single step.
-  caps.cuu = Capability(e, "cuu");
-  caps.cud = Capability(e, "cud");
-  caps.cub = Capability(e, "cub");
-  caps.cuf = Capability(e, "cuf");
-  caps.ed = Capability(e, "ed");  // without it, each row is erased on its own
-  caps.ri = Capability(e, "ri");  // without it, the view is painted anew to go up
+  caps.cuu = String("cuu");
+  caps.cud = String("cud");
+  caps.cub = String("cub");
+  caps.cuf = String("cuf");
+  caps.ed = String("ed");  // without it, each row is erased on its own
+  caps.ri = String("ri");  // without it, the view is painted anew to go up
   // An entry with only setf/setb numbers its colours as the PC does.
-  if (!Capability(e, "setaf").empty() || Capability(e, "setf").empty()) {
-    if (std::string s = Capability(e, "setaf"); !s.empty()) caps.setaf = s;
-    if (std::string s = Capability(e, "setab"); !s.empty()) caps.setab = s;
+  if (!String("setaf").empty() || String("setf").empty()) {
+    if (std::string s = String("setaf"); !s.empty()) caps.setaf = s;
+    if (std::string s = String("setab"); !s.empty()) caps.setab = s;
   } else {
-    caps.setaf = Capability(e, "setf");
-    caps.setab = Capability(e, "setb");
+    caps.setaf = String("setf");
+    caps.setab = String("setb");
     caps.pc_colour_order = true;
   }
   return caps;
@@ -192,20 +180,20 @@ bool LocaleIsUtf8() {
          (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
-TerminalInfo LoadTerminalInfo(const char* term) {
+TerminalInfo LoadTerminalInfo(const char* term, int fd) {
   TerminalInfo info;
   if (term == nullptr) term = std::getenv("TERM");
-  TerminfoEntry entry;
-  if (term == nullptr || !ReadTerminfoEntry(term, entry)) return info;
+  if (term == nullptr || !terminfo::SetUp(term, fd)) return info;
   info.found = true;
-  info.addressable = !Capability(entry, "cup").empty();
-  info.caps = CapsOfEntry(entry);
-  info.keypad_on = Capability(entry, "smkx");
-  info.keypad_off = Capability(entry, "rmkx");
+  info.addressable = !terminfo::String("cup").empty();
+  info.caps = CapsOfEntry();
+  info.keypad_on = terminfo::String("smkx");
+  info.keypad_off = terminfo::String("rmkx");
   for (const std::string& name : KeyCapabilityNames()) {
-    std::string s = Capability(entry, name);
+    std::string s = terminfo::String(name.c_str());
     if (!s.empty()) info.keys.emplace_back(s, ScanCodeOfCapability(name));
   }
+  terminfo::Release();
   return info;
 }
 

@@ -23,9 +23,9 @@ struct TerminalInfo {
   bool addressable = true;
 };
 
-/// The terminal's strings and capabilities from the terminfo entry `term` (nullptr: TERM's);
-/// ANSI defaults without an entry.
-TerminalInfo LoadTerminalInfo(const char* term = nullptr);
+/// The terminal's strings and capabilities from the terminfo entry `term` (nullptr: TERM's)
+/// for the terminal on fd; ANSI defaults without an entry.
+TerminalInfo LoadTerminalInfo(const char* term = nullptr, int fd = 1);
 /// Whether the locale's character set is UTF-8.
 bool LocaleIsUtf8();
 

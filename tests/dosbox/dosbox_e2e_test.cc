@@ -74,11 +74,12 @@ class DosRoad : public runqx_e2e::RunqxSession {
   }
 
   /// qx-dosbox by hand on the job's QX.EXE, with the suite's exact tail.
-  harness::StreamResult RunRunner(const std::string& cwd, const std::string& tail,
-                                  std::map<std::string, std::string> more = {}) {
+  harness::StreamResult RunRunner(
+      const std::string& cwd, const std::string& tail, std::map<std::string, std::string> more = {},
+      std::chrono::milliseconds timeout = std::chrono::milliseconds(60000)) {
     more.emplace("QX_DOS_TAIL", tail);
     return harness::RunStream(harness::BinPath("qx-dosbox"), {"QX.EXE"}, "", dir_.File(cwd),
-                              Env(std::move(more)));
+                              Env(std::move(more)), timeout);
   }
 
   std::string Log() const { return dir_.Read("dosbox.log"); }
@@ -274,6 +275,16 @@ TEST_F(DosRoad, ADosProgramThatFailsIsNoStartFailure) {
   // By hand, qx-dosbox ends with the program's exit code.
   harness::StreamResult r = RunRunner(job_, " /E7 SHIP.LBL");
   EXPECT_EQ(r.exit_code, 7) << r.output;
+}
+
+TEST_F(DosRoad, AProgramEndedThroughInt23hEndsLikeAnyOther) {
+  // DOSBox 0.74 hangs after an int 23h ending of its own; ours ends the program as 4Ch would.
+  SetUpJob("JOBS");
+  fs::copy_file(harness::BinPath("prtest.com"), dir_.File(job_ + "/QX.EXE"),
+                fs::copy_options::overwrite_existing);
+  harness::StreamResult r = RunRunner(job_, " K", {}, std::chrono::milliseconds(20000));
+  EXPECT_EQ(r.exit_code, 0) << r.output << Log();
+  EXPECT_NE(Log().find("Note: QX.EXE was stopped (Ctrl-C)\n"), std::string::npos) << Log();
 }
 
 TEST_F(DosRoad, AProgramDosCannotLoadIsAStartFailure) {

@@ -5,7 +5,8 @@
 #include "host/dos/emulator.h"
 #include "host/dos/errors.h"
 #include "host/dos/names.h"
-#include "tools/qx-dosbox/qxstart_program.h"
+#include "tools/qx-dosbox/dos_programs.h"
+#include "tools/qx-dosbox/ports.h"
 
 namespace dosbox {
 
@@ -16,6 +17,10 @@ constexpr int kNeverCameBack = 255;
 constexpr char kStartProgram[] = "QXSTART.COM";
 constexpr char kRequest[] = "QXSTART.IN";
 constexpr char kReport[] = "QXSTART.OUT";
+constexpr char kPrintResident[] = "QXPRINT.COM";
+
+// What the resident appends LPTn's bytes to (PRINT1.OUT: LPT1.OUT would be the device).
+std::string PrintFileName(int lpt) { return "PRINT" + std::to_string(lpt) + ".OUT"; }
 
 bool Fail(QxDosboxState& s, int error, const std::string& why) {
   s.error = error;
@@ -202,6 +207,29 @@ bool PlanProgram(QxDosboxState& s) {
   return true;
 }
 
+// The printer resident first, and the handles DOS has open on the printer and AUX; the COM
+// ports that lead somewhere drain before DOSBox quits.
+bool PlanPorts(QxDosboxState& s) {
+  std::string why;
+  if (!ReadPortRoutes(s.routes, why)) return Fail(s, host::kErrGeneralFailure, why);
+  std::string tail = std::string(" ") + s.own_drive;
+  for (const PortRoute& r : s.routes) {
+    if (!r.IsCom()) tail += static_cast<char>('0' + r.Number());
+  }
+  s.request.residents.push_back(Resident{Drive(s.own_drive) + "\\" + kPrintResident, tail});
+  s.request.handles = {{3, "AUX"}, {4, "PRN"}};
+  s.request.drain_ports = ComPortsTaken(s.routes);
+  return true;
+}
+
+// The files the resident appends to, one per LPT port that leads somewhere.
+bool MakePrintFiles(const QxDosboxState& s, const std::string& own) {
+  for (const PortRoute& r : s.routes) {
+    if (!r.IsCom() && !host::WriteNewFile(own + "/" + PrintFileName(r.Number()), "")) return false;
+  }
+  return true;
+}
+
 // The run directory: a link per drive, the start program's drive, the configuration.
 bool PrepareRunDirectory(QxDosboxState& s) {
   if (!host::MakeRunDirectory(s.run_dir)) {
@@ -225,7 +253,10 @@ bool PrepareRunDirectory(QxDosboxState& s) {
        host::WriteNewFile(
            own + "/" + kStartProgram,
            std::string_view(reinterpret_cast<const char*>(kQxStartCom), kQxStartComSize)) &&
-       host::WriteNewFile(own + "/" + kRequest, request) &&
+       host::WriteNewFile(
+           own + "/" + kPrintResident,
+           std::string_view(reinterpret_cast<const char*>(kQxPrintCom), kQxPrintComSize)) &&
+       host::WriteNewFile(own + "/" + kRequest, request) && MakePrintFiles(s, own) &&
        host::WriteNewFile(s.run_dir + "/dosbox.conf", s.config);
   if (!ok) {
     return Fail(s, host::kErrGeneralFailure,
@@ -299,8 +330,11 @@ bool RunEmulator(QxDosboxState& s, int& exit_code) {
       return true;
     case Outcome::Kind::kEnded:
       exit_code = o.code;
-      if (o.how != 0)
+      if (o.how == 1) {
+        s.notes.push_back(name + " was stopped (Ctrl-C)");
+      } else if (o.how != 0) {
         s.notes.push_back(name + " ended abnormally (DOS 4Dh: " + std::to_string(o.how) + ")");
+      }
       return true;
     case Outcome::Kind::kFailed:
       break;
@@ -313,6 +347,10 @@ bool RunEmulator(QxDosboxState& s, int& exit_code) {
                   "DOSBox cannot make " + Drive(s.request.drive) + " current");
     case 'X':
       return Fail(s, o.code, "DOSBox cannot start " + s.request.program);
+    case 'T':
+      return Fail(s, o.code == host::kErrGeneralFailure ? o.code : host::kErrNotEnoughMemory,
+                  "DOSBox cannot load qx-dosbox's printer program (DOS error " +
+                      std::to_string(o.code) + ")");
     default:
       return Fail(s, host::kErrGeneralFailure, "the start program lost its request");
   }
@@ -350,7 +388,7 @@ int RunQxDosbox(host::Dos& dos, std::vector<std::string> args) {
   host::WriteLog(s.log, "==== " + version + ", " + host::LocalTime() + ": " + s.args[0] + "\n");
   int exit_code = 0;
   bool ok = ReadCommandLine(s) && ReadUserConfig(s) && PlanDrives(s) && PlanProgram(s) &&
-            PrepareRunDirectory(s) && RunEmulator(s, exit_code);
+            PlanPorts(s) && PrepareRunDirectory(s) && RunEmulator(s, exit_code);
   std::string end;
   for (const std::string& note : s.notes) end += "Note: " + note + "\n";
   if (ok) {

@@ -9,6 +9,7 @@
 #include "host/dos/dos.h"
 #include "host/dos/start_program.h"
 #include "host/usage.h"
+#include "tools/qx-dosbox/ports.h"
 #include "tools/qx-dosbox/run_plan.h"
 
 namespace dosbox {
@@ -27,8 +28,9 @@ struct QxDosboxState {
   std::string log_path{};
   int log = -1;
   std::string run_dir{};
-  char own_drive = 0;           // the drive of the start program, one the suite leaves free
-  std::vector<Mount> drives{};  // the suite's drives (host directories)
+  char own_drive = 0;               // the drive of the start program, one the suite leaves free
+  std::vector<Mount> drives{};      // the suite's drives (host directories)
+  std::vector<PortRoute> routes{};  // the ports that lead somewhere
   StartRequest request{};
   std::string config{};              // dosbox.conf as written into the run directory
   std::vector<std::string> notes{};  // drives left out, directories not reached: for the log
