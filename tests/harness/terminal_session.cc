@@ -441,6 +441,12 @@ void TerminalSession::Type(std::string_view key_sequence) {
   m.Pump(0);
 }
 
+void TerminalSession::TypeLine(std::string_view line) {
+  Impl& m = *impl_;
+  WriteAll(m.master, std::string(line) + "\r");
+  m.Pump(0);
+}
+
 void TerminalSession::TypeText(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
     size_t len = 1;
