@@ -19,9 +19,10 @@ BUILD_PACKAGES := build-essential cmake ninja-build pkg-config libzip-dev libncu
 # The tests and benchmarks (make test, make bench), with the DOS side's (ncurses: the yardstick
 # of the renderer; ncurses-term: the tests pass whatever terminfo entries the machine holds;
 # man-db: the man pages are read as users read them; sshfs and openssh-server: a share whose
-# locks stay on one machine, mounted twice by the stations tests):
+# locks stay on one machine, mounted twice by the stations tests; tmux: what a terminal keeps in
+# its history):
 TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev unzip ncurses-term \
-  man-db sshfs openssh-server
+  man-db sshfs openssh-server tmux
 # The DOS side: the tests, the benchmark and make demo-dos run DOS programs in DOSBox (in a
 # window on Xvfb, typed into by xdotool).
 DOS_PACKAGES := dosbox xvfb xdotool

@@ -168,6 +168,12 @@ TermCaps CapsOfEntry() {
   caps.cuf = String("cuf");
   caps.ed = String("ed");  // without it, each row is erased on its own
   caps.ri = String("ri");  // without it, the view is painted anew to go up
+  // A direct-colour entry's setaf takes an RGB value, not an index: the ANSI strings stay
+  // for the palette's colours, which such terminals all take.
+  if (caps.colors > 256) {
+    caps.colors = 256;
+    return caps;
+  }
   // An entry with only setf/setb numbers its colours as the PC does.
   if (!String("setaf").empty() || String("setf").empty()) {
     if (std::string s = String("setaf"); !s.empty()) caps.setaf = s;
@@ -178,6 +184,15 @@ TermCaps CapsOfEntry() {
     caps.pc_colour_order = true;
   }
   return caps;
+}
+
+// 24-bit colour: where the terminal says so (COLORTERM, as the emulators that take it set it),
+// or its entry does; never on the Linux console, whose palette is the PC's own.
+bool TakesRgb(const char* term, bool entry_says) {
+  if (term != nullptr && std::strncmp(term, "linux", 5) == 0) return false;
+  const char* colorterm = std::getenv("COLORTERM");
+  return entry_says || (colorterm != nullptr && (std::strcmp(colorterm, "truecolor") == 0 ||
+                                                 std::strcmp(colorterm, "24bit") == 0));
 }
 
 }  // namespace
@@ -192,10 +207,13 @@ bool LocaleIsUtf8() {
 TerminalInfo LoadTerminalInfo(const char* term, int fd) {
   TerminalInfo info;
   if (term == nullptr) term = std::getenv("TERM");
+  info.caps.rgb = TakesRgb(term, false);
   if (term == nullptr || !terminfo::SetUp(term, fd)) return info;
   info.found = true;
   info.addressable = !terminfo::String("cup").empty();
   info.caps = CapsOfEntry();
+  info.caps.rgb = TakesRgb(term, terminfo::Flag("RGB") || terminfo::Number("RGB") > 0 ||
+                                     !terminfo::String("RGB").empty() || terminfo::Flag("Tc"));
   info.keypad_on = terminfo::String("smkx");
   info.keypad_off = terminfo::String("rmkx");
   for (const std::string& name : KeyCapabilityNames()) {

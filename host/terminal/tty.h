@@ -24,7 +24,8 @@ struct TerminalInfo {
 };
 
 /// The terminal's strings and capabilities from the terminfo entry `term` (nullptr: TERM's)
-/// for the terminal on fd; ANSI defaults without an entry.
+/// for the terminal on fd, and whether it takes 24-bit colour (COLORTERM); ANSI defaults
+/// without an entry.
 TerminalInfo LoadTerminalInfo(const char* term = nullptr, int fd = 1);
 /// Whether the locale's character set is UTF-8.
 bool LocaleIsUtf8();

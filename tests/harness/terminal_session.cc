@@ -102,7 +102,7 @@ std::string CellsText(const VTermScreenCell* cells, int cols) {
 int PaletteIndex(const VTermColor& c, bool is_fg) {
   if (is_fg ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
   if (VTERM_COLOR_IS_INDEXED(&c)) return c.indexed.idx;
-  return -1;
+  return -2;
 }
 
 // A descriptor closed when it goes out of scope.

@@ -37,7 +37,7 @@ std::chrono::milliseconds Scaled(std::chrono::milliseconds timeout);
 
 struct ScreenCell {
   std::string text;  // UTF-8 of the glyph ("" for an erased cell)
-  int fg = -1;       // ANSI palette index 0..15, -1 for the terminal's default
+  int fg = -1;       // palette index 0..255, -1 for the terminal's default, -2 for RGB
   int bg = -1;
   uint32_t fg_rgb = 0;  // the colours as the user sees them (0xRRGGBB), theme included
   uint32_t bg_rgb = 0;
