@@ -27,7 +27,8 @@ class HeldStations : public ::testing::Test {
     InstallStandIn(dir_.path());
   }
   /// The environment that holds a program at its first `call` on a name ending in `suffix`.
-  std::map<std::string, std::string> HeldAt(const std::string& call, const std::string& suffix) {
+  std::map<std::string, std::string> HeldAt([[maybe_unused]] const std::string& call,
+                                            [[maybe_unused]] const std::string& suffix) {
 #ifdef QX_PRELOAD_SHIM
     return {{"LD_PRELOAD", QX_PRELOAD_SHIM},
             {"QXFAULT_DIR", dir_.path()},
