@@ -78,8 +78,8 @@ void WriteRaw(Console::Impl& c, std::string_view pc_chars);
 /// Sends what is waiting to the terminal or the output stream.
 void FlushOutput(Console::Impl& c);
 /// Reads whatever input is there (waiting at most timeout_ms, -1 for ever) into the keyboard
-/// buffer; returns at once when a signal arrives.
-void PumpInput(Console::Impl& c, int timeout_ms);
+/// buffer; returns at once when a signal arrives or one of `others` becomes readable.
+void PumpInput(Console::Impl& c, int timeout_ms, const std::vector<int>& others = {});
 /// Takes the terminal again: after Ctrl-Z the whole screen is drawn anew; after a child program
 /// a line program goes on below what the child wrote (as at the start), a full-screen program
 /// is drawn anew.

@@ -184,6 +184,8 @@ std::unique_ptr<Console> OpenConsole() {
   return std::make_unique<Console>(std::move(c));
 }
 
+bool ConsoleDrawsScreens() { return isatty(0) && isatty(1) && tty::LoadTerminalInfo().addressable; }
+
 std::unique_ptr<Console> MakeStreamConsole(int in_fd, int out_fd, bool utf8) {
   auto c = std::make_unique<Console::Impl>();
   c->in_fd = in_fd;

@@ -29,6 +29,10 @@ volatile sig_atomic_t g_continues_seen = 0;  // those the program had seen when 
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_taken = 0;  // the terminal is in our modes
 volatile sig_atomic_t g_installed = 0;
+volatile sig_atomic_t g_child = 0;   // the child the ending signals are passed on to
+volatile sig_atomic_t g_ending = 0;  // the ending signal passed on
+struct sigaction g_ending_found[2];  // SIGTERM's and SIGHUP's handlers before
+constexpr int kPassedOn[2] = {SIGTERM, SIGHUP};
 int g_fd = -1;
 struct termios g_found_modes;
 struct termios g_raw_modes;
@@ -82,6 +86,11 @@ void OnTerminate(int signo) {
   RestoreFromHandler();
   g_taken = 0;
   raise(signo);  // SA_RESETHAND: the default action, once this handler returns
+}
+
+void OnEndingPassedOn(int signo) {
+  g_ending = signo;
+  if (g_child > 0) kill(static_cast<pid_t>(g_child), signo);
 }
 
 void Install(int signo, void (*handler)(int), int flags) {
@@ -251,6 +260,16 @@ void RestoreModes() {
   tcsetattr(g_fd, TCSADRAIN, &g_found_modes);
 }
 
+void SetSignalKeys(bool on) {
+  if (g_fd < 0) return;
+  if (on) {
+    g_raw_modes.c_lflag |= ISIG;
+  } else {
+    g_raw_modes.c_lflag &= ~ISIG;
+  }
+  if (g_taken) tcsetattr(g_fd, TCSADRAIN, &g_raw_modes);
+}
+
 void SetResetSequence(std::string_view bytes) {
   g_reset_len = std::min(bytes.size(), sizeof g_reset);
   std::memcpy(g_reset, bytes.data(), g_reset_len);
@@ -272,6 +291,39 @@ void IgnoreBreakSignals(bool ignore) {
   if (!g_installed) return;
   Install(SIGINT, ignore ? SIG_IGN : OnBreak, 0);
   Install(SIGQUIT, ignore ? SIG_IGN : OnTerminate, ignore ? 0 : SA_RESETHAND);
+}
+
+void PassEndingSignalsTo(int pid) {
+  if (pid == 0) {
+    g_child = 0;
+    for (int i = 0; i < 2; ++i) sigaction(kPassedOn[i], &g_ending_found[i], nullptr);
+    return;
+  }
+  g_ending = 0;
+  g_child = pid;
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = OnEndingPassedOn;
+  sigemptyset(&sa.sa_mask);
+  for (int i = 0; i < 2; ++i) sigaction(kPassedOn[i], &sa, &g_ending_found[i]);
+}
+
+int TakeEndingSignal() {
+  const int signo = g_ending;
+  g_ending = 0;
+  return signo;
+}
+
+void EndBySignal(int signo) {
+  RestoreFromHandler();
+  g_taken = 0;
+  signal(signo, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signo);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signo);
+  _exit(128 + signo);  // not reached: the signal's default action ends the program
 }
 
 void DiscardInput(int fd) { tcflush(fd, TCIFLUSH); }
@@ -303,14 +355,16 @@ bool WindowSize(int fd, int& cols, int& rows) {
   return true;
 }
 
-int ReadSome(int fd, std::string& out, int timeout_ms) {
-  struct pollfd p[2] = {{fd, POLLIN, 0}, {g_wake, POLLIN, 0}};
-  const int ready = poll(p, g_wake >= 0 ? 2 : 1, timeout_ms);
-  if (ready <= 0) return 0;  // time-out or a signal
+int ReadSome(int fd, std::string& out, int timeout_ms, const std::vector<int>& others) {
+  std::vector<struct pollfd> p = {{fd, POLLIN, 0}, {g_wake, POLLIN, 0}};
+  for (int other : others) p.push_back({other, POLLIN, 0});
+  const int ready = poll(p.data(), p.size(), timeout_ms);  // negative descriptors are skipped
+  if (ready <= 0) return 0;                                // time-out or a signal
   if (p[1].revents != 0) {
     TakeWakes();
     return 0;  // a signal
   }
+  if (p[0].revents == 0) return 0;  // one of the others
   char buf[512];
   const ssize_t n = read(fd, buf, sizeof buf);
   if (n < 0) return (errno == EINTR || errno == EAGAIN) ? 0 : -1;

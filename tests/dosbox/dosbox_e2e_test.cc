@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -74,11 +75,12 @@ class DosRoad : public runqx_e2e::RunqxSession {
   }
 
   /// qx-dosbox by hand on the job's QX.EXE, with the suite's exact tail.
-  harness::StreamResult RunRunner(const std::string& cwd, const std::string& tail,
-                                  std::map<std::string, std::string> more = {}) {
+  harness::StreamResult RunRunner(
+      const std::string& cwd, const std::string& tail, std::map<std::string, std::string> more = {},
+      std::chrono::milliseconds timeout = std::chrono::milliseconds(60000)) {
     more.emplace("QX_DOS_TAIL", tail);
     return harness::RunStream(harness::BinPath("qx-dosbox"), {"QX.EXE"}, "", dir_.File(cwd),
-                              Env(std::move(more)));
+                              Env(std::move(more)), timeout);
   }
 
   std::string Log() const { return dir_.Read("dosbox.log"); }
@@ -226,6 +228,54 @@ TEST_F(DosRoad, ADataFileLockedByRunqxIsStillRead) {
   EXPECT_EQ(dir_.Read(job_ + "/COPY.OUT"), dir_.Read("c/DATA/RUN.DAT"));
 }
 
+// runqx killed alone while the DOS program runs in DOSBox: the data file's lock lives on in the
+// emulator (handed through qx-dosbox), so a second station is refused and the file stays what
+// the program read at its start.
+TEST_F(DosRoad, KilledRunqxLeavesTheDataFileLockedWhileDosboxRunsTheProgram) {
+  SetUpJob("JOBS", "/W");  // qxprobe waits for a key that never comes: DOSBox has no display
+  const std::string data = dir_.File("c/DATA/RUN.DAT");
+  auto held = [&] {
+    try {
+      harness::FileHolder probe(data);
+      return false;
+    } catch (const std::runtime_error&) {
+      return true;
+    }
+  };
+  harness::SessionOptions o;
+  o.env = Env();
+  o.shell_stays = true;
+  o.args = {"SHIP.JOB"};
+  o.cwd = dir_.File(job_);
+  o.env["QXSTANDIN_LOG"] = dir_.File("standin.log");
+  s_ = std::make_unique<TerminalSession>(harness::BinPath("runqx"), o);
+  Answer("Name: ACME TOOLS LTD", "FIRST");
+  Answer("Part: PART-1", "");
+  Answer("Number of a field to change, or Enter to go on:", "");
+  Answer("Number of labels (Enter for 1):", "");
+  AtPrompt("Another batch (Y/N)?");
+  s_->Type("n");
+  ASSERT_TRUE(s_->WaitUntil([&] { return dir_.Exists(job_ + "/COPY.OUT"); },
+                            std::chrono::milliseconds(60000)))
+      << Log();
+  const std::string read_at_start = dir_.Read(job_ + "/COPY.OUT");
+  s_->Signal(SIGKILL);
+  EXPECT_EQ(s_->WaitForExit(), 128 + SIGKILL);
+  EXPECT_TRUE(held()) << "the emulator does not hold the data file";
+
+  harness::SessionOptions second = o;
+  second.shell_stays = false;
+  TerminalSession other(harness::BinPath("runqx"), second);
+  EXPECT_TRUE(other.WaitForText("Cannot create the data file \"C:\\DATA\\RUN.DAT\"."))
+      << other.ScreenText();
+  EXPECT_EQ(other.WaitForExit(), 0);
+  EXPECT_EQ(dir_.Read("c/DATA/RUN.DAT"), read_at_start);
+  EXPECT_NE(read_at_start.find("\"FIRST\""), std::string::npos) << read_at_start;
+  // The first terminal closed ends DOSBox (SIGHUP), and the lock with it.
+  s_.reset();
+  EXPECT_TRUE(other.WaitUntil([&] { return !held(); }, std::chrono::milliseconds(20000)));
+}
+
 TEST_F(DosRoad, WithoutDosboxTheStartFailsAsRunqxReportsIt) {
   struct Case {
     const char* name;
@@ -274,6 +324,16 @@ TEST_F(DosRoad, ADosProgramThatFailsIsNoStartFailure) {
   // By hand, qx-dosbox ends with the program's exit code.
   harness::StreamResult r = RunRunner(job_, " /E7 SHIP.LBL");
   EXPECT_EQ(r.exit_code, 7) << r.output;
+}
+
+TEST_F(DosRoad, AProgramEndedThroughInt23hEndsLikeAnyOther) {
+  // DOSBox 0.74 hangs after an int 23h ending of its own; ours ends the program as 4Ch would.
+  SetUpJob("JOBS");
+  fs::copy_file(harness::BinPath("prtest.com"), dir_.File(job_ + "/QX.EXE"),
+                fs::copy_options::overwrite_existing);
+  harness::StreamResult r = RunRunner(job_, " K", {}, std::chrono::milliseconds(20000));
+  EXPECT_EQ(r.exit_code, 0) << r.output << Log();
+  EXPECT_NE(Log().find("Note: QX.EXE was stopped (Ctrl-C)\n"), std::string::npos) << Log();
 }
 
 TEST_F(DosRoad, AProgramDosCannotLoadIsAStartFailure) {

@@ -94,7 +94,7 @@ void Report(int fd, const JobEvent& e) {
 
 }  // namespace
 
-void RunJobShell(int slave, const ExecPlan& plan, int event_fd) {
+void RunJobShell(int slave, const ExecPlan& plan, int event_fd, bool stays) {
   for (int s = 1; s < NSIG; ++s) signal(s, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
@@ -134,7 +134,9 @@ void RunJobShell(int slave, const ExecPlan& plan, int event_fd) {
       Report(event_fd, {JobEvent::kContinued, pid, status, 0});
     } else {
       Report(event_fd, {JobEvent::kEnded, pid, status, usage.ru_maxrss});
-      _exit(0);
+      if (!stays) _exit(0);
+      close(event_fd);
+      for (;;) pause();
     }
   }
 }

@@ -49,14 +49,30 @@ DosPath DosPathOf(const std::vector<std::vector<std::string>>& listings,
   return out;
 }
 
+namespace {
+
+// A tail as a PSP holds it: its length, its characters, CR.
+std::string PspTail(const std::string& text) {
+  std::string tail = text.substr(0, host::kMaxCommandTail);
+  return static_cast<char>(tail.size()) + tail + '\r';
+}
+
+}  // namespace
+
 std::string RequestBytes(const StartRequest& request) {
   std::string out(1, request.drive);
   for (const std::string& dir : request.directories) out += dir + '\0';
   out += '\0';
   out += request.program + '\0';
-  std::string tail = request.tail.substr(0, host::kMaxCommandTail);
-  out += static_cast<char>(tail.size());
-  out += tail + '\r';
+  out += PspTail(request.tail);
+  for (const Resident& r : request.residents) out += r.program + '\0' + PspTail(r.tail);
+  out += '\0';
+  for (const DeviceHandle& h : request.handles) {
+    out += static_cast<char>(h.handle);
+    out += h.device + '\0';
+  }
+  out += '\xff';
+  out += static_cast<char>(request.drain_ports & 0x0f);
   return out;
 }
 
@@ -82,17 +98,19 @@ UserConfig SplitUserConfig(std::string_view text) {
   return user;
 }
 
-std::string ConfigText(const std::vector<Mount>& mounts, char own_drive, const UserConfig& user) {
+std::string ConfigText(const std::vector<Mount>& mounts, char own_drive, const UserConfig& user,
+                       const std::string& own_sections) {
   std::string out =
       "# Written by qx-dosbox for one run; additions of your own go in the file named by\n"
       "# QX_DOSBOX_CONF.\n"
-      "[sdl]\nfullscreen=false\noutput=surface\n"
+      "[sdl]\nfullscreen=false\noutput=surface\npriority=normal,normal\n"
       "[cpu]\ncycles=max\n"
       "[mixer]\nnosound=true\n"
       "[midi]\nmpu401=none\nmididevice=none\n"
       "[sblaster]\nsbtype=none\n"
       "[gus]\ngus=false\n"
       "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n";
+  out += own_sections;
   if (!user.sections.empty()) out += "# From QX_DOSBOX_CONF:\n" + user.sections;
   out += "[autoexec]\n@echo off\n";
   for (const Mount& m : mounts) out += std::string("mount ") + m.letter + " " + m.host_dir + "\n";
@@ -119,6 +137,7 @@ Outcome ReadOutcome(std::string_view bytes) {
     case 'V':
     case 'X':
     case 'R':
+    case 'T':
       o.kind = Outcome::Kind::kFailed;
       o.stage = bytes[0];
       o.code = first;
