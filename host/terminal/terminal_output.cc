@@ -482,13 +482,14 @@ void PlaceView(TermView& v, int cursor_row) {
 
 // Others wrote on the terminal's rows above view.free_row (a shell, while the program was
 // stopped): the terminal scrolls them up, as rows that leave the view go, into its scrollback
-// where it has to, and the view is placed below them.
-void MoveBelowOthers(Painter& painter) {
+// where it has to, and the view (or the notice, which takes the whole terminal) is placed
+// below them.
+void MoveBelowOthers(Painter& painter, bool whole_terminal) {
   TermView& view = painter.view();
   const int free = std::min(view.free_row, view.term_rows + 1);
   view.free_row = 0;
   if (free <= 1) return;
-  const int needed = std::min(view.term_rows, kScreenRows);
+  const int needed = whole_terminal ? view.term_rows : std::min(view.term_rows, kScreenRows);
   const int scroll = std::max(0, needed - (view.term_rows - free + 1));
   painter.ResetPen();
   for (int k = 0; k < scroll; ++k) {
@@ -685,7 +686,7 @@ std::string RenderFrame(const CellScreen& prev_in, const CellScreen& next, const
   Painter painter(caps, PaletteFor(caps, use), view, out);
   if (!ViewFits(view, use)) {
     if (!view.notice || view.repaint) {
-      MoveBelowOthers(painter);
+      MoveBelowOthers(painter, true);
       PaintNotice(painter, use);
     }
     view.notice = true;
@@ -693,7 +694,7 @@ std::string RenderFrame(const CellScreen& prev_in, const CellScreen& next, const
     return out;
   }
   if (view.notice || view.repaint) {
-    MoveBelowOthers(painter);
+    MoveBelowOthers(painter, false);
     PlaceView(view, next.cursor_row);
     PaintAnew(painter, next);
     return out;
