@@ -105,8 +105,8 @@ bool BlankLooksAlike(const Pen& from, const Pen& to) {
          (!to.reverse || (from.fg == to.fg && from.bold == to.bold));
 }
 
-// The strings that set the palette's colours, each filled in once: a colourful screen changes
-// colour a thousand times.
+// The strings that set the palette's 16 colours, each filled in once: a colourful screen
+// changes colour a thousand times.
 class ColourStrings {
  public:
   explicit ColourStrings(const TermCaps& caps) : caps_(caps) {}
@@ -115,15 +115,15 @@ class ColourStrings {
   const std::string& Background(int n) { return Get(bg_, caps_.setab, n); }
 
  private:
-  const std::string& Get(std::array<std::optional<std::string>, 256>& made, const std::string& cap,
+  const std::string& Get(std::array<std::optional<std::string>, 16>& made, const std::string& cap,
                          int n) {
-    std::optional<std::string>& s = made[static_cast<size_t>(n) & 255];
+    std::optional<std::string>& s = made[static_cast<size_t>(n) & 15];
     if (!s) s = FormatCapability(cap, n);
     return *s;
   }
 
   const TermCaps& caps_;
-  std::array<std::optional<std::string>, 256> fg_, bg_;
+  std::array<std::optional<std::string>, 16> fg_, bg_;
 };
 
 // What takes the terminal from pen `from` to pen `to` when `to` only adds to it.
