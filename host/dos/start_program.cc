@@ -32,6 +32,7 @@ namespace {
 
 constexpr char kTailVariable[] = "QX_DOS_TAIL";
 constexpr char kErrorFdVariable[] = "QX_DOS_ERROR_FD";
+constexpr char kKeysVariable[] = "QX_DOS_KEYS";
 // The descriptor a runner gets for its start-failure report.
 constexpr int kRunnerErrorFd = 3;
 // The lowest descriptor number a lock kept by the child is given.
@@ -109,7 +110,10 @@ int ReadStartFailure(int fd, std::string& why) {
 struct ChildStart {
   explicit ChildStart(const std::vector<std::string>& environment) {
     for (const std::string& e : environment) {
-      if (!IsVariable(e, kTailVariable) && !IsVariable(e, kErrorFdVariable)) env.push_back(e);
+      if (!IsVariable(e, kTailVariable) && !IsVariable(e, kErrorFdVariable) &&
+          !IsVariable(e, kKeysVariable)) {
+        env.push_back(e);
+      }
     }
     posix_spawnattr_init(&attr);
     sigset_t all, none;
@@ -224,6 +228,10 @@ int RunThroughRunner(Console& con, const ProgramPlan& plan, ChildStart& child, i
   if (!MakePipe(report)) return kErrNotEnoughMemory;
   child.env.push_back(std::string(kTailVariable) + "=" + plan.tail);
   child.env.push_back(std::string(kErrorFdVariable) + "=" + std::to_string(kRunnerErrorFd));
+  // Keys typed after the last answer are the DOS program's, as on DOS.
+  if (const std::vector<int> ahead = con.TakeTypeAhead(); !ahead.empty()) {
+    child.env.push_back(std::string(kKeysVariable) + "=" + KeyCodesText(ahead));
+  }
   child.Hand(report[1], {kRunnerErrorFd});
   const int error = RunOnTerminal(con, plan, child, status);
   std::string why;
@@ -264,6 +272,33 @@ int RunExtractor(Console& con, const ProgramPlan& plan, ChildStart& child, int& 
 }
 
 }  // namespace
+
+std::string KeyCodesText(const std::vector<int>& codes) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (int code : codes) {
+    if (code < 0 || code > 255) continue;
+    out += kHex[code >> 4];
+    out += kHex[code & 15];
+  }
+  return out;
+}
+
+std::vector<int> KeyCodesOfText(std::string_view text) {
+  auto digit = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  std::vector<int> codes;
+  for (size_t i = 0; i + 1 < text.size(); i += 2) {
+    const int high = digit(text[i]), low = digit(text[i + 1]);
+    if (high < 0 || low < 0) break;
+    codes.push_back(high * 16 + low);
+  }
+  return codes;
+}
 
 std::vector<std::string> SplitAtBlanks(std::string_view text) {
   std::vector<std::string> words;
@@ -350,8 +385,10 @@ RunnerChannel TakeRunnerChannel() {
       fcntl(channel.error_fd, F_SETFD, FD_CLOEXEC);
     }
   }
+  if (const char* keys = getenv(kKeysVariable)) channel.keys = KeyCodesOfText(keys);
   unsetenv(kTailVariable);
   unsetenv(kErrorFdVariable);
+  unsetenv(kKeysVariable);
   return channel;
 }
 

@@ -168,6 +168,12 @@ TermCaps CapsOfEntry() {
   caps.cuf = String("cuf");
   caps.ed = String("ed");  // without it, each row is erased on its own
   caps.ri = String("ri");  // without it, the view is painted anew to go up
+  // A direct-colour entry's setaf takes an RGB value, not an index: the ANSI strings stay
+  // for the palette's colours, which such terminals all take.
+  if (caps.colors > 256) {
+    caps.colors = 256;
+    return caps;
+  }
   // An entry with only setf/setb numbers its colours as the PC does.
   if (!String("setaf").empty() || String("setf").empty()) {
     if (std::string s = String("setaf"); !s.empty()) caps.setaf = s;
@@ -178,6 +184,15 @@ TermCaps CapsOfEntry() {
     caps.pc_colour_order = true;
   }
   return caps;
+}
+
+// 24-bit colour: where the terminal says so (COLORTERM, as the emulators that take it set it),
+// or its entry does; never on the Linux console, whose palette is the PC's own.
+bool TakesRgb(const char* term, bool entry_says) {
+  if (term != nullptr && std::strncmp(term, "linux", 5) == 0) return false;
+  const char* colorterm = std::getenv("COLORTERM");
+  return entry_says || (colorterm != nullptr && (std::strcmp(colorterm, "truecolor") == 0 ||
+                                                 std::strcmp(colorterm, "24bit") == 0));
 }
 
 }  // namespace
@@ -192,10 +207,13 @@ bool LocaleIsUtf8() {
 TerminalInfo LoadTerminalInfo(const char* term, int fd) {
   TerminalInfo info;
   if (term == nullptr) term = std::getenv("TERM");
+  info.caps.rgb = TakesRgb(term, false);
   if (term == nullptr || !terminfo::SetUp(term, fd)) return info;
   info.found = true;
   info.addressable = !terminfo::String("cup").empty();
   info.caps = CapsOfEntry();
+  info.caps.rgb = TakesRgb(term, terminfo::Flag("RGB") || terminfo::Number("RGB") > 0 ||
+                                     !terminfo::String("RGB").empty() || terminfo::Flag("Tc"));
   info.keypad_on = terminfo::String("smkx");
   info.keypad_off = terminfo::String("rmkx");
   for (const std::string& name : KeyCapabilityNames()) {
@@ -239,6 +257,16 @@ void RestoreModes() {
   if (g_fd < 0) return;
   g_taken = 0;
   tcsetattr(g_fd, TCSADRAIN, &g_found_modes);
+}
+
+void SetSignalKeys(bool on) {
+  if (g_fd < 0) return;
+  if (on) {
+    g_raw_modes.c_lflag |= ISIG;
+  } else {
+    g_raw_modes.c_lflag &= ~ISIG;
+  }
+  if (g_taken) tcsetattr(g_fd, TCSADRAIN, &g_raw_modes);
 }
 
 void SetResetSequence(std::string_view bytes) {
@@ -326,14 +354,16 @@ bool WindowSize(int fd, int& cols, int& rows) {
   return true;
 }
 
-int ReadSome(int fd, std::string& out, int timeout_ms) {
-  struct pollfd p[2] = {{fd, POLLIN, 0}, {g_wake, POLLIN, 0}};
-  const int ready = poll(p, g_wake >= 0 ? 2 : 1, timeout_ms);
-  if (ready <= 0) return 0;  // time-out or a signal
+int ReadSome(int fd, std::string& out, int timeout_ms, const std::vector<int>& others) {
+  std::vector<struct pollfd> p = {{fd, POLLIN, 0}, {g_wake, POLLIN, 0}};
+  for (int other : others) p.push_back({other, POLLIN, 0});
+  const int ready = poll(p.data(), p.size(), timeout_ms);  // negative descriptors are skipped
+  if (ready <= 0) return 0;                                // time-out or a signal
   if (p[1].revents != 0) {
     TakeWakes();
     return 0;  // a signal
   }
+  if (p[0].revents == 0) return 0;  // one of the others
   char buf[512];
   const ssize_t n = read(fd, buf, sizeof buf);
   if (n < 0) return (errno == EINTR || errno == EAGAIN) ? 0 : -1;

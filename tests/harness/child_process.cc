@@ -34,6 +34,9 @@ ChildEnv MakeChildEnv(const std::map<std::string, std::string>& additions,
   env.vars.erase("LC_ALL");
   env.vars.erase("LC_CTYPE");
   env.vars["LANG"] = "C.UTF-8";
+  // The colours the terminal takes are the emulator's, not those of the terminal the tests
+  // run in.
+  env.vars.erase("COLORTERM");
   for (const auto& [name, value] : additions) env.vars[name] = value;
   for (const auto& name : removals) env.vars.erase(name);
   return env;

@@ -102,7 +102,7 @@ std::string CellsText(const VTermScreenCell* cells, int cols) {
 int PaletteIndex(const VTermColor& c, bool is_fg) {
   if (is_fg ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
   if (VTERM_COLOR_IS_INDEXED(&c)) return c.indexed.idx;
-  return -1;
+  return -2;
 }
 
 // A descriptor closed when it goes out of scope.
@@ -438,6 +438,12 @@ void TerminalSession::Type(std::string_view key_sequence) {
     auto until = Clock::now() + kLoneEscPause;
     while (Clock::now() < until) m.Pump(MsLeft(until));
   }
+  m.Pump(0);
+}
+
+void TerminalSession::TypeLine(std::string_view line) {
+  Impl& m = *impl_;
+  WriteAll(m.master, std::string(line) + "\r");
   m.Pump(0);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "host/dos/emulator.h"
+#include "host/dos/emulator_link.h"
 #include "host/dos/errors.h"
 #include "host/dos/names.h"
 #include "tools/qx-dosbox/dos_programs.h"
@@ -88,7 +89,16 @@ void ReadSettings(QxDosboxState& s) {
   s.emulator = host::EmulatorCommand();
   const bool display =
       !host::Setting("DISPLAY").empty() || !host::Setting("WAYLAND_DISPLAY").empty();
-  s.window = display && host::Setting("SDL_VIDEODRIVER") != "dummy";
+  const std::string asked = host::Setting("QX_DOSBOX_WINDOW");
+  if (asked == "yes") {
+    s.window = display;
+    if (!display) s.window_why = "QX_DOSBOX_WINDOW=yes, but there is no display";
+  } else {
+    s.window = asked != "no" && display && host::Setting("SDL_VIDEODRIVER") != "dummy";
+    if (!asked.empty() && asked != "no") {
+      s.notes.push_back("QX_DOSBOX_WINDOW takes yes or no, not \"" + asked + "\"");
+    }
+  }
   s.log_path = host::Setting("QX_DOSBOX_LOG");
   if (s.log_path.empty()) s.log_path = DefaultLogPath();
 }
@@ -248,8 +258,9 @@ bool PrepareRunDirectory(QxDosboxState& s) {
   }
   const std::string own = s.run_dir + "/" + s.own_drive;
   mounts.push_back(Mount{s.own_drive, own});
-  s.config = ConfigText(mounts, s.own_drive, SplitUserConfig(s.user_config));
-  ok = ok && host::MakeDirectory(own) &&
+  s.config =
+      ConfigText(mounts, s.own_drive, SplitUserConfig(s.user_config), SerialConfig(s.bridge));
+  ok = ok && host::MakeDirectory(own) && PrepareScreen(s, own) &&
        host::WriteNewFile(
            own + "/" + kStartProgram,
            std::string_view(reinterpret_cast<const char*>(kQxStartCom), kQxStartComSize)) &&
@@ -289,6 +300,14 @@ void LogRun(QxDosboxState& s, const std::vector<std::string>& argv) {
   for (const std::string& dir : s.request.directories) text += " " + dir;
   text += "\n";
   text += "Emulator: " + Joined(argv) + (s.window ? " (in a window)" : " (headless)") + "\n";
+  if (!s.window_why.empty()) text += "Window: none: " + s.window_why + "\n";
+  if (s.bridge.com != 0) {
+    text += "Screen: in the terminal, through COM" + std::to_string(s.bridge.com) + " (IRQ " +
+            std::to_string(s.bridge.irq) +
+            ") and 127.0.0.1:" + std::to_string(s.bridge.listener.port) + "\n";
+  } else if (!s.window) {
+    text += "Screen: not shown: " + s.bridge.off_why + "\n";
+  }
   text += "---- Configuration\n" + s.config + "---- DOSBox's messages\n";
   host::WriteLog(s.log, text);
 }
@@ -302,11 +321,16 @@ bool RunEmulator(QxDosboxState& s, int& exit_code) {
   const std::string log = s.log >= 0           ? "DOSBox's messages go to " + s.log_path
                           : s.log_path.empty() ? std::string("no log (HOME is not set)")
                                                : "no log can be written to " + s.log_path;
-  std::fprintf(stderr, "qx-dosbox: %s runs in %s; %s\n", name.c_str(),
-               s.window ? "DOSBox's window" : "DOSBox without a window (Ctrl-C ends it)",
-               log.c_str());
   int status = 0;
-  int rc = host::RunAndWait(argv, EmulatorEnvironment(s), s.log, status);
+  int rc = 0;
+  if (s.bridge.com != 0) {
+    rc = RunOnScreen(s, argv, EmulatorEnvironment(s), log, status);
+  } else {
+    std::fprintf(stderr, "qx-dosbox: %s runs in %s; %s\n", name.c_str(),
+                 s.window ? "DOSBox's window" : "DOSBox without a window (Ctrl-C ends it)",
+                 log.c_str());
+    rc = host::RunAndWait(argv, EmulatorEnvironment(s), s.log, status);
+  }
   if (rc == ENOENT) {
     return Fail(s, host::kErrFileNotFound,
                 "the emulator " + s.emulator[0] +
@@ -325,6 +349,14 @@ bool RunEmulator(QxDosboxState& s, int& exit_code) {
                   "DOSBox ended (exit status " + std::to_string(status) + ") before it started " +
                       name + (s.log >= 0 ? "; its messages are in " + s.log_path : ""));
     case Outcome::Kind::kStarted:
+      if (s.bridge.stopped) {
+        s.notes.push_back(name + " was stopped with " + kStopKeyName);
+        // On the suite's screen, below the program's last one.
+        std::fprintf(stderr, "qx-dosbox: %s was stopped with %s; DOSBox has ended.\n", name.c_str(),
+                     kStopKeyName);
+        exit_code = kNeverCameBack;
+        return true;
+      }
       s.notes.push_back(name + " did not come back: DOSBox was closed or stopped while it ran");
       exit_code = status > 128 ? status : kNeverCameBack;
       return true;
@@ -349,7 +381,7 @@ bool RunEmulator(QxDosboxState& s, int& exit_code) {
       return Fail(s, o.code, "DOSBox cannot start " + s.request.program);
     case 'T':
       return Fail(s, o.code == host::kErrGeneralFailure ? o.code : host::kErrNotEnoughMemory,
-                  "DOSBox cannot load qx-dosbox's printer program (DOS error " +
+                  "DOSBox cannot load qx-dosbox's resident programs (DOS error " +
                       std::to_string(o.code) + ")");
     default:
       return Fail(s, host::kErrGeneralFailure, "the start program lost its request");
@@ -387,8 +419,10 @@ int RunQxDosbox(host::Dos& dos, std::vector<std::string> args) {
   version.pop_back();  // its line end
   host::WriteLog(s.log, "==== " + version + ", " + host::LocalTime() + ": " + s.args[0] + "\n");
   int exit_code = 0;
-  bool ok = ReadCommandLine(s) && ReadUserConfig(s) && PlanDrives(s) && PlanProgram(s) &&
-            PlanPorts(s) && PrepareRunDirectory(s) && RunEmulator(s, exit_code);
+  bool ok =
+      ReadCommandLine(s) && ReadUserConfig(s) && PlanDrives(s) && PlanProgram(s) && PlanPorts(s);
+  if (ok) PlanScreen(s);
+  ok = ok && PrepareRunDirectory(s) && RunEmulator(s, exit_code);
   std::string end;
   for (const std::string& note : s.notes) end += "Note: " + note + "\n";
   if (ok) {
@@ -405,6 +439,7 @@ int RunQxDosbox(host::Dos& dos, std::vector<std::string> args) {
   host::WriteLog(s.log, end);
   host::CloseLog(s.log);
   if (!s.run_dir.empty()) host::RemoveRunDirectory(s.run_dir);
+  if (s.bridge.end_signal != 0) host::EndBySignal(s.bridge.end_signal);
   return exit_code;
 }
 

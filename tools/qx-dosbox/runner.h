@@ -11,6 +11,7 @@
 #include "host/usage.h"
 #include "tools/qx-dosbox/ports.h"
 #include "tools/qx-dosbox/run_plan.h"
+#include "tools/qx-dosbox/screen_bridge.h"
 
 namespace dosbox {
 
@@ -25,12 +26,14 @@ struct QxDosboxState {
   std::vector<std::string> emulator{};
   std::string user_config{};  // QX_DOSBOX_CONF's text
   bool window = false;
+  std::string window_why{};  // when the window asked for cannot be had
   std::string log_path{};
   int log = -1;
   std::string run_dir{};
   char own_drive = 0;               // the drive of the start program, one the suite leaves free
   std::vector<Mount> drives{};      // the suite's drives (host directories)
   std::vector<PortRoute> routes{};  // the ports that lead somewhere
+  ScreenBridge bridge{};            // the program's screen in the terminal, when headless
   StartRequest request{};
   std::string config{};              // dosbox.conf as written into the run directory
   std::vector<std::string> notes{};  // drives left out, directories not reached: for the log
