@@ -85,6 +85,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/finish-deb.cmake)
 # QX.EXE is a DOS program: qx-dosbox runs it in DOSBox.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS dosbox)
+# lp: printer settings hand their jobs to CUPS through its lp.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS cups-client)
 find_program(QX_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(QX_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -13,6 +13,8 @@
 ;   Q       writes to STATUS.OUT: int 11h, the BIOS's three printer ports (40:08h) and the
 ;           status int 17h 02h gives for each (AH), 11 bytes
 ;   K       ends through int 23h, as a Ctrl-C does
+;   P       waits three seconds (the timer's ticks)
+;   V       writes its environment block, up to the closing zero, to ENV.OUT
 ; Exit code 0, or 10 plus the number (from 1) of the route that failed.
         cpu     8086
         org     100h
@@ -104,6 +106,10 @@ routes: db      'O'
         dw      r_status
         db      'K'
         dw      r_break
+        db      'P'
+        dw      r_pause
+        db      'V'
+        dw      r_environment
         db      0
 
 ; Writes the 256 bytes to handle BX and closes it; CF on failure.
@@ -355,7 +361,46 @@ r_break:
         stc                                     ; still here: it did not end the program
         ret
 
+r_pause:
+        push    ds
+        mov     ax, 40h
+        mov     ds, ax
+        mov     bx, [6Ch]
+.wait:  sti
+        hlt
+        mov     ax, [6Ch]
+        sub     ax, bx
+        cmp     ax, 55
+        jb      .wait
+        pop     ds
+        clc
+        ret
+
+r_environment:
+        mov     dx, env_name
+        mov     ah, 3Ch
+        xor     cx, cx
+        int     21h
+        jc      .done
+        mov     bx, ax
+        push    ds
+        mov     ds, [2Ch]
+        xor     si, si
+.scan:  cmp     word [si], 0
+        je      .end
+        inc     si
+        jmp     .scan
+.end:   lea     cx, [si + 1]
+        xor     dx, dx
+        mov     ah, 40h
+        int     21h
+        pop     ds
+        mov     ah, 3Eh
+        int     21h
+.done:  ret
+
 status_name:    db      "STATUS.OUT", 0
+env_name:       db      "ENV.OUT", 0
 
         section .bss
 route:  resb    1
