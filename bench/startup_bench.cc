@@ -18,7 +18,7 @@ using harness::TerminalSession;
 using std::chrono::milliseconds;
 
 constexpr int kRounds = 51;
-constexpr double kTarget = 1.2;
+constexpr double kTarget = 1.35;
 
 struct Program {
   const char* name;

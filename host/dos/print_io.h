@@ -79,8 +79,6 @@ class EndingSignals {
 };
 /// A connection or pipe closed at the far end is a failed write, not our end.
 void IgnoreBrokenPipes();
-/// Ends us by signal as if it had not been caught.
-[[noreturn]] void EndBySignal(int signal);
 
 /// This station's name (the host name), for the names of files it keeps.
 std::string StationName();

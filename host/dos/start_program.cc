@@ -32,8 +32,11 @@ namespace {
 
 constexpr char kTailVariable[] = "QX_DOS_TAIL";
 constexpr char kErrorFdVariable[] = "QX_DOS_ERROR_FD";
+constexpr char kKeysVariable[] = "QX_DOS_KEYS";
 // The descriptor a runner gets for its start-failure report.
 constexpr int kRunnerErrorFd = 3;
+// The lowest descriptor number a lock kept by the child is given.
+constexpr int kKeptFdFloor = 10;
 
 bool Executable(const std::string& path) {
   struct stat st;
@@ -116,7 +119,10 @@ int ReadRunnerReport(int fd, std::vector<std::string>& lines) {
 struct ChildStart {
   explicit ChildStart(const std::vector<std::string>& environment) {
     for (const std::string& e : environment) {
-      if (!IsVariable(e, kTailVariable) && !IsVariable(e, kErrorFdVariable)) env.push_back(e);
+      if (!IsVariable(e, kTailVariable) && !IsVariable(e, kErrorFdVariable) &&
+          !IsVariable(e, kKeysVariable)) {
+        env.push_back(e);
+      }
     }
     posix_spawnattr_init(&attr);
     sigset_t all, none;
@@ -139,6 +145,14 @@ struct ChildStart {
   void Hand(int fd, std::initializer_list<int> targets) {
     for (int target : targets) posix_spawn_file_actions_adddup2(&actions, fd, target);
     handed.push_back(fd);
+  }
+  // The child gets the open file of fd, open across its exec, at a number clear of those the
+  // child is handed (our own fd stays close-on-exec).
+  void Keep(int fd) {
+    const int high = fcntl(fd, F_DUPFD_CLOEXEC, kKeptFdFloor);
+    if (high < 0) return;
+    posix_spawn_file_actions_adddup2(&actions, high, high);
+    handed.push_back(high);
   }
   void CloseHanded() {
     for (int fd : handed) close(fd);
@@ -199,14 +213,26 @@ int WaitFor(pid_t pid) {
   return status;
 }
 
-// The child has the terminal, and Ctrl-C is its own (as with system()).
+// The child has the terminal, and Ctrl-C is its own (as with system()). An ending signal sent
+// to us meanwhile is passed on to it; once it has ended, we end by that signal too.
 int RunOnTerminal(Console& con, const ProgramPlan& plan, ChildStart& child, int& status) {
   con.Suspend();
   tty::IgnoreBreakSignals(true);
+  sigset_t ending, old;
+  sigemptyset(&ending);
+  sigaddset(&ending, SIGTERM);
+  sigaddset(&ending, SIGHUP);
+  sigprocmask(SIG_BLOCK, &ending, &old);  // until the child they go to is known
   pid_t pid = -1;
   const int error = Spawn(plan.argv, child, pid);
-  if (error == kErrNone) status = WaitFor(pid);
+  if (error == kErrNone) tty::PassEndingSignalsTo(pid);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  if (error == kErrNone) {
+    status = WaitFor(pid);
+    tty::PassEndingSignalsTo(0);
+  }
   tty::IgnoreBreakSignals(false);
+  if (const int signo = tty::TakeEndingSignal(); signo != 0) tty::EndBySignal(signo);
   con.Resume();
   return error;
 }
@@ -218,6 +244,10 @@ int RunThroughRunner(Console& con, const ProgramPlan& plan, ChildStart& child, i
   if (!MakePipe(report)) return kErrNotEnoughMemory;
   child.env.push_back(std::string(kTailVariable) + "=" + plan.tail);
   child.env.push_back(std::string(kErrorFdVariable) + "=" + std::to_string(kRunnerErrorFd));
+  // Keys typed after the last answer are the DOS program's, as on DOS.
+  if (const std::vector<int> ahead = con.TakeTypeAhead(); !ahead.empty()) {
+    child.env.push_back(std::string(kKeysVariable) + "=" + KeyCodesText(ahead));
+  }
   child.Hand(report[1], {kRunnerErrorFd});
   const int error = RunOnTerminal(con, plan, child, status);
   std::vector<std::string> lines;
@@ -256,6 +286,33 @@ int RunExtractor(Console& con, const ProgramPlan& plan, ChildStart& child, int& 
 }
 
 }  // namespace
+
+std::string KeyCodesText(const std::vector<int>& codes) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (int code : codes) {
+    if (code < 0 || code > 255) continue;
+    out += kHex[code >> 4];
+    out += kHex[code & 15];
+  }
+  return out;
+}
+
+std::vector<int> KeyCodesOfText(std::string_view text) {
+  auto digit = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  std::vector<int> codes;
+  for (size_t i = 0; i + 1 < text.size(); i += 2) {
+    const int high = digit(text[i]), low = digit(text[i + 1]);
+    if (high < 0 || low < 0) break;
+    codes.push_back(high * 16 + low);
+  }
+  return codes;
+}
 
 std::vector<std::string> SplitAtBlanks(std::string_view text) {
   std::vector<std::string> words;
@@ -342,8 +399,10 @@ RunnerChannel TakeRunnerChannel() {
       fcntl(channel.error_fd, F_SETFD, FD_CLOEXEC);
     }
   }
+  if (const char* keys = getenv(kKeysVariable)) channel.keys = KeyCodesOfText(keys);
   unsetenv(kTailVariable);
   unsetenv(kErrorFdVariable);
+  unsetenv(kKeysVariable);
   return channel;
 }
 
@@ -425,11 +484,12 @@ int PlanProgram(Dos& dos, std::string_view program, std::string_view tail, Progr
 }
 
 int Dos::StartProgram(Console& con, std::string_view program, std::string_view tail,
-                      int* exit_status) {
+                      int* exit_status, const FileLock* kept) {
   ProgramPlan plan;
   int error = PlanProgram(*this, program, tail, plan);
   if (error != kErrNone) return error;
   ChildStart child(ChildEnvironment());
+  if (kept != nullptr && kept->fd >= 0) child.Keep(kept->fd);
   int status = 0;
   switch (plan.via) {
     case ProgramPlan::Via::kDirect:

@@ -12,7 +12,11 @@
 //                    instead of a run; a line of its own after the number says why, and the
 //                    suite shows it on its console before its report. A runner whose program
 //                    did run may write 0 and lines to show once it has ended (what became of
-//                    what the program printed, say).
+//                    what the program printed, say);
+//   QX_DOS_KEYS      the keys typed ahead that the suite program had read and not used, for the
+//                    DOS program (as DOS's keyboard buffer kept them): each key code as the
+//                    programs read it (an extended key is 00 and its scan code), in two hex
+//                    digits.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +30,10 @@ namespace host {
 
 /// The most of a command tail that reaches a DOS program (its PSP holds no more).
 constexpr size_t kMaxCommandTail = 126;
+
+/// Key codes as QX_DOS_KEYS holds them, and back; what is not two hex digits ends the keys.
+std::string KeyCodesText(const std::vector<int>& codes);
+std::vector<int> KeyCodesOfText(std::string_view text);
 
 /// Words separated by blanks (spaces, tabs).
 std::vector<std::string> SplitAtBlanks(std::string_view text);
@@ -66,9 +74,10 @@ struct RunnerChannel {
   bool has_tail = false;
   std::string tail;
   int error_fd = -1;
+  std::vector<int> keys;  // typed ahead, as key codes
 };
-/// Takes QX_DOS_TAIL and QX_DOS_ERROR_FD out of the environment (so that the runner's own
-/// children do not see them, nor inherit the descriptor).
+/// Takes QX_DOS_TAIL, QX_DOS_ERROR_FD and QX_DOS_KEYS out of the environment (so that the
+/// runner's own children do not see them, nor inherit the descriptor).
 RunnerChannel TakeRunnerChannel();
 /// Tells the suite program that started the runner that the DOS program could not be started,
 /// and why (one line). False when the runner was not started by one.

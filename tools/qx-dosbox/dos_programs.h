@@ -1,5 +1,6 @@
 // The DOS programs of ours that qx-dosbox puts on its own drive inside DOSBox, assembled at
-// build time: the start program (qxstart.asm) and the printer resident (qxprint.asm).
+// build time: the start program (qxstart.asm), the printer resident (qxprint.asm) and the
+// screen's (qxscreen.asm).
 #pragma once
 
 #include <cstddef>
@@ -10,5 +11,7 @@ extern const unsigned char kQxStartCom[];
 extern const size_t kQxStartComSize;
 extern const unsigned char kQxPrintCom[];
 extern const size_t kQxPrintComSize;
+extern const unsigned char kQxScreenCom[];
+extern const size_t kQxScreenComSize;
 
 }  // namespace dosbox

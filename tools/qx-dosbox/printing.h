@@ -13,6 +13,10 @@
 
 namespace dosbox {
 
+/// How often, at most, the sources are looked at while DOSBox runs: what is printed reaches its
+/// destination well within a second.
+constexpr int kPrintLookMs = 100;
+
 /// One port's printing.
 struct PortOutput {
   PortRoute route;

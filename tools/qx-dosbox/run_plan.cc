@@ -100,8 +100,8 @@ UserConfig SplitUserConfig(std::string_view text) {
   return user;
 }
 
-std::string ConfigText(const std::vector<Mount>& mounts, char own_drive, std::string_view serial,
-                       const UserConfig& user) {
+std::string ConfigText(const std::vector<Mount>& mounts, char own_drive, const UserConfig& user,
+                       const std::string& own_sections) {
   std::string out =
       "# Written by qx-dosbox for one run; additions of your own go in the file named by\n"
       "# QX_DOSBOX_CONF.\n"
@@ -112,7 +112,7 @@ std::string ConfigText(const std::vector<Mount>& mounts, char own_drive, std::st
       "[sblaster]\nsbtype=none\n"
       "[gus]\ngus=false\n"
       "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n";
-  out += serial;
+  out += own_sections;
   if (!user.sections.empty()) out += "# From QX_DOSBOX_CONF:\n" + user.sections;
   out += "[autoexec]\n@echo off\n";
   for (const Mount& m : mounts) out += std::string("mount ") + m.letter + " " + m.host_dir + "\n";

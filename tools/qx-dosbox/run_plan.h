@@ -69,12 +69,12 @@ struct UserConfig {
 };
 UserConfig SplitUserConfig(std::string_view text);
 
-/// The configuration of one run: no sound, fast cycles, the user's additions, and an autoexec
-/// that mounts the drives and runs the start program from own_drive. Every line that is not the
-/// user's is fixed text and letters: no name or tail of the run ever becomes a DOSBox command.
-/// serial: the [serial] section of the COM ports that lead somewhere.
-std::string ConfigText(const std::vector<Mount>& mounts, char own_drive, std::string_view serial,
-                       const UserConfig& user);
+/// The configuration of one run: no sound, fast cycles, sections of qx-dosbox's own (a serial
+/// port), the user's additions, and an autoexec that mounts the drives and runs the start
+/// program from own_drive. Every line that is not the user's is fixed text, letters and
+/// numbers: no name or tail of the run ever becomes a DOSBox command.
+std::string ConfigText(const std::vector<Mount>& mounts, char own_drive, const UserConfig& user,
+                       const std::string& own_sections = "");
 
 /// The variables a DOS program gets besides DOS's own PATH and COMSPEC, as QXSTART.ENV holds
 /// them ("NAME=value",0 each), and those left out, each with why.

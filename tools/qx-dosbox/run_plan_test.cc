@@ -64,8 +64,8 @@ TEST(Config, OursFirstThenTheUsersThenTheAutoexec) {
   user.sections = "[cpu]\ncycles=20000\n";
   user.autoexec = {"keyb gr"};
   const std::string text =
-      ConfigText({{'C', "/tmp/qx-dosbox.x/C"}, {'Y', "/tmp/qx-dosbox.x/Y"}}, 'Y',
-                 "[serial]\nserial1=nullmodem server:127.0.0.1 port:4000\n", user);
+      ConfigText({{'C', "/tmp/qx-dosbox.x/C"}, {'Y', "/tmp/qx-dosbox.x/Y"}}, 'Y', user,
+                 "[serial]\nserial1=nullmodem server:127.0.0.1 port:4000\n");
   EXPECT_NE(text.find("[cpu]\ncycles=max\n"), std::string::npos);
   EXPECT_NE(text.find("[mixer]\nnosound=true\n"), std::string::npos);
   // Later settings win in DOSBox: the user's come after ours.

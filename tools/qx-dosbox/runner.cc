@@ -7,6 +7,7 @@
 
 #include "formats/label_file.h"
 #include "host/dos/emulator.h"
+#include "host/dos/emulator_link.h"
 #include "host/dos/errors.h"
 #include "host/dos/names.h"
 #include "host/dos/print_io.h"
@@ -95,7 +96,16 @@ void ReadSettings(QxDosboxState& s) {
   s.emulator = host::EmulatorCommand();
   const bool display =
       !host::Setting("DISPLAY").empty() || !host::Setting("WAYLAND_DISPLAY").empty();
-  s.window = display && host::Setting("SDL_VIDEODRIVER") != "dummy";
+  const std::string asked = host::Setting("QX_DOSBOX_WINDOW");
+  if (asked == "yes") {
+    s.window = display;
+    if (!display) s.window_why = "QX_DOSBOX_WINDOW=yes, but there is no display";
+  } else {
+    s.window = asked != "no" && display && host::Setting("SDL_VIDEODRIVER") != "dummy";
+    if (!asked.empty() && asked != "no") {
+      s.notes.push_back("QX_DOSBOX_WINDOW takes yes or no, not \"" + asked + "\"");
+    }
+  }
   s.log_path = host::Setting("QX_DOSBOX_LOG");
   if (s.log_path.empty()) s.log_path = DefaultLogPath();
 }
@@ -328,8 +338,8 @@ bool PrepareRunDirectory(QxDosboxState& s) {
   if (!SetUpPrinting(s.printing, s.routes, own, why)) {
     return Fail(s, host::kErrGeneralFailure, why);
   }
-  s.config =
-      ConfigText(mounts, s.own_drive, SerialConfig(s.printing), SplitUserConfig(s.user_config));
+  s.config = ConfigText(mounts, s.own_drive, SplitUserConfig(s.user_config),
+                        SerialConfig(s.printing) + SerialConfig(s.bridge));
   const DosEnvironment env = DosEnvironmentOf(host::Environment());
   if (!env.left_out.empty()) {
     std::string left;
@@ -337,7 +347,7 @@ bool PrepareRunDirectory(QxDosboxState& s) {
     s.notes.push_back("left out of " + host::names::BaseName(s.program) +
                       "'s environment: " + left);
   }
-  ok = ok && host::MakeDirectory(own) &&
+  ok = ok && host::MakeDirectory(own) && PrepareScreen(s, own) &&
        host::WriteNewFile(
            own + "/" + kStartProgram,
            std::string_view(reinterpret_cast<const char*>(kQxStartCom), kQxStartComSize)) &&
@@ -378,6 +388,14 @@ void LogRun(QxDosboxState& s, const std::vector<std::string>& argv) {
   for (const std::string& dir : s.request.directories) text += " " + dir;
   text += "\n";
   text += "Emulator: " + Joined(argv) + (s.window ? " (in a window)" : " (headless)") + "\n";
+  if (!s.window_why.empty()) text += "Window: none: " + s.window_why + "\n";
+  if (s.bridge.com != 0) {
+    text += "Screen: in the terminal, through COM" + std::to_string(s.bridge.com) + " (IRQ " +
+            std::to_string(s.bridge.irq) +
+            ") and 127.0.0.1:" + std::to_string(s.bridge.listener.port) + "\n";
+  } else if (!s.window) {
+    text += "Screen: not shown: " + s.bridge.off_why + "\n";
+  }
   text += "---- Configuration\n" + s.config + "---- DOSBox's messages\n";
   host::WriteLog(s.log, text);
 }
@@ -403,40 +421,37 @@ void TakeEmulatorOutput(QxDosboxState& s, host::WatchedChild& dosbox) {
   }
 }
 
+// The log note of the line that says where the program runs.
+std::string LogNote(const QxDosboxState& s) {
+  return s.log >= 0           ? "DOSBox's messages go to " + s.log_path
+         : s.log_path.empty() ? std::string("no log (HOME is not set)")
+                              : "no log can be written to " + s.log_path;
+}
+
 // The line that says where the program runs, once it does.
 void Announce(QxDosboxState& s, const std::string& name) {
-  const std::string log = s.log >= 0           ? "DOSBox's messages go to " + s.log_path
-                          : s.log_path.empty() ? std::string("no log (HOME is not set)")
-                                               : "no log can be written to " + s.log_path;
+  const std::string log = LogNote(s);
   std::fprintf(stderr, "qx-dosbox: %s runs in %s; %s\n", name.c_str(),
                s.window ? "DOSBox's window" : "DOSBox without a window (Ctrl-C ends it)",
                log.c_str());
   s.announced = true;
 }
 
-// Runs DOSBox, hands on what the program prints while it runs, passes on the signals that end
-// us, and learns from the start program how the run went.
-bool RunEmulator(QxDosboxState& s, host::EndingSignals& signals, int& exit_code) {
-  std::vector<std::string> argv = s.emulator;
-  argv.insert(argv.end(), {"-conf", s.run_dir + "/dosbox.conf"});
-  LogRun(s, argv);
-  const std::string name = host::names::BaseName(s.program);
-  for (int sig : signals.Take()) s.signals.push_back(sig);
-  if (!s.signals.empty()) return Fail(s, host::kErrGeneralFailure, "ended before DOSBox started");
+// DOSBox headless or in its window, until it ends: 0 with its status, or the errno of a start
+// that failed. Meanwhile what is printed is handed on, and the signals that end us reach it.
+int RunHeadless(QxDosboxState& s, const std::vector<std::string>& argv, const std::string& name,
+                int& status) {
+  host::EndingSignals signals;
   host::WatchedChild dosbox;
   const int rc = host::StartWatched(argv, EmulatorEnvironment(s), dosbox);
-  if (rc != 0) {
-    return Fail(s, rc == EACCES ? host::kErrAccessDenied : host::kErrGeneralFailure,
-                "the emulator " + s.emulator[0] + " cannot be started: " + host::ErrorText(rc));
-  }
+  if (rc != 0) return rc;
   const std::string report_path = s.run_dir + "/" + s.own_drive + "/" + kReport;
   std::string report;
-  int status = 0;
   for (bool ended = false; !ended;) {
     std::vector<int> fds = {dosbox.output, signals.fd()};
     for (int fd : PrintingInputs(s.printing)) fds.push_back(fd);
     std::vector<bool> ready;
-    host::WaitForInput(fds, kLookMs, ready);
+    host::WaitForInput(fds, kPrintLookMs, ready);
     TakeEmulatorOutput(s, dosbox);
     for (int sig : signals.Take()) {
       s.signals.push_back(sig);
@@ -449,8 +464,28 @@ bool RunEmulator(QxDosboxState& s, host::EndingSignals& signals, int& exit_code)
     ended = host::ChildEnded(dosbox, status);
   }
   while (dosbox.output >= 0) TakeEmulatorOutput(s, dosbox);
+  return 0;
+}
+
+// Runs DOSBox, with the program's screen in the terminal when the bridge has it, hands on what
+// the program prints while it runs, and learns from the start program how the run went.
+bool RunEmulator(QxDosboxState& s, int& exit_code) {
+  std::vector<std::string> argv = s.emulator;
+  argv.insert(argv.end(), {"-conf", s.run_dir + "/dosbox.conf"});
+  LogRun(s, argv);
+  const std::string name = host::names::BaseName(s.program);
+  int status = 0;
+  const int rc = s.bridge.com != 0
+                     ? RunOnScreen(s, argv, EmulatorEnvironment(s), LogNote(s), status)
+                     : RunHeadless(s, argv, name, status);
+  if (rc != 0) {
+    return Fail(s, rc == EACCES ? host::kErrAccessDenied : host::kErrGeneralFailure,
+                "the emulator " + s.emulator[0] + " cannot be started: " + host::ErrorText(rc));
+  }
   FinishPrinting(s.printing);
   for (const std::string& line : s.printing.log) s.notes.push_back(line);
+  const std::string report_path = s.run_dir + "/" + s.own_drive + "/" + kReport;
+  std::string report;
   report.clear();
   host::ReadFileBytes(report_path, report);
   const Outcome o = ReadOutcome(report);
@@ -461,9 +496,17 @@ bool RunEmulator(QxDosboxState& s, host::EndingSignals& signals, int& exit_code)
                   "DOSBox ended (exit status " + std::to_string(status) + ") before it started " +
                       name + (s.log >= 0 ? "; its messages are in " + s.log_path : ""));
     case Outcome::Kind::kStarted:
+      if (s.bridge.stopped) {
+        s.notes.push_back(name + " was stopped with " + kStopKeyName);
+        // On the suite's screen, below the program's last one.
+        std::fprintf(stderr, "qx-dosbox: %s was stopped with %s; DOSBox has ended.\n", name.c_str(),
+                     kStopKeyName);
+        exit_code = kNeverCameBack;
+        return true;
+      }
       if (stopped) {
         s.notices.push_back("qx-dosbox: " + name + " was stopped (Ctrl-C) before it ended");
-      } else if (s.signals.empty()) {
+      } else if (s.signals.empty() && s.bridge.end_signal == 0) {
         s.notices.push_back("qx-dosbox: DOSBox ended while " + name + " ran (exit status " +
                             std::to_string(status) + ")");
       }
@@ -492,7 +535,7 @@ bool RunEmulator(QxDosboxState& s, host::EndingSignals& signals, int& exit_code)
       return Fail(s, o.code, "DOSBox cannot start " + s.request.program);
     case 'T':
       return Fail(s, host::kErrNotEnoughMemory,
-                  "DOSBox cannot load qx-dosbox's printer program (DOS error " +
+                  "DOSBox cannot load qx-dosbox's resident programs (DOS error " +
                       std::to_string(o.code) + ")");
     default:
       return Fail(s, host::kErrGeneralFailure, "the start program lost its request");
@@ -589,18 +632,15 @@ const host::ProgramUsage kUsage = {
         "  QX_DOS_TAIL        the exact command tail (set by the suite's programs)\n",
     .settings = host::HostSettings::kDrives,
     .man_page = "qx-dosbox",
+    .short_help = true,
 };
 
 int RunQxDosbox(host::Dos& dos, std::vector<std::string> args) {
   QxDosboxState s{dos, host::TakeRunnerChannel(), std::move(args)};
-  if (s.args.empty()) {
-    std::fputs(kUsage.command_line.data(), stderr);
-    return 2;
-  }
+  if (s.args.empty()) return host::UsageError(kUsage, "no DOS program named");
   host::IgnoreBrokenPipes();
   if (s.args[0] == "--print") return PrintKeptJobs(s.args);
   if (s.args[0] == "--check") return CheckPorts();
-  host::EndingSignals signals;
   ReadSettings(s);
   if (!s.log_path.empty()) s.log = host::OpenLog(s.log_path);
   s.printing.kept_dir = s.log_path.empty() ? std::string() : KeptDirectory(s.log_path);
@@ -609,8 +649,9 @@ int RunQxDosbox(host::Dos& dos, std::vector<std::string> args) {
   host::WriteLog(s.log, "==== " + version + ", " + host::LocalTime() + ": " + s.args[0] + "\n");
   int exit_code = 0;
   bool ok = CheckEmulator(s) && ReadCommandLine(s) && ReadUserConfig(s) && PlanDrives(s) &&
-            PlanProgram(s) && PlanNamedFiles(s) && PlanPorts(s) && PrepareRunDirectory(s) &&
-            RunEmulator(s, signals, exit_code);
+            PlanProgram(s) && PlanNamedFiles(s) && PlanPorts(s);
+  if (ok) PlanScreen(s);
+  ok = ok && PrepareRunDirectory(s) && RunEmulator(s, exit_code);
   std::string end;
   for (const std::string& note : s.notes) end += "Note: " + note + "\n";
   for (const std::string& line : PrintingFailures(s.printing)) s.notices.push_back(line);
@@ -634,6 +675,7 @@ int RunQxDosbox(host::Dos& dos, std::vector<std::string> args) {
   host::WriteLog(s.log, end);
   host::CloseLog(s.log);
   if (!s.run_dir.empty()) host::RemoveRunDirectory(s.run_dir);
+  if (s.bridge.end_signal != 0) host::EndBySignal(s.bridge.end_signal);
   for (int sig : s.signals) {
     if (sig == SIGTERM || sig == SIGHUP) host::EndBySignal(sig);
   }

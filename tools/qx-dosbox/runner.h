@@ -12,6 +12,7 @@
 #include "tools/qx-dosbox/ports.h"
 #include "tools/qx-dosbox/printing.h"
 #include "tools/qx-dosbox/run_plan.h"
+#include "tools/qx-dosbox/screen_bridge.h"
 
 namespace dosbox {
 
@@ -26,6 +27,7 @@ struct QxDosboxState {
   std::vector<std::string> emulator{};
   std::string user_config{};  // QX_DOSBOX_CONF's text
   bool window = false;
+  std::string window_why{};  // when the window asked for cannot be had
   std::string log_path{};
   int log = -1;
   std::string run_dir{};
@@ -33,6 +35,7 @@ struct QxDosboxState {
   std::vector<Mount> drives{};      // the suite's drives (host directories)
   std::vector<PortRoute> routes{};  // the ports that lead somewhere
   Printing printing{};
+  ScreenBridge bridge{};  // the program's screen in the terminal, when headless
   StartRequest request{};
   std::string config{};                // dosbox.conf as written into the run directory
   std::vector<std::string> notes{};    // drives left out, directories not reached: for the log
