@@ -619,6 +619,7 @@ const host::ProgramUsage kUsage = {
     .name = "qx-dosbox",
     .command_line =
         "Usage: qx-dosbox PROGRAM [WORD...]\n"
+        "       qx-dosbox --check | --print [FILE...]\n"
         "Runs the DOS program PROGRAM (an .EXE or .COM file) in DOSBox, with the suite's\n"
         "drives under their own letters, its current drive and directories and the\n"
         "command tail, then leaves DOSBox. The suite's programs start every DOS program\n"
@@ -629,7 +630,15 @@ const host::ProgramUsage kUsage = {
         "  QX_DOSBOX_LOG=F    DOSBox's messages (default: ~/.local/state/qx/dosbox.log)\n"
         "  DISPLAY            DOSBox's window when set (or WAYLAND_DISPLAY); without\n"
         "                     one, or with SDL_VIDEODRIVER=dummy, headless\n"
-        "  QX_DOS_TAIL        the exact command tail (set by the suite's programs)\n",
+        "  QX_DOS_TAIL        the exact command tail (set by the suite's programs)\n"
+        "  QX_LPT1..QX_LPT3, QX_COM1..QX_COM4  where each DOS port prints, such as\n"
+        "                     tcp:printer:9100, lp:QUEUE (lp: the default queue),\n"
+        "                     file:/dev/usb/lp0, serial:/dev/ttyUSB0 (COM ports);\n"
+        "                     a port that is not set prints nowhere\n"
+        "  QX_PRINT_TIMEOUT=S seconds without output that end an lp: job (5)\n"
+        "  --check            tries every printer setting and says what it found\n"
+        "  --print [FILE...]  lists the print jobs kept when a printer did not take\n"
+        "                     them (beside the log), or sends them again\n",
     .settings = host::HostSettings::kDrives,
     .man_page = "qx-dosbox",
     .short_help = true,
