@@ -14,12 +14,14 @@
 ;           status int 17h 02h gives for each (AH), 11 bytes
 ;   K       ends through int 23h, as a Ctrl-C does
 ;   P       waits three seconds (the timer's ticks)
+;   *       the next route 256 times (64 KB)
 ;   V       writes its environment block, up to the closing zero, to ENV.OUT
 ; Exit code 0, or 10 plus the number (from 1) of the route that failed.
         cpu     8086
         org     100h
 
-start:  mov     di, bytes
+start:  mov     word [repeat], 1
+        mov     di, bytes
         xor     al, al
 .fill:  stosb
         inc     al
@@ -47,11 +49,21 @@ next:   lodsb
         jmp     .copy
 .end:   dec     si
 .named: mov     byte [di], 0
-        push    si
-        call    do_route
-        pop     si
-        jc      failed
+        cmp     byte [code], '*'
+        jne     .once
+        mov     word [repeat], 256
         jmp     next
+.once:  push    si
+.again: call    do_route
+        jc      .failed
+        dec     word [repeat]
+        jnz     .again
+        mov     word [repeat], 1
+        pop     si
+        jmp     next
+.failed:
+        pop     si
+        jmp     failed
 done:   mov     ax, 4C00h
         int     21h
 failed: mov     al, [route]
@@ -404,6 +416,7 @@ env_name:       db      "ENV.OUT", 0
 
         section .bss
 route:  resb    1
+repeat: resw    1
 code:   resb    1
 name:   resb    128
 fcb:    resb    40
