@@ -27,17 +27,14 @@ class HeldStations : public ::testing::Test {
     InstallStandIn(dir_.path());
   }
   /// The environment that holds a program at its first `call` on a name ending in `suffix`.
-  std::map<std::string, std::string> HeldAt([[maybe_unused]] const std::string& call,
-                                            [[maybe_unused]] const std::string& suffix) {
+  std::map<std::string, std::string> HeldAt(const std::string& call, const std::string& suffix) {
+    std::map<std::string, std::string> env = {{"QXFAULT_DIR", dir_.path()},
+                                              {"QXFAULT_HOLD", call + ":" + suffix},
+                                              {"QXFAULT_HOLD_FIFO", dir_.File("hold")}};
 #ifdef QX_PRELOAD_SHIM
-    return {{"LD_PRELOAD", QX_PRELOAD_SHIM},
-            {"QXFAULT_DIR", dir_.path()},
-            {"QXFAULT_HOLD", call + ":" + suffix},
-            { "QXFAULT_HOLD_FIFO",
-              dir_.File("hold") }};
-#else
-    return {};
+    env["LD_PRELOAD"] = QX_PRELOAD_SHIM;
 #endif
+    return env;
   }
   /// Waits until the held program stands at its step (it has opened the FIFO); true then.
   bool Held() {

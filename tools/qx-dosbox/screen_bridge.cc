@@ -168,24 +168,28 @@ void SendKeys(ScreenBridge& b) {
 }
 
 // How long the wait may be: the notice's end, a stalled frame, the emulator's end.
-int WaitMs(const ScreenBridge& b, const host::EmulatorRun& run) {
+int WaitMs(const ScreenBridge& b, const host::EmulatorRun& run, int most_ms) {
   const int64_t now = host::tty::NowMs();
   int64_t wait = run.handle < 0 ? kPollMs : -1;
   auto sooner = [&](int64_t ms) { wait = wait < 0 ? ms : std::min(wait, ms); };
+  if (most_ms >= 0) sooner(most_ms);
   if (NoticeShown(b)) sooner(b.notice_until_ms - now);
   if (!b.decoder.pending.empty()) sooner(std::max<int64_t>(0, b.bytes_ms + kStallMs - now));
   return static_cast<int>(wait);
 }
 
 // One round: wait for something, then take what came.
+// printing: the printers' handles too, which are looked at every kPrintLookMs.
 void Step(host::Console& con, ScreenBridge& b, const host::EmulatorRun& run, int end_signals,
-          const std::string& name) {
-  std::vector<int> handles = {b.listener.handle, b.link, run.handle, end_signals};
+          const std::string& name, const Printing& printing) {
+  std::vector<int> handles = PrintingInputs(printing);
+  handles.insert(handles.end(), {b.listener.handle, b.link, run.handle, end_signals});
   for (const ScreenBridge::Caller& c : b.callers) handles.push_back(c.handle);
   // Once the program has ended, keys stay in the terminal for whoever reads it next.
   const bool keys = !b.screen.ended;
   const bool was_shown = NoticeShown(b);
-  const bool typed = con.WaitForInput(WaitMs(b, run), handles, keys);
+  const bool typed =
+      con.WaitForInput(WaitMs(b, run, printing.ports.empty() ? -1 : kPrintLookMs), handles, keys);
   if (was_shown && !NoticeShown(b)) b.changed = true;
   if (const int signo = host::TakeEndSignal(); signo != 0) b.end_signal = signo;
   AcceptCallers(b);
@@ -278,10 +282,16 @@ int RunOnScreen(QxDosboxState& s, const std::vector<std::string>& argv,
     CloseAll(b);
     return rc;
   }
-  std::fprintf(stderr,
-               "qx-dosbox: %s runs in DOSBox without a window, here in the terminal (%s stops "
-               "it); %s\n",
-               name.c_str(), kStopKeyName, log_note.c_str());
+  // Said once the program runs: an emulator that cannot start it never ran it.
+  const std::string report = s.run_dir + "/" + s.own_drive + "/QXSTART.OUT";
+  auto announce = [&] {
+    if (s.announced || !host::IsFile(report)) return;
+    std::fprintf(stderr,
+                 "qx-dosbox: %s runs in DOSBox without a window, here in the terminal (%s stops "
+                 "it); %s\n",
+                 name.c_str(), kStopKeyName, log_note.c_str());
+    s.announced = true;
+  };
   std::unique_ptr<host::Console> con = host::OpenConsole();
   con->SetScreenUse({.program = name, .min_rows = 24, .full_screen = true, .pc_colours = true});
   con->TakeAllKeys(true);
@@ -299,7 +309,9 @@ int RunOnScreen(QxDosboxState& s, const std::vector<std::string>& argv,
         status = host::StopEmulator(run);
         break;
       }
-      Step(*con, b, run, end_signals, name);
+      Step(*con, b, run, end_signals, name, s.printing);
+      PumpPrinting(s.printing, run.pid, host::tty::NowMs());
+      announce();
     }
   } catch (const host::ProgramExit&) {
     // SIGINT from outside: the console has written "^C".
