@@ -8,36 +8,50 @@
 # `make fuzz` runs every fuzz target for FUZZ_SECONDS seconds each.
 # `make test-release` builds and tests as a packager's Release build; `make check-format` checks
 # the sources' formatting.
-.PHONY: all deps deps-build deps-test deps-dos deps-package deps-fuzz deps-format build \
+.PHONY: all deps deps-build deps-test deps-dos deps-print deps-package deps-fuzz deps-format build \
   build-programs test test-dev test-asan test-release check-format demo demo-dos demo-prompts \
   demo-install bench fuzz package check-package clean
 
 # Debian packages by need; add a package to the list of the first target that needs it.
-# Building the programs (nasm assembles qx-dosbox's start program and the DOS test program):
-BUILD_PACKAGES := build-essential cmake ninja-build pkg-config libzip-dev libisal-dev zip nasm
+# Building the programs (libncurses-dev has libtinfo's headers; nasm assembles qx-dosbox's
+# start program and the DOS test program):
+BUILD_PACKAGES := build-essential cmake ninja-build pkg-config libzip-dev libisal-dev \
+  libncurses-dev zip nasm
 # The tests and benchmarks (make test, make bench), with the DOS side's (ncurses: the yardstick
-# of the terminfo reader and of the renderer; Info-ZIP, Python, bsdtar and 7-Zip: archives made
-# by others for qxunzip, and its yardsticks):
-TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libncurses-dev unzip \
-  libarchive-tools 7zip python3
+# of the renderer; ncurses-term: the tests pass whatever terminfo entries the machine holds;
+# man-db: the man pages are read as users read them; sshfs and openssh-server: a share whose
+# locks stay on one machine, mounted twice by the stations tests; tmux: what a terminal keeps in
+# its history; Info-ZIP, Python, bsdtar and 7-Zip: archives made by others for qxunzip, and its
+# yardsticks):
+TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev unzip ncurses-term \
+  man-db sshfs openssh-server tmux libarchive-tools 7zip python3
 # The DOS side: the tests, the benchmark and make demo-dos run DOS programs in DOSBox (in a
 # window on Xvfb, typed into by xdotool).
 DOS_PACKAGES := dosbox xvfb xdotool
+# Printing's tests run a CUPS of their own (cupsd, lpadmin, lp), without Debian's recommends:
+PRINT_PACKAGES := cups cups-client
 # Checking the Debian package (make check-package):
 PACKAGE_PACKAGES := lintian
-# The fuzz targets (make fuzz):
-FUZZ_PACKAGES := clang libclang-rt-14-dev
-# The formatting check (make check-format):
-FORMAT_PACKAGES := clang-format
+# The fuzz targets (make fuzz): clang, then the sanitizer and fuzzer runtimes of the clang
+# installed (its major version is in the package's name).
+FUZZ_PACKAGES := clang
+FUZZ_RUNTIME_PACKAGES := libclang-rt-$$(clang -dumpversion | cut -d. -f1)-dev
+# The formatting check (make check-format): clang-format 14, the version the sources are
+# formatted with (others break some lines differently). Where it cannot be had,
+# `make check-format CLANG_FORMAT=clang-format FORMAT_BASE=main` checks only the files changed
+# since main, with the clang-format there is.
+CLANG_FORMAT ?= clang-format-14
+FORMAT_BASE ?=
+FORMAT_PACKAGES := $(CLANG_FORMAT)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-# $(call apt-install,PACKAGES): installs those of PACKAGES that are missing.
+# $(call apt-install,PACKAGES[,OPTIONS]): installs those of PACKAGES that are missing.
 define apt-install
 	@missing=$$(for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null \
 	  | grep -q 'install ok installed' || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing: $$missing"; \
-	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
+	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $(2) $$missing; \
 	fi
 endef
 
@@ -48,17 +62,21 @@ deps: deps-build deps-test
 deps-build:
 	$(call apt-install,$(BUILD_PACKAGES))
 
-deps-test: deps-build deps-dos
+deps-test: deps-build deps-dos deps-print
 	$(call apt-install,$(TEST_PACKAGES))
 
 deps-dos:
 	$(call apt-install,$(DOS_PACKAGES))
+
+deps-print:
+	$(call apt-install,$(PRINT_PACKAGES),--no-install-recommends)
 
 deps-package: deps-build
 	$(call apt-install,$(PACKAGE_PACKAGES))
 
 deps-fuzz: deps-build
 	$(call apt-install,$(FUZZ_PACKAGES))
+	$(call apt-install,$(FUZZ_RUNTIME_PACKAGES))
 
 deps-format:
 	$(call apt-install,$(FORMAT_PACKAGES))
@@ -92,9 +110,10 @@ test-release: deps-test
 	cmake --build --preset release
 	ctest --preset release
 
-# Every tracked C and C++ source as .clang-format has it.
+# Every tracked C and C++ source as .clang-format has it (or those changed since FORMAT_BASE).
 check-format: deps-format
-	git ls-files -z '*.cc' '*.h' '*.c' | xargs -0 clang-format --dry-run -Werror
+	$(if $(FORMAT_BASE),git diff -z --name-only --diff-filter=d $(FORMAT_BASE) --,git ls-files -z) \
+	  '*.cc' '*.h' '*.c' | xargs -0 -r $(CLANG_FORMAT) --dry-run -Werror
 
 demo: build-programs
 	demo/run-demo

@@ -17,8 +17,16 @@ file(RELATIVE_PATH QX_LINK_PREFIX ${CMAKE_INSTALL_FULL_BINDIR} ${QX_INSTALL_LIBE
 
 install(TARGETS runqx prompts qxinst serialed qxunzip qx-dosbox
   RUNTIME DESTINATION ${QX_LIBEXEC_SUBDIR})
-# Linked as qx-install (a reserved target name otherwise); installed under its own name.
+# Linked as qx-install, installed under its own name. A target's output cannot be named
+# install (Ninja's alias of it would clash with the install target), so install(TARGETS) cannot
+# place it: the strip that `cmake --install --strip` does to targets is done here alike.
 install(PROGRAMS $<TARGET_FILE:install_prog> DESTINATION ${QX_LIBEXEC_SUBDIR} RENAME install)
+if(CMAKE_STRIP)
+  install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\"
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${QX_LIBEXEC_SUBDIR}/install\")
+  endif()")
+endif()
 
 list(LENGTH QX_COMMANDS n)
 math(EXPR last "${n} - 1")
@@ -32,17 +40,18 @@ foreach(i RANGE 0 ${last} 3)
   install(FILES ${QX_LINK_DIR}/${command} DESTINATION ${CMAKE_INSTALL_BINDIR})
 endforeach()
 
-# Man pages: section 1, under the names users type, compressed as Debian ships them. qxunzip
-# has none: only install starts it.
+# Man pages: section 1, under the names users type, with the release's version and date, and
+# compressed as Debian ships them.
 set(QX_MAN_PAGES)
-foreach(page runqx prompts qxinst qx-install serialed qxtool qx-dosbox)
+foreach(page runqx prompts qxinst qx-install serialed qxtool qx-dosbox qxunzip)
   set(source ${CMAKE_SOURCE_DIR}/man/${page}.1)
-  set(packed ${CMAKE_BINARY_DIR}/man/${page}.1.gz)
-  add_custom_command(OUTPUT ${packed}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-    COMMAND gzip -9n -c ${source} > ${packed}
-    DEPENDS ${source} VERBATIM)
-  list(APPEND QX_MAN_PAGES ${packed})
+  set(page_out ${CMAKE_BINARY_DIR}/man/${page}.1)
+  add_custom_command(OUTPUT ${page_out} ${page_out}.gz
+    COMMAND ${CMAKE_COMMAND} -DSOURCE=${source} -DOUTPUT=${page_out} -DVERSION=${PROJECT_VERSION}
+      -DDATE=${QX_RELEASE_DATE} -P ${CMAKE_SOURCE_DIR}/cmake/man-page.cmake
+    COMMAND gzip -9n -c ${page_out} > ${page_out}.gz
+    DEPENDS ${source} ${CMAKE_SOURCE_DIR}/cmake/man-page.cmake VERBATIM)
+  list(APPEND QX_MAN_PAGES ${page_out}.gz)
 endforeach()
 add_custom_target(man_pages ALL DEPENDS ${QX_MAN_PAGES})
 install(FILES ${QX_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -83,12 +92,17 @@ set(CPACK_STRIP_FILES OFF)
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/finish-deb.cmake)
+# What finish-deb.cmake needs: the time of every packaged file, and objcopy.
+set(CPACK_QX_SOURCE_DATE_EPOCH ${QX_SOURCE_DATE_EPOCH})
+set(CPACK_QX_OBJCOPY ${CMAKE_OBJCOPY})
 # QX.EXE is a DOS program: qx-dosbox runs it in DOSBox.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS dosbox)
+# lp: printer settings hand their jobs to CUPS through its lp.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS cups-client)
 find_program(QX_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(QX_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libzip4, libisal2")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libzip4, libtinfo6, libisal2")
 endif()
 include(CPack)

@@ -15,6 +15,7 @@ constexpr host::ProgramUsage kUsage = {
         "                 the installation; without them (or with others) they are\n"
         "                 asked for\n"
         "Exit status 0 when every archive was unpacked, 1 when one was not.\n",
+    .settings = host::HostSettings::kDrives | host::HostSettings::kTimedWaits,
     .man_page = "qx-install",
     // The directory screen, its answer and the three reports of invalid directories.
     .screen = {.min_rows = 20},

@@ -15,6 +15,7 @@ constexpr host::ProgramUsage kUsage = {
         "  JOB     the job file made by prompts; the first argument always names it,\n"
         "          and without one it is asked for\n"
         "  SWITCH  /S /K /0 /F /N /H /6, exactly so, are handed on to QX.EXE in order\n",
+    .settings = host::HostSettings::kDrives | host::HostSettings::kDosPrograms,
     .man_page = "runqx",
     // A review page: twenty fields, a blank line and the question.
     .screen = {.min_rows = 22},

@@ -17,7 +17,8 @@ std::vector<std::string> Environment();
 /// included), as an emulator reading it will see them.
 bool ListDirectory(const std::string& dir, std::vector<std::string>& names);
 bool IsDirectory(const std::string& path);
-bool IsFile(const std::string& path);  // a regular file (symbolic links followed)
+bool IsFile(const std::string& path);        // a regular file (symbolic links followed)
+bool IsExecutable(const std::string& path);  // a regular file we may run
 /// The absolute, physical form of an existing path; "" when it cannot be had.
 std::string RealPath(const std::string& path);
 

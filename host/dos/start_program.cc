@@ -32,8 +32,11 @@ namespace {
 
 constexpr char kTailVariable[] = "QX_DOS_TAIL";
 constexpr char kErrorFdVariable[] = "QX_DOS_ERROR_FD";
+constexpr char kKeysVariable[] = "QX_DOS_KEYS";
 // The descriptor a runner gets for its start-failure report.
 constexpr int kRunnerErrorFd = 3;
+// The lowest descriptor number a lock kept by the child is given.
+constexpr int kKeptFdFloor = 10;
 
 bool Executable(const std::string& path) {
   struct stat st;
@@ -84,21 +87,30 @@ bool MakePipe(int fds[2]) {
   return true;
 }
 
-// The DOS error a runner reported (0 when it reported none) and its line saying why, with no
-// control characters left in it.
-int ReadStartFailure(int fd, std::string& why) {
-  char buf[512];
-  ssize_t n = read(fd, buf, sizeof buf - 1);
-  if (n <= 0) return kErrNone;
-  buf[n] = '\0';
-  char* end = nullptr;
-  long error = strtol(buf, &end, 10);
-  if (end == buf || error <= 0 || error > 255) return kErrNone;
-  if (*end == '\n') ++end;
-  for (; *end != '\0' && *end != '\n'; ++end) {
-    const unsigned char c = static_cast<unsigned char>(*end);
-    if (c >= 32) why += c < 127 ? static_cast<char>(c) : '?';  // host text is not the PC's
+// The DOS error a runner reported (0 when it reported none, or when the program ran) and its
+// lines to show, with no control characters left in them.
+int ReadRunnerReport(int fd, std::vector<std::string>& lines) {
+  std::string text;
+  char buf[4096];
+  ssize_t n;
+  while (text.size() < 65536 && (n = read(fd, buf, sizeof buf)) > 0) {
+    text.append(buf, static_cast<size_t>(n));
   }
+  const char* start = text.c_str();
+  char* end = nullptr;
+  long error = strtol(start, &end, 10);
+  if (end == start || error < 0 || error > 255) return kErrNone;
+  std::string line;
+  for (const char* c = end; *c != '\0'; ++c) {
+    const unsigned char ch = static_cast<unsigned char>(*c);
+    if (ch == '\n') {
+      if (!line.empty()) lines.push_back(line);
+      line.clear();
+    } else if (ch >= 32) {
+      line += ch < 127 ? static_cast<char>(ch) : '?';  // host text is not the PC's
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
   return static_cast<int>(error);
 }
 
@@ -107,7 +119,10 @@ int ReadStartFailure(int fd, std::string& why) {
 struct ChildStart {
   explicit ChildStart(const std::vector<std::string>& environment) {
     for (const std::string& e : environment) {
-      if (!IsVariable(e, kTailVariable) && !IsVariable(e, kErrorFdVariable)) env.push_back(e);
+      if (!IsVariable(e, kTailVariable) && !IsVariable(e, kErrorFdVariable) &&
+          !IsVariable(e, kKeysVariable)) {
+        env.push_back(e);
+      }
     }
     posix_spawnattr_init(&attr);
     sigset_t all, none;
@@ -131,6 +146,14 @@ struct ChildStart {
     for (int target : targets) posix_spawn_file_actions_adddup2(&actions, fd, target);
     handed.push_back(fd);
   }
+  // The child gets the open file of fd, open across its exec, at a number clear of those the
+  // child is handed (our own fd stays close-on-exec).
+  void Keep(int fd) {
+    const int high = fcntl(fd, F_DUPFD_CLOEXEC, kKeptFdFloor);
+    if (high < 0) return;
+    posix_spawn_file_actions_adddup2(&actions, high, high);
+    handed.push_back(high);
+  }
   void CloseHanded() {
     for (int fd : handed) close(fd);
     handed.clear();
@@ -141,6 +164,13 @@ struct ChildStart {
   posix_spawnattr_t attr;
   posix_spawn_file_actions_t actions;
 };
+
+// A name DOS starts as a program: NAME.EXE or NAME.COM.
+bool IsDosProgramName(const std::string& path) {
+  const std::string base = names::BaseName(path);
+  return base.size() > 4 && (names::SameIgnoringCase(base.substr(base.size() - 4), ".exe") ||
+                             names::SameIgnoringCase(base.substr(base.size() - 4), ".com"));
+}
 
 // The DOS error for a program that could not be spawned.
 int SpawnError(int err) {
@@ -183,14 +213,26 @@ int WaitFor(pid_t pid) {
   return status;
 }
 
-// The child has the terminal, and Ctrl-C is its own (as with system()).
+// The child has the terminal, and Ctrl-C is its own (as with system()). An ending signal sent
+// to us meanwhile is passed on to it; once it has ended, we end by that signal too.
 int RunOnTerminal(Console& con, const ProgramPlan& plan, ChildStart& child, int& status) {
   con.Suspend();
   tty::IgnoreBreakSignals(true);
+  sigset_t ending, old;
+  sigemptyset(&ending);
+  sigaddset(&ending, SIGTERM);
+  sigaddset(&ending, SIGHUP);
+  sigprocmask(SIG_BLOCK, &ending, &old);  // until the child they go to is known
   pid_t pid = -1;
   const int error = Spawn(plan.argv, child, pid);
-  if (error == kErrNone) status = WaitFor(pid);
+  if (error == kErrNone) tty::PassEndingSignalsTo(pid);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  if (error == kErrNone) {
+    status = WaitFor(pid);
+    tty::PassEndingSignalsTo(0);
+  }
   tty::IgnoreBreakSignals(false);
+  if (const int signo = tty::TakeEndingSignal(); signo != 0) tty::EndBySignal(signo);
   con.Resume();
   return error;
 }
@@ -202,16 +244,18 @@ int RunThroughRunner(Console& con, const ProgramPlan& plan, ChildStart& child, i
   if (!MakePipe(report)) return kErrNotEnoughMemory;
   child.env.push_back(std::string(kTailVariable) + "=" + plan.tail);
   child.env.push_back(std::string(kErrorFdVariable) + "=" + std::to_string(kRunnerErrorFd));
+  // Keys typed after the last answer are the DOS program's, as on DOS.
+  if (const std::vector<int> ahead = con.TakeTypeAhead(); !ahead.empty()) {
+    child.env.push_back(std::string(kKeysVariable) + "=" + KeyCodesText(ahead));
+  }
   child.Hand(report[1], {kRunnerErrorFd});
   const int error = RunOnTerminal(con, plan, child, status);
-  std::string why;
-  const int reported = ReadStartFailure(report[0], why);
+  std::vector<std::string> lines;
+  const int reported = ReadRunnerReport(report[0], lines);
   close(report[0]);
-  // The runner's own line stays on our screen, above the program's report.
-  if (!why.empty()) {
-    con.Write(why + "\r\n");
-    con.Flush();
-  }
+  // The runner's own lines stay on our screen, above the program's report.
+  for (const std::string& line : lines) con.Write(line + "\r\n");
+  if (!lines.empty()) con.Flush();
   return error != kErrNone ? error : reported;
 }
 
@@ -242,6 +286,33 @@ int RunExtractor(Console& con, const ProgramPlan& plan, ChildStart& child, int& 
 }
 
 }  // namespace
+
+std::string KeyCodesText(const std::vector<int>& codes) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (int code : codes) {
+    if (code < 0 || code > 255) continue;
+    out += kHex[code >> 4];
+    out += kHex[code & 15];
+  }
+  return out;
+}
+
+std::vector<int> KeyCodesOfText(std::string_view text) {
+  auto digit = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  std::vector<int> codes;
+  for (size_t i = 0; i + 1 < text.size(); i += 2) {
+    const int high = digit(text[i]), low = digit(text[i + 1]);
+    if (high < 0 || low < 0) break;
+    codes.push_back(high * 16 + low);
+  }
+  return codes;
+}
 
 std::vector<std::string> SplitAtBlanks(std::string_view text) {
   std::vector<std::string> words;
@@ -301,8 +372,8 @@ std::vector<std::string> DosRunnerCommand() {
   const char* setting = getenv("QX_DOS_RUNNER");
   std::vector<std::string> words = SplitAtBlanks(setting == nullptr ? "" : setting);
   if (words.empty()) {
-    // Unasked, only when there is an emulator for our runner to run.
-    std::string runner = InstalledEmulator().empty() ? "" : FindSuiteProgram("qx-dosbox");
+    // Unasked, ours: it says what is missing when there is no emulator for it to run.
+    std::string runner = FindSuiteProgram("qx-dosbox");
     if (!runner.empty()) words.push_back(runner);
     return words;
   }
@@ -328,14 +399,23 @@ RunnerChannel TakeRunnerChannel() {
       fcntl(channel.error_fd, F_SETFD, FD_CLOEXEC);
     }
   }
+  if (const char* keys = getenv(kKeysVariable)) channel.keys = KeyCodesOfText(keys);
   unsetenv(kTailVariable);
   unsetenv(kErrorFdVariable);
+  unsetenv(kKeysVariable);
   return channel;
 }
 
 bool ReportStartFailure(const RunnerChannel& channel, int error, std::string_view why) {
   if (channel.error_fd < 0) return false;
   std::string text = std::to_string(error) + "\n" + std::string(why) + "\n";
+  return write(channel.error_fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
+
+bool ReportAfterRun(const RunnerChannel& channel, const std::vector<std::string>& lines) {
+  if (channel.error_fd < 0) return false;
+  std::string text = "0\n";
+  for (const std::string& line : lines) text += line + "\n";
   return write(channel.error_fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
 }
 
@@ -380,13 +460,16 @@ int PlanProgram(Dos& dos, std::string_view program, std::string_view tail, Progr
     switch (KindOfProgram(path)) {
       case ProgramKind::kUnreadable:
         return kErrAccessDenied;
-      case ProgramKind::kUnknown:
-        return kErrBadFormat;
       case ProgramKind::kHost:
         if (!Executable(path)) return kErrAccessDenied;
         // A relative path would be looked up by the child's exec as a file name: keep it a path.
         argv.push_back(path.find('/') == std::string::npos ? "./" + path : path);
         break;
+      case ProgramKind::kUnknown:
+        // DOS runs a program file without a header as a memory image; anything else is no
+        // program at all.
+        if (!IsDosProgramName(path)) return kErrBadFormat;
+        [[fallthrough]];
       case ProgramKind::kDos:
         argv = DosRunnerCommand();
         if (argv.empty()) return kErrBadFormat;
@@ -401,11 +484,12 @@ int PlanProgram(Dos& dos, std::string_view program, std::string_view tail, Progr
 }
 
 int Dos::StartProgram(Console& con, std::string_view program, std::string_view tail,
-                      int* exit_status) {
+                      int* exit_status, const FileLock* kept) {
   ProgramPlan plan;
   int error = PlanProgram(*this, program, tail, plan);
   if (error != kErrNone) return error;
   ChildStart child(ChildEnvironment());
+  if (kept != nullptr && kept->fd >= 0) child.Keep(kept->fd);
   int status = 0;
   switch (plan.via) {
     case ProgramPlan::Via::kDirect:

@@ -1,15 +1,22 @@
 // The pieces of program start that need no console, for tests; and the two sides of the
 // contract between the suite and a runner of DOS programs.
 //
-// A DOS program (a file with an MZ header) is started through a runner: the command in
-// QX_DOS_RUNNER (a bare name is looked for beside the suite's programs, then on PATH) or, when
-// that is unset and a DOS emulator is installed, the suite's own qx-dosbox. The runner is given
-// the program file and the tail's words as arguments, and besides them:
+// A DOS program (a file with an MZ header, or a NAME.EXE or NAME.COM that is no host program:
+// DOS runs it as a memory image) is started through a runner: the command in QX_DOS_RUNNER (a bare
+// name is looked for beside the suite's programs, then on PATH) or, when that is unset, the suite's
+// own qx-dosbox, which says so when no DOS emulator is installed. The runner is given the program
+// file and the tail's words as arguments, and besides them:
 //   QX_DOS_TAIL      the command tail exactly (blanks kept, at most 126 characters);
 //   QX_DOS_ERROR_FD  a descriptor on which it writes the DOS error number, in decimal, when the
 //                    program could not be started, so that the suite reports a start failure
 //                    instead of a run; a line of its own after the number says why, and the
-//                    suite shows it on its console before its report.
+//                    suite shows it on its console before its report. A runner whose program
+//                    did run may write 0 and lines to show once it has ended (what became of
+//                    what the program printed, say);
+//   QX_DOS_KEYS      the keys typed ahead that the suite program had read and not used, for the
+//                    DOS program (as DOS's keyboard buffer kept them): each key code as the
+//                    programs read it (an extended key is 00 and its scan code), in two hex
+//                    digits.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +30,10 @@ namespace host {
 
 /// The most of a command tail that reaches a DOS program (its PSP holds no more).
 constexpr size_t kMaxCommandTail = 126;
+
+/// Key codes as QX_DOS_KEYS holds them, and back; what is not two hex digits ends the keys.
+std::string KeyCodesText(const std::vector<int>& codes);
+std::vector<int> KeyCodesOfText(std::string_view text);
 
 /// Words separated by blanks (spaces, tabs).
 std::vector<std::string> SplitAtBlanks(std::string_view text);
@@ -63,12 +74,16 @@ struct RunnerChannel {
   bool has_tail = false;
   std::string tail;
   int error_fd = -1;
+  std::vector<int> keys;  // typed ahead, as key codes
 };
-/// Takes QX_DOS_TAIL and QX_DOS_ERROR_FD out of the environment (so that the runner's own
-/// children do not see them, nor inherit the descriptor).
+/// Takes QX_DOS_TAIL, QX_DOS_ERROR_FD and QX_DOS_KEYS out of the environment (so that the
+/// runner's own children do not see them, nor inherit the descriptor).
 RunnerChannel TakeRunnerChannel();
 /// Tells the suite program that started the runner that the DOS program could not be started,
 /// and why (one line). False when the runner was not started by one.
 bool ReportStartFailure(const RunnerChannel& channel, int error, std::string_view why);
+/// Gives the suite program that started the runner lines to show after a program that ran.
+/// False when the runner was not started by one.
+bool ReportAfterRun(const RunnerChannel& channel, const std::vector<std::string>& lines);
 
 }  // namespace host

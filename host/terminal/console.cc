@@ -149,7 +149,7 @@ void FlushOutput(Console::Impl& c) {
   c.out.clear();
 }
 
-void PumpInput(Console::Impl& c, int timeout_ms) {
+void PumpInput(Console::Impl& c, int timeout_ms, const std::vector<int>& others) {
   if (c.input_ended) return;
   NeedView(c);  // the answer to the cursor query is not a key
   std::vector<int> got;
@@ -163,7 +163,7 @@ void PumpInput(Console::Impl& c, int timeout_ms) {
     int wait = timeout_ms;
     if (esc_wait >= 0 && (wait < 0 || esc_wait < wait)) wait = esc_wait;
     std::string bytes;
-    const int n = tty::ReadSome(c.in_fd, bytes, wait);
+    const int n = tty::ReadSome(c.in_fd, bytes, wait, others);
     if (n < 0) {
       c.input_ended = true;
       FinishKeys(c.decoder, got);
@@ -319,6 +319,44 @@ void Console::Delay(int ms) {
 }
 
 void Console::Flush() { FlushOutput(*impl_); }
+
+void Console::ShowCursor(bool visible) { impl_->screen.cursor_visible = visible; }
+
+void Console::TakeAllKeys(bool on) {
+  Impl& c = *impl_;
+  c.decoder.alt_keys = on;
+  if (c.on_terminal) tty::SetSignalKeys(!on);
+}
+
+bool Console::WaitForInput(int timeout_ms, const std::vector<int>& handles, bool keys) {
+  Impl& c = *impl_;
+  CheckBreak(c);
+  FlushOutput(c);
+  if (keys && !c.keys.empty() && Usable(c)) return true;
+  if (keys && !c.input_ended) {
+    PumpInput(c, timeout_ms, handles);
+  } else if (!c.scripted) {
+    std::string none;
+    tty::ReadSome(-1, none, timeout_ms, handles);
+  }
+  CheckBreak(c);
+  if (!Usable(c)) c.keys.clear();  // keys typed on the notice act on nothing
+  return keys && !c.keys.empty();
+}
+
+std::vector<int> Console::TakeTypeAhead() {
+  Impl& c = *impl_;
+  std::vector<int> keys;
+  if (!c.on_terminal) return keys;
+  // What the terminal holds goes too, after what was read already: the order it was typed in.
+  for (size_t before = c.keys.size() + 1; !c.input_ended && c.keys.size() != before;) {
+    before = c.keys.size();
+    PumpInput(c, 0);
+  }
+  keys.assign(c.keys.begin(), c.keys.end());
+  c.keys.clear();
+  return keys;
+}
 
 void Console::Suspend() {
   Impl& c = *impl_;

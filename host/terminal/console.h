@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/terminal/screen_use.h"
 
@@ -35,6 +36,17 @@ class Console {
   bool KeyPressed();
   /// Discards every waiting key.
   void FlushKeys();
+  /// While on, every key is a key for the program as a PC keyboard gives it: Ctrl-C, Ctrl-Z and
+  /// Ctrl-\\ are the codes 3, 26 and 28 (no Ctrl-Break, no suspending), and Esc with a key in
+  /// one go (Alt or Meta with it, at a terminal) is that key's Alt code.
+  void TakeAllKeys(bool on);
+  /// Waits at most timeout_ms (-1 for ever) until a key is waiting (when `keys`), one of
+  /// `handles` (descriptors from the host layer) is readable, or a signal comes; a resized
+  /// terminal is painted anew meanwhile. True when a key is waiting.
+  bool WaitForInput(int timeout_ms, const std::vector<int>& handles, bool keys = true);
+  /// Takes the keys typed and not yet read, in order, to hand them to a child program that
+  /// takes the terminal over (as DOS's keyboard buffer passed to the next program).
+  std::vector<int> TakeTypeAhead();
   /// DOS echoed line input: typed characters are echoed, Backspace erases, Enter ends the line
   /// (the CR LF is echoed); at most max_len characters are taken. Returns the line without its end.
   std::string ReadLine(int max_len = 127);
@@ -49,6 +61,8 @@ class Console {
   void ClrEol();
   void SetTextAttr(uint8_t attr);
   uint8_t TextAttr() const;
+  /// The cursor shown or hidden (as the BIOS's cursor shape can hide it).
+  void ShowCursor(bool visible);
 
   // Video memory, for the programs that draw window images.
   void PokeVideo(int offset, const uint8_t* bytes, int count);
@@ -82,5 +96,8 @@ class Console {
 
 /// The console of this process: the terminal when stdin and stdout are terminals, else stream mode.
 std::unique_ptr<Console> OpenConsole();
+/// Whether OpenConsole would draw screens on a terminal: standard input and output are one, and
+/// it can place its cursor.
+bool ConsoleDrawsScreens();
 
 }  // namespace host

@@ -66,6 +66,7 @@ struct Console::Impl {
   // something needs it, so that the program loads meanwhile.
   bool cursor_unknown = false;  // the screen's cursor waits for the answer
   bool origin_unknown = false;  // and so do the view's origin and the terminal's cursor
+  bool others_unknown = false;  // and where the shell's lines end, after Ctrl-Z
   int64_t answer_due_ms = 0;    // how long the answer is waited for
   bool left = false;            // LeaveTerminal has been sent
   bool restored = false;
@@ -79,8 +80,8 @@ void WriteRaw(Console::Impl& c, std::string_view pc_chars);
 /// Sends what is waiting to the terminal or the output stream.
 void FlushOutput(Console::Impl& c);
 /// Reads whatever input is there (waiting at most timeout_ms, -1 for ever) into the keyboard
-/// buffer; returns at once when a signal arrives.
-void PumpInput(Console::Impl& c, int timeout_ms);
+/// buffer; returns at once when a signal arrives or one of `others` becomes readable.
+void PumpInput(Console::Impl& c, int timeout_ms, const std::vector<int>& others = {});
 /// Takes the terminal again: after Ctrl-Z the whole screen is drawn anew; after a child program
 /// a line program goes on below what the child wrote (as at the start), a full-screen program
 /// is drawn anew.

@@ -19,14 +19,18 @@ bool MonoFromEnv() {
   return s != nullptr && std::strcmp(s, "1") == 0;
 }
 
-// The screen is laid over the terminal so that its cursor is the terminal's: the program goes
-// on where the shell (or a child program) left the cursor, and nothing is drawn until it writes.
-// Where that is comes with the answer to the cursor query, taken when first needed.
-void LayOverTerminal(Console::Impl& c) {
-  tty::WindowSize(c.out_fd, c.view.term_cols, c.view.term_rows);
+// Asks where the terminal's cursor is; the answer is taken when first needed.
+void AskForTheCursor(Console::Impl& c) {
   const bool asked = tty::WriteAll(c.out_fd, "\x1b[6n");
   c.answer_due_ms = tty::NowMs() + (asked ? kCursorQueryMs : 0);
   c.decoder.cursor_report_due = true;
+}
+
+// The screen is laid over the terminal so that its cursor is the terminal's: the program goes
+// on where the shell (or a child program) left the cursor, and nothing is drawn until it writes.
+void LayOverTerminal(Console::Impl& c) {
+  tty::WindowSize(c.out_fd, c.view.term_cols, c.view.term_rows);
+  AskForTheCursor(c);
   c.cursor_unknown = true;
   c.origin_unknown = true;
   c.view.pen = -1;
@@ -75,8 +79,11 @@ void TakeCursorAnswer(Console::Impl& c) {
     c.screen.cursor_col = c.shown.cursor_col = std::min(col, kScreenCols);
     c.screen.cursor_row = c.shown.cursor_row = row - c.view.origin_row + 1;
   }
+  // The shell's lines end above the cursor's row, or with it when it is not at its start.
+  if (c.others_unknown) c.view.free_row = col > 1 ? row + 1 : row;
   c.cursor_unknown = false;
   c.origin_unknown = false;
+  c.others_unknown = false;
 }
 
 }  // namespace
@@ -94,7 +101,7 @@ void NeedScreenCursor(Console::Impl& c) {
 }
 
 void NeedView(Console::Impl& c) {
-  if (c.origin_unknown) TakeCursorAnswer(c);
+  if (c.origin_unknown || c.others_unknown) TakeCursorAnswer(c);
 }
 
 void CursorPlaced(Console::Impl& c) {
@@ -125,9 +132,11 @@ void TakeTerminal(Console::Impl& c, bool after_child) {
     c.view.notice = false;
   } else {
     // The terminal's content is unknown now (and its size may have changed): the whole view
-    // is painted anew.
+    // is painted anew, below what the shell wrote meanwhile.
     tty::TakeResizeSignal();
     TakeWindowSize(c);
+    AskForTheCursor(c);
+    c.others_unknown = true;
     c.view.pen = -1;
     c.view.cursor_visible = true;
   }
@@ -174,6 +183,8 @@ std::unique_ptr<Console> OpenConsole() {
   }
   return std::make_unique<Console>(std::move(c));
 }
+
+bool ConsoleDrawsScreens() { return isatty(0) && isatty(1) && tty::LoadTerminalInfo().addressable; }
 
 std::unique_ptr<Console> MakeStreamConsole(int in_fd, int out_fd, bool utf8) {
   auto c = std::make_unique<Console::Impl>();

@@ -4,6 +4,7 @@
 
 #include "host/terminal/cp437.h"
 #include "host/terminal/keys.h"
+#include "host/terminal/pc_keyboard.h"
 
 namespace host {
 namespace {
@@ -203,6 +204,13 @@ bool MayBecomeCursorReport(std::string_view p) {
   return true;
 }
 
+// Esc and one key at once, where that is an Alt key: its scan code, else 0. Not Esc twice:
+// terminals send Alt with a cursor key as Esc and the key's sequence.
+int AltKeyOf(const KeyDecoder& d, std::string_view p) {
+  if (!d.alt_keys || p.size() != 2 || p[1] == kEsc) return 0;
+  return AltScanCode(static_cast<unsigned char>(p[1]));
+}
+
 bool IsPrefixOfKnown(const KeyDecoder& d, std::string_view p) {
   auto it = d.sequences.lower_bound(p);
   return it != d.sequences.end() && it->first.size() > p.size() &&
@@ -306,6 +314,12 @@ void Resolve(KeyDecoder& d, std::vector<int>& out) {
       return;
     }
     case Syntax::kNotEscape: {
+      if (const int alt = AltKeyOf(d, p); alt != 0) {
+        p.clear();
+        out.push_back(kExtendedKey);
+        out.push_back(alt);
+        return;
+      }
       // Esc, then an ordinary byte (or another Esc) typed quickly after it.
       const std::string rest = p.substr(1);
       p.clear();
@@ -380,6 +394,11 @@ void PollKeys(KeyDecoder& d, int64_t now_ms, std::vector<int>& out) {
 
 void FinishKeys(KeyDecoder& d, std::vector<int>& out) {
   if (d.pending == std::string(1, kEsc)) out.push_back(kKeyEsc);
+  // Alt-O and Alt-[ alone: the start of a sequence that never came.
+  if (const int alt = AltKeyOf(d, d.pending); alt != 0) {
+    out.push_back(kExtendedKey);
+    out.push_back(alt);
+  }
   d.pending.clear();  // anything longer is an unknown or broken sequence
 }
 

@@ -5,7 +5,8 @@
 // 0 and its scan code, given out together. A lone Esc is Esc once nothing follows within
 // kEscWaitMs or the input ends. A sequence of escape syntax that is not known is dropped whole.
 // UTF-8 characters become their PC character code, or nothing when it has none. CR, LF and
-// CR LF each give one Enter (13).
+// CR LF each give one Enter (13). With alt_keys, Esc and a key in one go (what a terminal sends
+// for Alt or Meta with it) is that key's Alt code, as the PC keyboard gives it.
 #pragma once
 
 #include <cstdint>
@@ -27,9 +28,10 @@ struct KeyDecoder {
   std::map<std::string, int, std::less<>> sequences;
   bool filled = false;
   std::vector<std::pair<std::string, int>> terminal_keys;  // added before `sequences` was filled
-  bool stream = false;  // byte 3 is Ctrl-Break (at a terminal Ctrl-C raises SIGINT instead)
-  bool utf8 = true;     // bytes 128-255 are UTF-8 (else PC characters as they are)
-  std::string pending;  // an escape sequence or UTF-8 character not yet complete
+  bool stream = false;    // byte 3 is Ctrl-Break (at a terminal Ctrl-C raises SIGINT instead)
+  bool utf8 = true;       // bytes 128-255 are UTF-8 (else PC characters as they are)
+  bool alt_keys = false;  // Esc and a key at once is Alt with that key (see above)
+  std::string pending;    // an escape sequence or UTF-8 character not yet complete
   int64_t pending_since_ms = 0;
   bool after_cr = false;  // an LF right after a CR belongs to it
   /// The cursor position query went unanswered in time: its answer may still come, and is

@@ -125,6 +125,47 @@ TEST(KeyDecoder, EscFollowedByOrdinaryKeys) {
   EXPECT_EQ(Decode(d, "\x1b\x1b[A"), (std::vector<int>{kKeyEsc, 0, kScanUp}));
 }
 
+TEST(KeyDecoder, AltKeysWhenAsked) {
+  const SequenceCase cases[] = {
+      {"\x1b"
+       "a",
+       Ext(0x1E)},
+      {"\x1b"
+       "A",
+       Ext(0x1E)},
+      {"\x1b"
+       "1",
+       Ext(0x78)},
+      {"\x1b"
+       "0",
+       Ext(0x81)},
+      {"\x1b"
+       "=",
+       Ext(0x83)},
+      {"\x1b"
+       "/",
+       Ext(0x35)},
+      {"\x1b\x7f", Ext(0x0E)},
+      {"\x1b\r", Ext(0x1C)},
+      {"\x1b\x1b[A", {kKeyEsc, 0, kScanUp}},
+      {"\x1bO", Ext(0x18)},
+      {"\x1b[", Ext(0x1A)},
+      {"\x1bOA", Ext(kScanUp)},
+      {"\x1b\x01", {kKeyEsc, 1}},
+      {"\x1b ", {kKeyEsc, ' '}},
+  };
+  KeyDecoder alt = MakeKeyDecoder(false, true);
+  alt.alt_keys = true;
+  for (const auto& c : cases) EXPECT_EQ(Decode(alt, c.bytes), c.keys) << c.bytes + 1;
+  // Without, Esc stays a key of its own.
+  KeyDecoder plain = MakeKeyDecoder(false, true);
+  EXPECT_EQ(Decode(plain,
+                   "\x1b"
+                   "a"),
+            (std::vector<int>{kKeyEsc, 'a'}));
+  EXPECT_EQ(Decode(plain, "\x1bO"), std::vector<int>{});
+}
+
 TEST(KeyDecoder, ControlBytes) {
   KeyDecoder term = MakeKeyDecoder(false, true);
   EXPECT_EQ(Decode(term, "\x7f\b\t\x03"), (std::vector<int>{kKeyBackspace, kKeyBackspace, 9, 3}));

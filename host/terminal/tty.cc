@@ -17,7 +17,7 @@
 #include <cstring>
 
 #include "host/terminal/key_decoder.h"
-#include "host/terminal/terminfo_entry.h"
+#include "host/terminal/terminfo.h"
 
 namespace host::tty {
 namespace {
@@ -29,6 +29,10 @@ volatile sig_atomic_t g_continues_seen = 0;  // those the program had seen when 
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_taken = 0;  // the terminal is in our modes
 volatile sig_atomic_t g_installed = 0;
+volatile sig_atomic_t g_child = 0;   // the child the ending signals are passed on to
+volatile sig_atomic_t g_ending = 0;  // the ending signal passed on
+struct sigaction g_ending_found[2];  // SIGTERM's and SIGHUP's handlers before
+constexpr int kPassedOn[2] = {SIGTERM, SIGHUP};
 int g_fd = -1;
 struct termios g_found_modes;
 struct termios g_raw_modes;
@@ -84,6 +88,11 @@ void OnTerminate(int signo) {
   raise(signo);  // SA_RESETHAND: the default action, once this handler returns
 }
 
+void OnEndingPassedOn(int signo) {
+  g_ending = signo;
+  if (g_child > 0) kill(static_cast<pid_t>(g_child), signo);
+}
+
 void Install(int signo, void (*handler)(int), int flags) {
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
@@ -135,19 +144,6 @@ void OnStop(int) {
   errno = saved_errno;
 }
 
-// A string of the entry, without its padding ($<5>): delays for hardware terminals at low
-// speeds, which ncurses itself leaves out for a terminal with flow control (xon) and no
-// emulator needs.
-std::string Capability(const TerminfoEntry& entry, std::string_view name) {
-  std::string cap = TerminfoString(entry, name);
-  for (size_t at = cap.find("$<"); at != std::string::npos; at = cap.find("$<", at)) {
-    const size_t end = cap.find('>', at);
-    if (end == std::string::npos) break;
-    cap.erase(at, end + 1 - at);
-  }
-  return cap;
-}
-
 // Taken from the entry where it has them; the ANSI defaults stay otherwise.
 constexpr std::pair<std::string TermCaps::*, const char*> kStrings[] = {
     {&TermCaps::cup, "cup"},   {&TermCaps::home, "home"},   {&TermCaps::cuu1, "cuu1"},
@@ -156,31 +152,48 @@ constexpr std::pair<std::string TermCaps::*, const char*> kStrings[] = {
     {&TermCaps::sgr0, "sgr0"}, {&TermCaps::bold, "bold"},   {&TermCaps::blink, "blink"},
     {&TermCaps::rev, "rev"},   {&TermCaps::civis, "civis"}, {&TermCaps::cnorm, "cnorm"}};
 
-TermCaps CapsOfEntry(const TerminfoEntry& e) {
+// The entry set up, as the renderer uses it.
+TermCaps CapsOfEntry() {
+  using terminfo::String;
   TermCaps caps;
-  const int colors = TerminfoNumber(e, "colors");
-  caps.colors = colors < 0 ? 0 : colors;
-  caps.bce = TerminfoFlag(e, "bce");
+  caps.colors = std::max(terminfo::Number("colors"), 0);
+  caps.bce = terminfo::Flag("bce");
   for (const auto& [field, name] : kStrings) {
-    if (std::string s = Capability(e, name); !s.empty()) caps.*field = std::move(s);
+    if (std::string s = String(name); !s.empty()) caps.*field = std::move(s);
   }
   // Without a counted move, the renderer repeats the single step.
-  caps.cuu = Capability(e, "cuu");
-  caps.cud = Capability(e, "cud");
-  caps.cub = Capability(e, "cub");
-  caps.cuf = Capability(e, "cuf");
-  caps.ed = Capability(e, "ed");  // without it, each row is erased on its own
-  caps.ri = Capability(e, "ri");  // without it, the view is painted anew to go up
+  caps.cuu = String("cuu");
+  caps.cud = String("cud");
+  caps.cub = String("cub");
+  caps.cuf = String("cuf");
+  caps.ed = String("ed");    // without it, each row is erased on its own
+  caps.ech = String("ech");  // without it, blanks inside a row are written
+  caps.ri = String("ri");    // without it, the view is painted anew to go up
+  // A direct-colour entry's setaf takes an RGB value, not an index: the ANSI strings stay
+  // for the palette's colours, which such terminals all take.
+  if (caps.colors > 256) {
+    caps.colors = 256;
+    return caps;
+  }
   // An entry with only setf/setb numbers its colours as the PC does.
-  if (!Capability(e, "setaf").empty() || Capability(e, "setf").empty()) {
-    if (std::string s = Capability(e, "setaf"); !s.empty()) caps.setaf = s;
-    if (std::string s = Capability(e, "setab"); !s.empty()) caps.setab = s;
+  if (!String("setaf").empty() || String("setf").empty()) {
+    if (std::string s = String("setaf"); !s.empty()) caps.setaf = s;
+    if (std::string s = String("setab"); !s.empty()) caps.setab = s;
   } else {
-    caps.setaf = Capability(e, "setf");
-    caps.setab = Capability(e, "setb");
+    caps.setaf = String("setf");
+    caps.setab = String("setb");
     caps.pc_colour_order = true;
   }
   return caps;
+}
+
+// 24-bit colour: where the terminal says so (COLORTERM, as the emulators that take it set it),
+// or its entry does; never on the Linux console, whose palette is the PC's own.
+bool TakesRgb(const char* term, bool entry_says) {
+  if (term != nullptr && std::strncmp(term, "linux", 5) == 0) return false;
+  const char* colorterm = std::getenv("COLORTERM");
+  return entry_says || (colorterm != nullptr && (std::strcmp(colorterm, "truecolor") == 0 ||
+                                                 std::strcmp(colorterm, "24bit") == 0));
 }
 
 }  // namespace
@@ -192,20 +205,23 @@ bool LocaleIsUtf8() {
          (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
-TerminalInfo LoadTerminalInfo(const char* term) {
+TerminalInfo LoadTerminalInfo(const char* term, int fd) {
   TerminalInfo info;
   if (term == nullptr) term = std::getenv("TERM");
-  TerminfoEntry entry;
-  if (term == nullptr || !ReadTerminfoEntry(term, entry)) return info;
+  info.caps.rgb = TakesRgb(term, false);
+  if (term == nullptr || !terminfo::SetUp(term, fd)) return info;
   info.found = true;
-  info.addressable = !Capability(entry, "cup").empty();
-  info.caps = CapsOfEntry(entry);
-  info.keypad_on = Capability(entry, "smkx");
-  info.keypad_off = Capability(entry, "rmkx");
+  info.addressable = !terminfo::String("cup").empty();
+  info.caps = CapsOfEntry();
+  info.caps.rgb = TakesRgb(term, terminfo::Flag("RGB") || terminfo::Number("RGB") > 0 ||
+                                     !terminfo::String("RGB").empty() || terminfo::Flag("Tc"));
+  info.keypad_on = terminfo::String("smkx");
+  info.keypad_off = terminfo::String("rmkx");
   for (const std::string& name : KeyCapabilityNames()) {
-    std::string s = Capability(entry, name);
+    std::string s = terminfo::String(name.c_str());
     if (!s.empty()) info.keys.emplace_back(s, ScanCodeOfCapability(name));
   }
+  terminfo::Release();
   return info;
 }
 
@@ -244,6 +260,16 @@ void RestoreModes() {
   tcsetattr(g_fd, TCSADRAIN, &g_found_modes);
 }
 
+void SetSignalKeys(bool on) {
+  if (g_fd < 0) return;
+  if (on) {
+    g_raw_modes.c_lflag |= ISIG;
+  } else {
+    g_raw_modes.c_lflag &= ~ISIG;
+  }
+  if (g_taken) tcsetattr(g_fd, TCSADRAIN, &g_raw_modes);
+}
+
 void SetResetSequence(std::string_view bytes) {
   g_reset_len = std::min(bytes.size(), sizeof g_reset);
   std::memcpy(g_reset, bytes.data(), g_reset_len);
@@ -265,6 +291,39 @@ void IgnoreBreakSignals(bool ignore) {
   if (!g_installed) return;
   Install(SIGINT, ignore ? SIG_IGN : OnBreak, 0);
   Install(SIGQUIT, ignore ? SIG_IGN : OnTerminate, ignore ? 0 : SA_RESETHAND);
+}
+
+void PassEndingSignalsTo(int pid) {
+  if (pid == 0) {
+    g_child = 0;
+    for (int i = 0; i < 2; ++i) sigaction(kPassedOn[i], &g_ending_found[i], nullptr);
+    return;
+  }
+  g_ending = 0;
+  g_child = pid;
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = OnEndingPassedOn;
+  sigemptyset(&sa.sa_mask);
+  for (int i = 0; i < 2; ++i) sigaction(kPassedOn[i], &sa, &g_ending_found[i]);
+}
+
+int TakeEndingSignal() {
+  const int signo = g_ending;
+  g_ending = 0;
+  return signo;
+}
+
+void EndBySignal(int signo) {
+  RestoreFromHandler();
+  g_taken = 0;
+  signal(signo, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signo);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signo);
+  _exit(128 + signo);  // not reached: the signal's default action ends the program
 }
 
 void DiscardInput(int fd) { tcflush(fd, TCIFLUSH); }
@@ -296,14 +355,16 @@ bool WindowSize(int fd, int& cols, int& rows) {
   return true;
 }
 
-int ReadSome(int fd, std::string& out, int timeout_ms) {
-  struct pollfd p[2] = {{fd, POLLIN, 0}, {g_wake, POLLIN, 0}};
-  const int ready = poll(p, g_wake >= 0 ? 2 : 1, timeout_ms);
-  if (ready <= 0) return 0;  // time-out or a signal
+int ReadSome(int fd, std::string& out, int timeout_ms, const std::vector<int>& others) {
+  std::vector<struct pollfd> p = {{fd, POLLIN, 0}, {g_wake, POLLIN, 0}};
+  for (int other : others) p.push_back({other, POLLIN, 0});
+  const int ready = poll(p.data(), p.size(), timeout_ms);  // negative descriptors are skipped
+  if (ready <= 0) return 0;                                // time-out or a signal
   if (p[1].revents != 0) {
     TakeWakes();
     return 0;  // a signal
   }
+  if (p[0].revents == 0) return 0;  // one of the others
   char buf[512];
   const ssize_t n = read(fd, buf, sizeof buf);
   if (n < 0) return (errno == EINTR || errno == EAGAIN) ? 0 : -1;

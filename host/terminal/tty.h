@@ -23,9 +23,10 @@ struct TerminalInfo {
   bool addressable = true;
 };
 
-/// The terminal's strings and capabilities from the terminfo entry `term` (nullptr: TERM's);
-/// ANSI defaults without an entry.
-TerminalInfo LoadTerminalInfo(const char* term = nullptr);
+/// The terminal's strings and capabilities from the terminfo entry `term` (nullptr: TERM's)
+/// for the terminal on fd, and whether it takes 24-bit colour (COLORTERM); ANSI defaults
+/// without an entry.
+TerminalInfo LoadTerminalInfo(const char* term = nullptr, int fd = 1);
 /// Whether the locale's character set is UTF-8.
 bool LocaleIsUtf8();
 
@@ -38,6 +39,9 @@ int OpenOwnReader(int fd);
 bool EnterRawMode(int fd);
 /// Puts back the modes found (async-signal-safe inside).
 void RestoreModes();
+/// Whether Ctrl-C, Ctrl-Z and Ctrl-\\ raise their signals in our modes (they do unless told
+/// otherwise); off, they are bytes like any other key's.
+void SetSignalKeys(bool on);
 /// The bytes that undo what the program set on the terminal (pen, cursor); signal
 /// handlers write them on the way out while the terminal is taken.
 void SetResetSequence(std::string_view bytes);
@@ -46,6 +50,13 @@ void SetResetSequence(std::string_view bytes);
 void InstallSignalHandlers();
 /// While a child program runs, Ctrl-C and Ctrl-\\ are the child's alone (as with system()).
 void IgnoreBreakSignals(bool ignore);
+/// While a child program runs, SIGTERM and SIGHUP are passed on to it, so that nothing of ours
+/// runs on unseen once we are told to end; pid 0 puts the handlers found back.
+void PassEndingSignalsTo(int pid);
+/// The ending signal passed on since (taking it clears it), or 0.
+int TakeEndingSignal();
+/// Ends the program as signo ends one, the terminal's modes put back first.
+[[noreturn]] void EndBySignal(int signo);
 /// Throws away what was typed and not yet read.
 void DiscardInput(int fd);
 bool TakeBreakSignal();
@@ -55,8 +66,9 @@ bool TakeResizeSignal();
 /// The terminal's size; false when it cannot be told.
 bool WindowSize(int fd, int& cols, int& rows);
 /// Reads what is there within timeout_ms (-1 waits for ever): the number of bytes appended,
-/// 0 on time-out or a signal, -1 at the end of the input.
-int ReadSome(int fd, std::string& out, int timeout_ms);
+/// 0 on time-out, a signal or one of `others` becoming readable, -1 at the end of the input.
+/// With fd -1, only waits.
+int ReadSome(int fd, std::string& out, int timeout_ms, const std::vector<int>& others = {});
 /// Writes every byte (retrying after signals); false on failure.
 bool WriteAll(int fd, std::string_view bytes);
 /// Takes the first cursor position report (ESC [ row ; col R) out of bytes read from the

@@ -250,20 +250,30 @@ Archive OpenArchive(ArchiveFile& file, const std::string& path, zip_error_t& err
 
 }  // namespace
 
-bool ParseArgs(const std::vector<std::string>& args, Options& options) {
+bool ParseArgs(const std::vector<std::string>& args, Options& options, std::string* why) {
   options = Options{};
+  std::string problem;
   for (const std::string& arg : args) {
     if (SameText(arg, "-o")) {
       options.overwrite = true;
     } else if (arg == "*.*" || arg == "*") {
       // every file: the only selection there is
-    } else if (options.archive.empty() && !arg.empty() && arg[0] != '-') {
-      options.archive = arg;
+    } else if (arg.empty()) {
+      problem = "an empty archive name";
+      break;
+    } else if (arg[0] == '-') {
+      problem = "unknown option '" + arg + "'";
+      break;
+    } else if (!options.archive.empty()) {
+      problem = "one archive at a time ('" + options.archive + "', then '" + arg + "')";
+      break;
     } else {
-      return false;
+      options.archive = arg;
     }
   }
-  return !options.archive.empty();
+  if (problem.empty() && options.archive.empty()) problem = "no archive named";
+  if (why != nullptr) *why = problem;
+  return problem.empty();
 }
 
 std::string SafeBaseName(std::string_view stored, std::string& why) {
@@ -304,7 +314,8 @@ int ExtractArchive(const Unpacking& u, std::FILE* out) {
   zip_error_init(&error);
   Archive za = OpenArchive(file, u.archive, error);
   if (!za) {
-    std::fprintf(out, "qxunzip: %s is not a readable zip archive: %s\n", archive_name,
+    std::fflush(out);
+    std::fprintf(u.errors, "qxunzip: %s is not a readable zip archive: %s\n", archive_name,
                  zip_error_strerror(&error));
     zip_error_fini(&error);
     return kBadArchive;
@@ -314,7 +325,8 @@ int ExtractArchive(const Unpacking& u, std::FILE* out) {
   host::UnpackDir dir;
   std::string why;
   if (!host::OpenUnpackDir(u.dir, dir, why)) {
-    std::fprintf(out, "qxunzip: cannot unpack into %s: %s\n", u.dir.c_str(), why.c_str());
+    std::fflush(out);
+    std::fprintf(u.errors, "qxunzip: cannot unpack into %s: %s\n", u.dir.c_str(), why.c_str());
     return kSomeNotWritten;
   }
   CopyBuffers buffers;

@@ -23,8 +23,9 @@ struct Options {
   bool overwrite = false;  // -o: replace existing files
 };
 
-/// Reads "ARCHIVE [*.*] [-o]" (options in either case, anywhere); false on anything else.
-bool ParseArgs(const std::vector<std::string>& args, Options& options);
+/// Reads "ARCHIVE [*.*] [-o]" (options in either case, anywhere); false on anything else,
+/// with *why (when given) saying what is wrong.
+bool ParseArgs(const std::vector<std::string>& args, Options& options, std::string* why = nullptr);
 /// The name an entry is written under: its stored name after the last "/", "\" or ":".
 /// Returns "" and sets why when the entry must be refused.
 std::string SafeBaseName(std::string_view stored, std::string& why);
@@ -40,9 +41,11 @@ struct Unpacking {
   std::string shown;                // what the archive is called in the output ("": its path)
   bool utf8_output = false;         // see ShownName
   uint64_t limit = kMaxTotalBytes;  // entries are refused once this many bytes are written
+  std::FILE* errors = stderr;       // where a failure of the whole archive is reported
 };
 
-/// Unpacks every file of the archive into the directory, writing one line per entry to out. A
+/// Unpacks every file of the archive into the directory, writing one line per entry to out
+/// (and a failure of the whole archive, after what out holds, to unpacking.errors). A
 /// file replaces whole the one of its name in any letter case, and a later entry the earlier of
 /// the same name. Returns one of the exit statuses.
 int ExtractArchive(const Unpacking& unpacking, std::FILE* out);

@@ -23,20 +23,24 @@ using testing::MakeArchive;
 class ExtractTest : public ::testing::Test {
  protected:
   ExtractTest() { fs::create_directories(out_dir_); }
-  // Extracts, keeping the lines written.
+  // Extracts, keeping the lines written and the errors reported apart.
   int Extract(bool overwrite = true, uint64_t limit = kMaxTotalBytes) {
-    char* buf = nullptr;
-    size_t size = 0;
+    char *buf = nullptr, *error_buf = nullptr;
+    size_t size = 0, error_size = 0;
     std::FILE* out = open_memstream(&buf, &size);
     Unpacking u;
     u.archive = archive_;
     u.dir = out_dir_;
     u.overwrite = overwrite;
     u.limit = limit;
+    u.errors = open_memstream(&error_buf, &error_size);
     int status = ExtractArchive(u, out);
     std::fclose(out);
+    std::fclose(u.errors);
     lines_.assign(buf, size);
+    errors_.assign(error_buf, error_size);
     free(buf);
+    free(error_buf);
     return status;
   }
   // The names in the output directory, sorted.
@@ -52,6 +56,7 @@ class ExtractTest : public ::testing::Test {
   std::string archive_ = scratch_.File("disk/QXSUPPL.ZIP");
   std::string out_dir_ = scratch_.File("disk/target/LABEL");
   std::string lines_;
+  std::string errors_;
 };
 
 TEST(ParseArgsTest, TheInstallerTailAndWhatAUserMightType) {
@@ -64,9 +69,22 @@ TEST(ParseArgsTest, TheInstallerTailAndWhatAUserMightType) {
   EXPECT_TRUE(o.overwrite);
   ASSERT_TRUE(ParseArgs({"fonts"}, o));
   EXPECT_FALSE(o.overwrite);
-  for (const std::vector<std::string>& bad :
-       std::vector<std::vector<std::string>>{{}, {"-o"}, {"a", "b"}, {"a", "-x"}, {"*.*"}}) {
-    EXPECT_FALSE(ParseArgs(bad, o)) << bad.size();
+  const struct {
+    std::vector<std::string> args;
+    const char* why;
+  } bad[] = {
+      {{}, "no archive named"},
+      {{"-o"}, "no archive named"},
+      {{"*.*"}, "no archive named"},
+      {{"a", "b"}, "one archive at a time ('a', then 'b')"},
+      {{"a", "-x"}, "unknown option '-x'"},
+      {{"--help", "-o"}, "unknown option '--help'"},
+      {{""}, "an empty archive name"},
+  };
+  for (const auto& c : bad) {
+    std::string why;
+    EXPECT_FALSE(ParseArgs(c.args, o, &why)) << c.why;
+    EXPECT_EQ(why, c.why);
   }
 }
 
@@ -248,7 +266,9 @@ TEST_F(ExtractTest, MissingOrDamagedArchivesAreReported) {
     fs::remove(archive_);
     if (!c.bytes.empty()) WriteFile(archive_, c.bytes);
     EXPECT_EQ(Extract(), kBadArchive) << c.label;
-    EXPECT_TRUE(Says("is not a readable zip archive")) << c.label << ": " << lines_;
+    EXPECT_EQ(errors_.rfind("qxunzip: " + archive_ + " is not a readable zip archive: ", 0), 0u)
+        << c.label << ": " << errors_;
+    EXPECT_EQ(lines_, "") << c.label;
     EXPECT_TRUE(Files().empty()) << c.label;
   }
 }

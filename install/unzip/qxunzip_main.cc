@@ -23,7 +23,8 @@ constexpr host::ProgramUsage kUsage = {
         "Exit status 0; 1 when some file was not written; 2 for a missing or damaged\n"
         "archive.\n",
     .settings = host::HostSettings::kDrives,
-    .man_page = "qx-install",
+    .man_page = "qxunzip",
+    .short_help = true,
 };
 
 bool IsFile(const std::string& path) {
@@ -53,8 +54,9 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> args(argv + 1, argv + argc);
   unzip::Options options;
-  if (!unzip::ParseArgs(args, options)) {
-    std::fwrite(kUsage.command_line.data(), 1, kUsage.command_line.size(), stderr);
+  std::string why;
+  if (!unzip::ParseArgs(args, options, &why)) {
+    host::UsageError(kUsage, why);
     return unzip::kBadArchive;
   }
   // libzip turns every entry's DOS time into local time; with TZ unset glibc would look at
@@ -64,7 +66,7 @@ int main(int argc, char** argv) {
   std::string shown;
   std::string path = FindArchive(dos, options.archive, &shown);
   if (path.empty()) {
-    std::printf("qxunzip: archive %s not found\n", options.archive.c_str());
+    std::fprintf(stderr, "qxunzip: archive %s not found\n", options.archive.c_str());
     return unzip::kBadArchive;
   }
   const unzip::Unpacking unpacking{.archive = path,

@@ -12,12 +12,13 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "host/dos/emulator.h"
 #include "host/dos/start_program.h"
-#include "tests/runqx/runqx_fixture.h"
+#include "tests/dosbox/dos_road.h"
 #include "tools/qx-dosbox/short_names.h"
 
 namespace dosbox_e2e {
@@ -25,75 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using harness::TerminalSession;
-using runqx_e2e::Job;
-
-// A label for the road: two prompted fields, the data file on drive C:.
-constexpr char kLabel[] =
-    "datafile \"C:\\\\DATA\\\\RUN.DAT\"\n"
-    "field .10 text \"ACME TOOLS LTD\"\n"
-    "field C39 text \"PART-1\"\n";
-
-class DosRoad : public runqx_e2e::RunqxSession {
- protected:
-  void SetUp() override {
-    ASSERT_FALSE(host::FindOnPath("dosbox").empty()) << "dosbox is not installed (make deps)";
-    // What runqx would have written, for the runs of qx-dosbox by hand.
-    dir_.Write("c/DATA/RUN.DAT", "\"##1##\"\r\n\"BY HAND\"\r\n");
-  }
-
-  /// The shop: C: is dir/c; the job, its label and QX.EXE (qxprobe) in c/<job_dir>.
-  void SetUpJob(const std::string& job_dir, const std::string& launch_options = "") {
-    job_ = "c/" + job_dir;
-    fs::create_directories(dir_.File(job_));
-    fs::copy_file(harness::BinPath("qxprobe.exe"), dir_.File(job_ + "/QX.EXE"),
-                  fs::copy_options::overwrite_existing);
-    MakeLabel(job_ + "/SHIP.LBL", kLabel);
-    dir_.Write(job_ + "/SHIP.JOB", Job("SHIP.LBL", {launch_options, "Name:", "Part:"}));
-  }
-
-  /// What every run gets: drive C:, the log in the scratch directory, no display.
-  std::map<std::string, std::string> Env(std::map<std::string, std::string> more = {}) {
-    more.emplace("QX_DRIVE_C", dir_.File("c"));
-    more.emplace("QX_DOSBOX_LOG", dir_.File("dosbox.log"));
-    more.emplace("DISPLAY", "");
-    more.emplace("WAYLAND_DISPLAY", "");
-    return more;
-  }
-
-  /// runqx on the job, one batch, the last answer given; waits for its end.
-  void RunOneBatch(const std::map<std::string, std::string>& env,
-                   std::vector<std::string> args = {"SHIP.JOB"}) {
-    Start(std::move(args), job_, env);
-    Answer("Name: ACME TOOLS LTD", "ACME & SONS");
-    Answer("Part: PART-1", "");
-    Answer("Number of a field to change, or Enter to go on:", "");
-    Answer("Number of labels (Enter for 1):", "3");
-    AtPrompt("Another batch (Y/N)?");
-    s_->Type("n");
-    ASSERT_EQ(s_->WaitForExit(std::chrono::milliseconds(60000)), 0) << s_->ScreenText();
-  }
-
-  /// qx-dosbox by hand on the job's QX.EXE, with the suite's exact tail.
-  harness::StreamResult RunRunner(const std::string& cwd, const std::string& tail,
-                                  std::map<std::string, std::string> more = {}) {
-    more.emplace("QX_DOS_TAIL", tail);
-    return harness::RunStream(harness::BinPath("qx-dosbox"), {"QX.EXE"}, "", dir_.File(cwd),
-                              Env(std::move(more)));
-  }
-
-  std::string Log() const { return dir_.Read("dosbox.log"); }
-
-  /// The screen's rows run together, for a line the console wrapped.
-  std::string ScreenInOneLine() const {
-    std::string out, row;
-    std::istringstream rows(s_->ScreenText());
-    while (std::getline(rows, row))
-      out += row + std::string(80 - std::min<size_t>(row.size(), 80), ' ');
-    return out;
-  }
-
-  std::string job_;
-};
 
 TEST_F(DosRoad, TheDosProgramGetsRunqxsTailAndReadsTheDataFileThroughDriveC) {
   SetUpJob("JOBS/SHIP", "/X  /Y");
@@ -226,6 +158,54 @@ TEST_F(DosRoad, ADataFileLockedByRunqxIsStillRead) {
   EXPECT_EQ(dir_.Read(job_ + "/COPY.OUT"), dir_.Read("c/DATA/RUN.DAT"));
 }
 
+// runqx killed alone while the DOS program runs in DOSBox: the data file's lock lives on in the
+// emulator (handed through qx-dosbox), so a second station is refused and the file stays what
+// the program read at its start.
+TEST_F(DosRoad, KilledRunqxLeavesTheDataFileLockedWhileDosboxRunsTheProgram) {
+  SetUpJob("JOBS", "/W");  // qxprobe waits for a key that never comes: DOSBox has no display
+  const std::string data = dir_.File("c/DATA/RUN.DAT");
+  auto held = [&] {
+    try {
+      harness::FileHolder probe(data);
+      return false;
+    } catch (const std::runtime_error&) {
+      return true;
+    }
+  };
+  harness::SessionOptions o;
+  o.env = Env();
+  o.shell_stays = true;
+  o.args = {"SHIP.JOB"};
+  o.cwd = dir_.File(job_);
+  o.env["QXSTANDIN_LOG"] = dir_.File("standin.log");
+  s_ = std::make_unique<TerminalSession>(harness::BinPath("runqx"), o);
+  Answer("Name: ACME TOOLS LTD", "FIRST");
+  Answer("Part: PART-1", "");
+  Answer("Number of a field to change, or Enter to go on:", "");
+  Answer("Number of labels (Enter for 1):", "");
+  AtPrompt("Another batch (Y/N)?");
+  s_->Type("n");
+  ASSERT_TRUE(s_->WaitUntil([&] { return dir_.Exists(job_ + "/COPY.OUT"); },
+                            std::chrono::milliseconds(60000)))
+      << Log();
+  const std::string read_at_start = dir_.Read(job_ + "/COPY.OUT");
+  s_->Signal(SIGKILL);
+  EXPECT_EQ(s_->WaitForExit(), 128 + SIGKILL);
+  EXPECT_TRUE(held()) << "the emulator does not hold the data file";
+
+  harness::SessionOptions second = o;
+  second.shell_stays = false;
+  TerminalSession other(harness::BinPath("runqx"), second);
+  EXPECT_TRUE(other.WaitForText("Cannot create the data file \"C:\\DATA\\RUN.DAT\"."))
+      << other.ScreenText();
+  EXPECT_EQ(other.WaitForExit(), 0);
+  EXPECT_EQ(dir_.Read("c/DATA/RUN.DAT"), read_at_start);
+  EXPECT_NE(read_at_start.find("\"FIRST\""), std::string::npos) << read_at_start;
+  // The first terminal closed ends DOSBox (SIGHUP), and the lock with it.
+  s_.reset();
+  EXPECT_TRUE(other.WaitUntil([&] { return !held(); }, std::chrono::milliseconds(20000)));
+}
+
 TEST_F(DosRoad, WithoutDosboxTheStartFailsAsRunqxReportsIt) {
   struct Case {
     const char* name;
@@ -234,8 +214,15 @@ TEST_F(DosRoad, WithoutDosboxTheStartFailsAsRunqxReportsIt) {
     const char* error;
   };
   const Case cases[] = {
-      // Unasked, runqx starts no runner when no DOSBox is there: as before, error 11.
-      {"no runner, no DOSBox", {{"PATH", "/nonexistent"}}, nullptr, "DOSError: 11"},
+      // Unasked, a DOS program cannot be started at all without DOSBox: error 11, and why.
+      {"no runner, no DOSBox",
+       {{"PATH", "/nonexistent"}},
+       "qx-dosbox: the emulator dosbox is not there: install Debian's dosbox package",
+       "DOSError: 11"},
+      {"QX_DOSBOX no program",
+       {{"QX_DOSBOX", "/etc/passwd"}},
+       "qx-dosbox: the emulator /etc/passwd (QX_DOSBOX) is no program that can be run",
+       "DOSError: 5"},
       // Asked for, qx-dosbox reports the missing emulator as a program not found.
       {"qx-dosbox, no DOSBox",
        {{"PATH", "/nonexistent"}, {"QX_DOS_RUNNER", "qx-dosbox"}},
@@ -256,8 +243,10 @@ TEST_F(DosRoad, WithoutDosboxTheStartFailsAsRunqxReportsIt) {
     SCOPED_TRACE(c.name);
     SetUpJob("CASE" + std::to_string(++n));
     RunOneBatch(Env(c.env));
-    if (c.why != nullptr) Shows(c.why);
+    Shows(c.why);
     Shows(c.error);
+    // Nothing says the program runs where it never did.
+    EXPECT_EQ(s_->Output().find("runs in DOSBox"), std::string::npos) << s_->ScreenText();
     Shows("Could not start the label program: \"QX.EXE SHIP.LBL\".");
     EXPECT_FALSE(dir_.Exists(job_ + "/TAIL.OUT"));
   }
@@ -274,6 +263,15 @@ TEST_F(DosRoad, ADosProgramThatFailsIsNoStartFailure) {
   // By hand, qx-dosbox ends with the program's exit code.
   harness::StreamResult r = RunRunner(job_, " /E7 SHIP.LBL");
   EXPECT_EQ(r.exit_code, 7) << r.output;
+}
+
+TEST_F(DosRoad, AProgramEndedThroughInt23hEndsLikeAnyOther) {
+  // DOSBox 0.74 hangs after an int 23h ending of its own; ours ends the program as 4Ch would.
+  SetUpJob("JOBS");
+  UsePrintTest();
+  harness::StreamResult r = RunRunner(job_, " K", {}, std::chrono::milliseconds(20000));
+  EXPECT_EQ(r.exit_code, 0) << r.output << Log();
+  EXPECT_NE(Log().find("Note: QX.EXE was stopped (Ctrl-C)\n"), std::string::npos) << Log();
 }
 
 TEST_F(DosRoad, AProgramDosCannotLoadIsAStartFailure) {
@@ -345,9 +343,9 @@ TEST_F(DosRoad, AWindowWhenThereIsADisplayHeadlessOtherwise) {
     harness::StreamResult r =
         RunRunner(job_, " SHIP.LBL", {{"QX_DOSBOX", dir_.File("emulator")}, {"DISPLAY", display}});
     EXPECT_EQ(r.exit_code, 127);
-    EXPECT_NE(r.output.find(*display ? "in DOSBox's window" : "in DOSBox without a window"),
-              std::string::npos)
-        << r.output;
+    EXPECT_NE(Log().find(*display ? "(in a window)\n" : "(headless)\n"), std::string::npos);
+    // It never ran the program: nothing says where the program runs.
+    EXPECT_EQ(r.output.find("runs in DOSBox"), std::string::npos) << r.output;
   }
   EXPECT_EQ(dir_.Read("emulator.out"), "dummy|-conf|\n|-conf|\n");
 }

@@ -1,8 +1,10 @@
 #include "tools/qx-dosbox/run_plan.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "host/dos/start_program.h"
+#include "host/terminal/cp437.h"
 #include "tools/qx-dosbox/short_names.h"
 
 namespace dosbox {
@@ -49,14 +51,30 @@ DosPath DosPathOf(const std::vector<std::vector<std::string>>& listings,
   return out;
 }
 
+namespace {
+
+// A tail as a PSP holds it: its length, its characters, CR.
+std::string PspTail(const std::string& text) {
+  std::string tail = text.substr(0, host::kMaxCommandTail);
+  return static_cast<char>(tail.size()) + tail + '\r';
+}
+
+}  // namespace
+
 std::string RequestBytes(const StartRequest& request) {
   std::string out(1, request.drive);
   for (const std::string& dir : request.directories) out += dir + '\0';
   out += '\0';
   out += request.program + '\0';
-  std::string tail = request.tail.substr(0, host::kMaxCommandTail);
-  out += static_cast<char>(tail.size());
-  out += tail + '\r';
+  out += PspTail(request.tail);
+  for (const Resident& r : request.residents) out += r.program + '\0' + PspTail(r.tail);
+  out += '\0';
+  for (const DeviceHandle& h : request.handles) {
+    out += static_cast<char>(h.handle);
+    out += h.device + '\0';
+  }
+  out += '\xff';
+  out += static_cast<char>(request.drain_ports & 0x0f);
   return out;
 }
 
@@ -82,23 +100,78 @@ UserConfig SplitUserConfig(std::string_view text) {
   return user;
 }
 
-std::string ConfigText(const std::vector<Mount>& mounts, char own_drive, const UserConfig& user) {
+std::string ConfigText(const std::vector<Mount>& mounts, char own_drive, const UserConfig& user,
+                       const std::string& own_sections) {
   std::string out =
       "# Written by qx-dosbox for one run; additions of your own go in the file named by\n"
       "# QX_DOSBOX_CONF.\n"
-      "[sdl]\nfullscreen=false\noutput=surface\n"
+      "[sdl]\nfullscreen=false\noutput=surface\npriority=normal,normal\n"
       "[cpu]\ncycles=max\n"
       "[mixer]\nnosound=true\n"
       "[midi]\nmpu401=none\nmididevice=none\n"
       "[sblaster]\nsbtype=none\n"
       "[gus]\ngus=false\n"
       "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n";
+  out += own_sections;
   if (!user.sections.empty()) out += "# From QX_DOSBOX_CONF:\n" + user.sections;
   out += "[autoexec]\n@echo off\n";
   for (const Mount& m : mounts) out += std::string("mount ") + m.letter + " " + m.host_dir + "\n";
   for (const std::string& line : user.autoexec) out += line + "\n";
   out += std::string(1, own_drive) + ":\ncls\nQXSTART\nexit\n";
   return out;
+}
+
+namespace {
+
+// This host's own: its paths, its terminal and display, the suite's host settings.
+bool HostsOwn(const std::string& name) {
+  static const char* const kNames[] = {"PATH",   "COMSPEC", "HOME",   "TERM",    "PWD",
+                                       "OLDPWD", "SHELL",   "TMPDIR", "DISPLAY", "WAYLAND_DISPLAY"};
+  static const char* const kPrefixes[] = {"QX_", "XDG_", "SDL_", "LD_"};
+  for (const char* n : kNames) {
+    if (name == n) return true;
+  }
+  for (const char* p : kPrefixes) {
+    if (name.compare(0, strlen(p), p) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+DosEnvironment DosEnvironmentOf(const std::vector<std::string>& host_env) {
+  DosEnvironment env;
+  std::vector<std::string> names;
+  for (const std::string& entry : host_env) {
+    const size_t eq = entry.find('=');
+    if (eq == std::string::npos || eq == 0) continue;
+    std::string name = entry.substr(0, eq);
+    bool takes = true;
+    for (char& c : name) {
+      takes = takes && c > ' ' && c < 127;
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    }
+    std::string value;
+    const char* why = nullptr;
+    if (!takes) {
+      why = "a name DOS does not take";
+    } else if (HostsOwn(name)) {
+      why = "this host's own";
+    } else if (std::find(names.begin(), names.end(), name) != names.end()) {
+      why = "its name upper-cased is another's";
+    } else if (!host::Utf8ToCp437(std::string_view(entry).substr(eq + 1), value)) {
+      why = "not PC characters";
+    } else if (env.bytes.size() + name.size() + value.size() + 2 > kMaxDosEnvironment) {
+      why = "no room left in DOS's 32 KB";
+    }
+    if (why != nullptr) {
+      env.left_out.push_back(entry.substr(0, eq) + " (" + why + ")");
+      continue;
+    }
+    names.push_back(name);
+    env.bytes += name + "=" + value + '\0';
+  }
+  return env;
 }
 
 Outcome ReadOutcome(std::string_view bytes) {
@@ -119,6 +192,7 @@ Outcome ReadOutcome(std::string_view bytes) {
     case 'V':
     case 'X':
     case 'R':
+    case 'T':
       o.kind = Outcome::Kind::kFailed;
       o.stage = bytes[0];
       o.code = first;

@@ -31,13 +31,30 @@ struct Mount {
   std::string host_dir;
 };
 
-/// What the start program (qxstart) does: make directories ("X:\PATH") and the drive current,
-/// then start the program ("X:\PATH\NAME.EXE") with the tail (at most 126 characters).
+/// A resident program of ours that the start program loads before the program ("X:\NAME.COM")
+/// and the tail it gets.
+struct Resident {
+  std::string program;
+  std::string tail;
+};
+/// A handle the program inherits open on a device ("PRN" as 4, as on DOS).
+struct DeviceHandle {
+  int handle = 0;
+  std::string device;
+};
+
+/// What the start program (qxstart) does: load the residents, open the device handles, make
+/// directories ("X:\PATH") and the drive current, then start the program ("X:\PATH\NAME.EXE")
+/// with the tail (at most 126 characters); after it, wait for the COM ports in drain_ports
+/// (bit 0 COM1) to have sent everything.
 struct StartRequest {
   char drive = 'C';
   std::vector<std::string> directories;
   std::string program;
   std::string tail;
+  std::vector<Resident> residents;
+  std::vector<DeviceHandle> handles;
+  unsigned drain_ports = 0;
 };
 /// QXSTART.IN for a request.
 std::string RequestBytes(const StartRequest& request);
@@ -52,10 +69,25 @@ struct UserConfig {
 };
 UserConfig SplitUserConfig(std::string_view text);
 
-/// The configuration of one run: no sound, fast cycles, the user's additions, and an autoexec
-/// that mounts the drives and runs the start program from own_drive. Every line that is not the
-/// user's is fixed text and letters: no name or tail of the run ever becomes a DOSBox command.
-std::string ConfigText(const std::vector<Mount>& mounts, char own_drive, const UserConfig& user);
+/// The configuration of one run: no sound, fast cycles, sections of qx-dosbox's own (a serial
+/// port), the user's additions, and an autoexec that mounts the drives and runs the start
+/// program from own_drive. Every line that is not the user's is fixed text, letters and
+/// numbers: no name or tail of the run ever becomes a DOSBox command.
+std::string ConfigText(const std::vector<Mount>& mounts, char own_drive, const UserConfig& user,
+                       const std::string& own_sections = "");
+
+/// The variables a DOS program gets besides DOS's own PATH and COMSPEC, as QXSTART.ENV holds
+/// them ("NAME=value",0 each), and those left out, each with why.
+struct DosEnvironment {
+  std::string bytes;
+  std::vector<std::string> left_out;
+};
+/// The most of a DOS environment our variables may take (DOS holds 32 KB, its own come first).
+constexpr size_t kMaxDosEnvironment = 32000;
+/// From the host's NAME=value entries: names DOS takes (upper-cased, as DOS's SET stores them),
+/// values of PC characters, within kMaxDosEnvironment; never the variables that name this
+/// host's own paths and settings (PATH, HOME, TERM, QX_..., ...).
+DosEnvironment DosEnvironmentOf(const std::vector<std::string>& host_env);
 
 /// What QXSTART.OUT says.
 struct Outcome {
@@ -63,12 +95,12 @@ struct Outcome {
     kNotRun,   // no report: DOSBox ended before the start program ran
     kStarted,  // the program started and never came back (DOSBox closed or killed meanwhile)
     kEnded,    // the program ended: code and how (DOS function 4Dh)
-    kFailed,   // a directory, the drive or the start failed: error, stage
+    kFailed,   // a directory, the drive, a resident or the start failed: error, stage
   };
   Kind kind = Kind::kNotRun;
   int code = 0;    // exit code, or the DOS error
   int how = 0;     // 0 normal end, 1 Ctrl-C, 2 critical error, 3 stayed resident
-  char stage = 0;  // 'D' directory, 'V' drive, 'X' start, 'R' request
+  char stage = 0;  // 'D' directory, 'V' drive, 'X' start, 'R' request, 'T' resident
 };
 Outcome ReadOutcome(std::string_view bytes);
 

@@ -31,12 +31,23 @@ TEST(StartRequest, BytesAsTheStartProgramReadsThem) {
   r.directories = {"C:\\JOBS", "A:\\FONTS"};
   r.program = "C:\\JOBS\\QX.EXE";
   r.tail = " SHIP1 /K ";
-  EXPECT_EQ(RequestBytes(r), "CC:\\JOBS\0A:\\FONTS\0\0C:\\JOBS\\QX.EXE\0\x0a SHIP1 /K \r"s);
+  EXPECT_EQ(RequestBytes(r), "CC:\\JOBS\0A:\\FONTS\0\0C:\\JOBS\\QX.EXE\0\x0a SHIP1 /K \r\0\xff\0"s);
+  // The residents with their tails, the device handles, the ports to drain.
+  r.residents = {{"Y:\\QXPRINT.COM", " Y 13"}, {"Y:\\OTHER.COM", ""}};
+  r.handles = {{4, "PRN"}, {3, "AUX"}};
+  r.drain_ports = 0x9;
+  const std::string with = RequestBytes(r);
+  EXPECT_EQ(with.substr(with.find('\r') + 1),
+            "Y:\\QXPRINT.COM\0\x05 Y 13\rY:\\OTHER.COM\0\0\r\0\x04PRN\0\x03"
+            "AUX\0\xff\x09"s);
+  r.residents.clear();
+  r.handles.clear();
+  r.drain_ports = 0;
   // At most 126 characters of the tail, and its length byte says so.
   r.directories.clear();
   r.tail = std::string(130, 'x');
   const std::string bytes = RequestBytes(r);
-  EXPECT_EQ(bytes.substr(bytes.size() - 128), "\x7e" + std::string(126, 'x') + "\r");
+  EXPECT_EQ(bytes.substr(bytes.size() - 131), "\x7e" + std::string(126, 'x') + "\r\0\xff\0"s);
 }
 
 TEST(UserConfig, SectionsKeptAndAutoexecLinesTakenOut) {
@@ -53,11 +64,14 @@ TEST(Config, OursFirstThenTheUsersThenTheAutoexec) {
   user.sections = "[cpu]\ncycles=20000\n";
   user.autoexec = {"keyb gr"};
   const std::string text =
-      ConfigText({{'C', "/tmp/qx-dosbox.x/C"}, {'Y', "/tmp/qx-dosbox.x/Y"}}, 'Y', user);
+      ConfigText({{'C', "/tmp/qx-dosbox.x/C"}, {'Y', "/tmp/qx-dosbox.x/Y"}}, 'Y', user,
+                 "[serial]\nserial1=nullmodem server:127.0.0.1 port:4000\n");
   EXPECT_NE(text.find("[cpu]\ncycles=max\n"), std::string::npos);
   EXPECT_NE(text.find("[mixer]\nnosound=true\n"), std::string::npos);
   // Later settings win in DOSBox: the user's come after ours.
   EXPECT_LT(text.find("cycles=max"), text.find("cycles=20000"));
+  EXPECT_NE(text.find("priority=normal,normal\n"), std::string::npos);
+  EXPECT_LT(text.find("serial1=nullmodem"), text.find("cycles=20000"));
   const std::string autoexec = text.substr(text.find("[autoexec]\n"));
   EXPECT_EQ(autoexec,
             "[autoexec]\n@echo off\nmount C /tmp/qx-dosbox.x/C\nmount Y /tmp/qx-dosbox.x/Y\n"
@@ -76,6 +90,7 @@ TEST(Outcome, WhatTheStartProgramReported) {
   EXPECT_EQ(failed.kind, Outcome::Kind::kFailed);
   EXPECT_EQ(failed.stage, 'X');
   EXPECT_EQ(failed.code, 8);
+  EXPECT_EQ(ReadOutcome(std::string("T\x1f\0", 3)).stage, 'T');
   EXPECT_EQ(ReadOutcome(std::string("?\0\0", 3)).kind, Outcome::Kind::kNotRun);
 }
 

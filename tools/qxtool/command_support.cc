@@ -6,10 +6,7 @@
 
 namespace qxtool {
 
-int UsageError(const char* help) {
-  std::fputs(help, stderr);
-  return 2;
-}
+int UsageError(const std::string& what) { return host::UsageError(kUsage, what); }
 
 bool AsksForHelp(const std::vector<std::string>& args) {
   return !args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "help");

@@ -4,10 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "host/usage.h"
+
 namespace qxtool {
 
-/// Writes a subcommand's help to stderr and returns 2, the exit code of a usage error.
-int UsageError(const char* help);
+/// What --help shows.
+extern const host::ProgramUsage kUsage;
+
+/// A usage error: "qxtool: WHAT" and where the help is, on stderr; returns 2.
+int UsageError(const std::string& what);
 /// Whether the subcommand's arguments ask for its help (--help, -h or help first).
 bool AsksForHelp(const std::vector<std::string>& args);
 /// Writes a subcommand's help to stdout and returns 0.

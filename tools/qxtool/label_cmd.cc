@@ -190,10 +190,10 @@ int List(const std::vector<std::string>& args) {
     } else if (path.empty()) {
       path = args[i];
     } else {
-      return UsageError(kHelp);
+      return UsageError("label list takes one FILE ('" + path + "', then '" + args[i] + "')");
     }
   }
-  if (path.empty()) return UsageError(kHelp);
+  if (path.empty()) return UsageError("label list needs a FILE");
   std::string bytes;
   if (!ReadWhole("label", path, bytes)) return 1;
   formats::LabelRecord rec;
@@ -208,7 +208,7 @@ int List(const std::vector<std::string>& args) {
 }
 
 int Make(const std::vector<std::string>& args) {
-  if (args.size() != 3) return UsageError(kHelp);
+  if (args.size() != 3) return UsageError("label make needs DESCRIPTION and OUT");
   std::string description;
   if (!ReadWhole("label", args[1], description)) return 1;
   std::vector<unsigned char> bytes;
@@ -227,7 +227,8 @@ int LabelCommand(const std::vector<std::string>& args) {
   if (AsksForHelp(args)) return ShowHelp(kHelp);
   if (!args.empty() && args[0] == "list") return List(args);
   if (!args.empty() && args[0] == "make") return Make(args);
-  return UsageError(kHelp);
+  if (args.empty()) return UsageError("label needs list or make");
+  return UsageError("unknown label command '" + args[0] + "' (list or make)");
 }
 
 }  // namespace qxtool

@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "host/usage.h"
+#include "tools/qxtool/command_support.h"
 #include "tools/qxtool/commands.h"
 
-namespace {
+namespace qxtool {
 
-constexpr host::ProgramUsage kUsage = {
+const host::ProgramUsage kUsage = {
     .name = "qxtool",
     .command_line =
         "Usage: qxtool label list FILE [--json]\n"
@@ -22,23 +23,19 @@ constexpr host::ProgramUsage kUsage = {
         "qxtool label --help and qxtool win --help tell more.\n",
     .settings = host::HostSettings::kNone,
     .man_page = "qxtool",
+    .short_help = true,
 };
 
-int UsageError() {
-  std::fwrite(kUsage.command_line.data(), 1, kUsage.command_line.size(), stderr);
-  return 2;
-}
-
-}  // namespace
+}  // namespace qxtool
 
 int main(int argc, char** argv) {
-  if (std::optional<int> answered = host::AnswerHelpOrVersion(argc, argv, kUsage)) {
+  if (std::optional<int> answered = host::AnswerHelpOrVersion(argc, argv, qxtool::kUsage)) {
     return *answered;
   }
-  if (argc < 2) return UsageError();
+  if (argc < 2) return qxtool::UsageError("no command given (label or win)");
   std::string command = argv[1];
   std::vector<std::string> args(argv + 2, argv + argc);
   if (command == "label") return qxtool::LabelCommand(args);
   if (command == "win") return qxtool::WinCommand(args);
-  return UsageError();
+  return qxtool::UsageError("unknown command '" + command + "' (label or win)");
 }

@@ -136,10 +136,11 @@ int Show(const std::vector<std::string>& args) {
                args[i].size() < 4) {
       n = std::stoi(args[i]);
     } else {
-      return UsageError(kHelp);
+      return UsageError("win show takes FILE, an image number and --recolour, not '" + args[i] +
+                        "'");
     }
   }
-  if (path.empty()) return UsageError(kHelp);
+  if (path.empty()) return UsageError("win show needs a FILE");
   std::string bytes;
   if (!ReadWhole("win", path, bytes)) return 1;
   const std::vector<uint8_t> file(bytes.begin(), bytes.end());
@@ -172,7 +173,9 @@ int WinCommand(const std::vector<std::string>& args) {
     return Make(std::vector<std::string>(args.begin() + 1, args.end() - 1), args.back());
   }
   if (!args.empty() && args[0] == "show") return Show(args);
-  return UsageError(kHelp);
+  if (args.empty()) return UsageError("win needs make or show");
+  if (args[0] == "make") return UsageError("win make needs DESCRIPTION... and OUT");
+  return UsageError("unknown win command '" + args[0] + "' (make or show)");
 }
 
 }  // namespace qxtool

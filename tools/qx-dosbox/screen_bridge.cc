@@ -1,0 +1,330 @@
+#include "tools/qx-dosbox/screen_bridge.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "host/dos/emulator.h"
+#include "host/dos/names.h"
+#include "host/program_exit.h"
+#include "host/terminal/console.h"
+#include "host/terminal/keys.h"
+#include "host/terminal/pc_keyboard.h"
+#include "host/terminal/tty.h"
+#include "tools/qx-dosbox/dos_programs.h"
+#include "tools/qx-dosbox/runner.h"
+
+namespace dosbox {
+
+namespace {
+
+constexpr char kResident[] = "QXSCREEN.COM";
+constexpr char kResidentRequest[] = "QXSCREEN.IN";
+constexpr int kComBase[] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
+constexpr size_t kMaxCallers = 16;
+constexpr size_t kMaxQueuedKeys = 1024;  // a paste; the bell rings for more
+constexpr int kKeyCredit = 48;           // keys on their way; the resident holds 63
+constexpr int kStallMs = 100;            // a frame's bytes come together
+constexpr int kResyncGapMs = 1000;
+constexpr int kNoticeMs = 10000;
+constexpr int kPollMs = 50;  // without a handle for the emulator's end
+
+// The COM ports that QX_DOSBOX_CONF sets up itself (a "serialN=" line that is not "disabled").
+unsigned ComPortsOfUserConfig(const std::string& config) {
+  unsigned taken = 0;
+  size_t at = 0;
+  while (at < config.size()) {
+    size_t end = config.find('\n', at);
+    if (end == std::string::npos) end = config.size();
+    std::string line = config.substr(at, end - at);
+    at = end + 1;
+    line.erase(0, line.find_first_not_of(" \t"));
+    for (char& c : line) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    if (line.size() < 8 || line.compare(0, 6, "serial") != 0 || line[6] < '1' || line[6] > '4')
+      continue;
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos || line.find_first_not_of(" \t", 7) != eq) continue;
+    const size_t value = line.find_first_not_of(" \t", eq + 1);
+    if (value != std::string::npos && line.compare(value, 8, "disabled") != 0) {
+      taken |= 1u << (line[6] - '1');
+    }
+  }
+  return taken;
+}
+
+std::string ProgramName(const QxDosboxState& s) { return host::names::BaseName(s.program); }
+
+bool NoticeShown(const ScreenBridge& b) {
+  return !b.notice.empty() && host::tty::NowMs() < b.notice_until_ms;
+}
+
+void Draw(host::Console& con, ScreenBridge& b, const std::string& name) {
+  if (!b.screen.known || !b.changed) return;
+  const ShownScreen shown = ShowScreen(b.screen, name, NoticeShown(b) ? b.notice : "");
+  con.PokeVideo(0, shown.bytes.data(), static_cast<int>(shown.bytes.size()));
+  con.GotoXY(shown.cursor_col, shown.cursor_row);
+  con.ShowCursor(shown.cursor_visible);
+  con.Flush();
+  b.changed = false;
+  b.drawn = true;
+}
+
+void Queue(ScreenBridge& b, uint16_t word) {
+  if (word == 0) return;
+  if (b.keys.size() >= kMaxQueuedKeys) {
+    b.keys_dropped = true;
+    return;
+  }
+  b.keys.push_back(word);
+}
+
+// New connections wait for the secret; beyond a few, the oldest silent one goes.
+void AcceptCallers(ScreenBridge& b) {
+  for (int handle; (handle = host::AcceptConnection(b.listener)) >= 0;) {
+    if (b.callers.size() >= kMaxCallers) {
+      host::CloseHandle(b.callers.front().handle);
+      b.callers.erase(b.callers.begin());
+      ++b.refused;
+    }
+    b.callers.push_back(ScreenBridge::Caller{handle, {}});
+  }
+}
+
+void Trust(ScreenBridge& b, size_t i) {
+  b.link = b.callers[i].handle;
+  b.callers.erase(b.callers.begin() + static_cast<std::ptrdiff_t>(i));
+  for (ScreenBridge::Caller& c : b.callers) host::CloseHandle(c.handle);
+  b.refused += static_cast<int>(b.callers.size());
+  b.callers.clear();
+  host::CloseHandle(b.listener.handle);
+}
+
+// A caller's first bytes, up to the hello's length: the hello makes it the link, anything
+// else closes it.
+void ReadCallers(ScreenBridge& b) {
+  for (size_t i = 0; i < b.callers.size() && b.link < 0;) {
+    ScreenBridge::Caller& c = b.callers[i];
+    const int n = host::ReadConnection(c.handle, c.got, b.hello.size() - c.got.size());
+    const HelloMatch m = MatchHello(b.hello, c.got);
+    if (m == HelloMatch::kShown) {
+      Trust(b, i);
+      return;
+    }
+    if (n < 0 || m == HelloMatch::kWrong) {
+      host::CloseHandle(c.handle);
+      b.callers.erase(b.callers.begin() + static_cast<std::ptrdiff_t>(i));
+      ++b.refused;
+      continue;
+    }
+    ++i;
+  }
+}
+
+void ReadLink(ScreenBridge& b) {
+  if (b.link < 0) return;
+  std::string bytes;
+  const int n = host::ReadConnection(b.link, bytes);
+  const int64_t now = host::tty::NowMs();
+  const uint64_t dropped = b.decoder.dropped;
+  std::vector<LinkFrame> frames;
+  if (n > 0) {
+    FeedLink(b.decoder, bytes, frames);
+    b.bytes_ms = now;
+  } else if (!b.decoder.pending.empty() && now - b.bytes_ms >= kStallMs) {
+    StallLink(b.decoder, frames);
+  }
+  for (const LinkFrame& f : frames) b.changed = ApplyFrame(b.screen, f) || b.changed;
+  if (n < 0) host::CloseHandle(b.link);
+  // Something was lost on the way: everything again, but not in a loop.
+  if (b.link >= 0 && b.decoder.dropped != dropped && now - b.resync_ms >= kResyncGapMs) {
+    b.resync_ms = now;
+    host::SendConnection(b.link, ResyncMessage());
+  }
+}
+
+void ReadKeys(host::Console& con, ScreenBridge& b) {
+  while (!b.stopped && con.KeyPressed()) {
+    int code = con.ReadKey();
+    const bool extended = code == host::kExtendedKey;
+    if (extended) code = con.ReadKey();
+    if (!extended && code == kStopKey) {
+      b.stopped = true;
+      return;
+    }
+    if (NoticeShown(b)) {
+      b.notice_until_ms = 0;  // the operator has seen it
+      b.changed = true;
+    }
+    Queue(b, host::PcKeyWord(code, extended));
+  }
+}
+
+void SendKeys(ScreenBridge& b) {
+  while (b.link >= 0 && !b.keys.empty() &&
+         ((b.keys_sent - b.screen.keys_taken) & 0xFF) < kKeyCredit) {
+    if (!host::SendConnection(b.link, KeyMessage(b.keys.front()))) return;
+    b.keys.pop_front();
+    b.keys_sent = (b.keys_sent + 1) & 0xFF;
+  }
+}
+
+// How long the wait may be: the notice's end, a stalled frame, the emulator's end.
+int WaitMs(const ScreenBridge& b, const host::EmulatorRun& run, int most_ms) {
+  const int64_t now = host::tty::NowMs();
+  int64_t wait = run.handle < 0 ? kPollMs : -1;
+  auto sooner = [&](int64_t ms) { wait = wait < 0 ? ms : std::min(wait, ms); };
+  if (most_ms >= 0) sooner(most_ms);
+  if (NoticeShown(b)) sooner(b.notice_until_ms - now);
+  if (!b.decoder.pending.empty()) sooner(std::max<int64_t>(0, b.bytes_ms + kStallMs - now));
+  return static_cast<int>(wait);
+}
+
+// One round: wait for something, then take what came.
+// printing: the printers' handles too, which are looked at every kPrintLookMs.
+void Step(host::Console& con, ScreenBridge& b, const host::EmulatorRun& run, int end_signals,
+          const std::string& name, const Printing& printing) {
+  std::vector<int> handles = PrintingInputs(printing);
+  handles.insert(handles.end(), {b.listener.handle, b.link, run.handle, end_signals});
+  for (const ScreenBridge::Caller& c : b.callers) handles.push_back(c.handle);
+  // Once the program has ended, keys stay in the terminal for whoever reads it next.
+  const bool keys = !b.screen.ended;
+  const bool was_shown = NoticeShown(b);
+  const bool typed =
+      con.WaitForInput(WaitMs(b, run, printing.ports.empty() ? -1 : kPrintLookMs), handles, keys);
+  if (was_shown && !NoticeShown(b)) b.changed = true;
+  if (const int signo = host::TakeEndSignal(); signo != 0) b.end_signal = signo;
+  AcceptCallers(b);
+  ReadCallers(b);
+  ReadLink(b);
+  if (typed) ReadKeys(con, b);
+  if (b.keys_dropped) {
+    b.keys_dropped = false;
+    con.Write("\a");  // as the PC beeped at a full keyboard buffer
+  }
+  SendKeys(b);
+  Draw(con, b, name);
+}
+
+// What DOSBox sent before it ended: its last screen.
+void ReadLastScreen(ScreenBridge& b) {
+  std::vector<LinkFrame> frames;
+  for (std::string bytes; b.link >= 0 && host::ReadConnection(b.link, bytes) > 0; bytes.clear()) {
+    FeedLink(b.decoder, bytes, frames);
+  }
+  while (!b.decoder.pending.empty()) StallLink(b.decoder, frames);
+  for (const LinkFrame& f : frames) b.changed = ApplyFrame(b.screen, f) || b.changed;
+}
+
+void CloseAll(ScreenBridge& b) {
+  for (ScreenBridge::Caller& c : b.callers) host::CloseHandle(c.handle);
+  b.callers.clear();
+  host::CloseHandle(b.link);
+  host::CloseHandle(b.listener.handle);
+}
+
+}  // namespace
+
+void PlanScreen(QxDosboxState& s) {
+  ScreenBridge& b = s.bridge;
+  if (s.window) {
+    b.off_why = "DOSBox has a window";
+    return;
+  }
+  if (!host::ConsoleDrawsScreens()) {
+    b.off_why = "no terminal that can show it";
+    return;
+  }
+  const unsigned taken = ComPortsTaken(s.routes) | ComPortsOfUserConfig(s.user_config);
+  for (int port = 4; port >= 1 && b.com == 0; --port) {
+    if ((taken & (1u << (port - 1))) == 0) b.com = port;
+  }
+  if (b.com == 0) {
+    b.off_why = "QX_COM1 to QX_COM4 (or QX_DOSBOX_CONF) take every COM port";
+    return;
+  }
+  b.secret = host::RandomBytes(kSecretSize);
+  if (b.secret.size() != kSecretSize || !host::ListenOnLoopback(b.listener)) {
+    b.off_why = "no listener on 127.0.0.1 can be had: " + host::ErrorText(errno);
+    b.com = 0;
+    return;
+  }
+  b.hello = HelloBytes(b.secret);
+  s.request.residents.push_back(
+      Resident{std::string(1, s.own_drive) + ":\\" + kResident, std::string(" ") + s.own_drive});
+}
+
+bool PrepareScreen(QxDosboxState& s, const std::string& own) {
+  const ScreenBridge& b = s.bridge;
+  if (b.com == 0) return true;
+  const int base = kComBase[b.com - 1];
+  std::string request{static_cast<char>(base & 0xFF), static_cast<char>(base >> 8),
+                      static_cast<char>(b.irq)};
+  request += b.secret;
+  return host::WriteNewFile(
+             own + "/" + kResident,
+             std::string_view(reinterpret_cast<const char*>(kQxScreenCom), kQxScreenComSize)) &&
+         host::WriteNewFile(own + "/" + kResidentRequest, request);
+}
+
+std::string SerialConfig(const ScreenBridge& b) {
+  if (b.com == 0) return {};
+  return "[serial]\nserial" + std::to_string(b.com) +
+         "=nullmodem server:127.0.0.1 port:" + std::to_string(b.listener.port) +
+         " transparent:1 txdelay:0 irq:" + std::to_string(b.irq) + "\n";
+}
+
+int RunOnScreen(QxDosboxState& s, const std::vector<std::string>& argv,
+                const std::vector<std::string>& env, const std::string& log_note, int& status) {
+  ScreenBridge& b = s.bridge;
+  const std::string name = ProgramName(s);
+  host::EmulatorRun run;
+  const int rc = host::StartEmulator(argv, env, s.log, run);
+  if (rc != 0) {
+    CloseAll(b);
+    return rc;
+  }
+  // Said once the program runs: an emulator that cannot start it never ran it.
+  const std::string report = s.run_dir + "/" + s.own_drive + "/QXSTART.OUT";
+  auto announce = [&] {
+    if (s.announced || !host::IsFile(report)) return;
+    std::fprintf(stderr,
+                 "qx-dosbox: %s runs in DOSBox without a window, here in the terminal (%s stops "
+                 "it); %s\n",
+                 name.c_str(), kStopKeyName, log_note.c_str());
+    s.announced = true;
+  };
+  std::unique_ptr<host::Console> con = host::OpenConsole();
+  con->SetScreenUse({.program = name, .min_rows = 24, .full_screen = true, .pc_colours = true});
+  con->TakeAllKeys(true);
+  const int end_signals = host::WatchEndSignals();
+  // Keys typed before QX.EXE started are its own, as DOS kept them in its keyboard buffer.
+  for (size_t i = 0; i < s.channel.keys.size(); ++i) {
+    const bool extended = s.channel.keys[i] == host::kExtendedKey && i + 1 < s.channel.keys.size();
+    Queue(b, host::PcKeyWord(extended ? s.channel.keys[++i] : s.channel.keys[i], extended));
+  }
+  b.notice = std::string(kStopKeyName) + " stops " + name + " and DOSBox.";
+  b.notice_until_ms = host::tty::NowMs() + kNoticeMs;
+  try {
+    while (!host::EmulatorEnded(run, status)) {
+      if (b.stopped || b.end_signal != 0) {
+        status = host::StopEmulator(run);
+        break;
+      }
+      Step(*con, b, run, end_signals, name, s.printing);
+      PumpPrinting(s.printing, run.pid, host::tty::NowMs());
+      announce();
+    }
+  } catch (const host::ProgramExit&) {
+    // SIGINT from outside: the console has written "^C".
+    b.stopped = true;
+    status = host::StopEmulator(run);
+  }
+  ReadLastScreen(b);
+  b.notice_until_ms = 0;
+  b.changed = b.screen.known;
+  Draw(*con, b, name);
+  con->Restore();
+  CloseAll(b);
+  return 0;
+}
+
+}  // namespace dosbox
