@@ -35,8 +35,8 @@ bool IsWordChar(unsigned char c) {
 }
 
 // The characters shown as they are; the others as "^" and a letter.
-constexpr std::array<bool, 256> kPlain = [] {
-  std::array<bool, 256> table{};
+constexpr host::ByteSet kPlain = [] {
+  host::ByteSet table{};
   for (int c = 32; c < 256; ++c) table[c] = true;
   return table;
 }();

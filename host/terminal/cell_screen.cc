@@ -54,8 +54,8 @@ void BackspaceCursor(CellScreen& s) {
 // The codes that only move the cursor (and BEL, which does nothing); every other is a glyph.
 constexpr bool MovesOnly(uint8_t ch) { return ch == 7 || ch == 8 || ch == 10 || ch == 13; }
 
-constexpr std::array<bool, 256> kGlyph = [] {
-  std::array<bool, 256> table{};
+constexpr ByteSet kGlyph = [] {
+  ByteSet table{};
   for (int ch = 0; ch < 256; ++ch) table[ch] = !MovesOnly(static_cast<uint8_t>(ch));
   return table;
 }();

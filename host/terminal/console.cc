@@ -53,8 +53,8 @@ void WritePlain(Console::Impl& c, std::string_view pc_chars) {
 }
 
 // Bytes a pipe gets as they are: printable ASCII, and the codes that move the cursor.
-constexpr std::array<bool, 256> kAsIs = [] {
-  std::array<bool, 256> table{};
+constexpr ByteSet kAsIs = [] {
+  ByteSet table{};
   for (int b = 32; b < 127; ++b) table[b] = true;
   for (int b : {7, 8, 10, 13}) table[b] = true;
   return table;
