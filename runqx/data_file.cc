@@ -1,7 +1,8 @@
 #include "runqx/data_file.h"
 
 #include <algorithm>
-#include <vector>
+#include <string>
+#include <string_view>
 
 #include "runqx/field_entry.h"
 #include "runqx/messages.h"
@@ -38,10 +39,15 @@ std::string AskCount(RunqxState& st, int prompt) {
                            kCountEntryMax);
 }
 
+// A batch's block: its lines, each ended by CR LF, as they go into the data file.
+using Block = std::string;
+
+void AddLine(Block& block, std::string_view line) { block.append(line).append("\r\n"); }
+
 // The batch's block in one write, then pushed to the disk so that a break, a crash or a power
 // cut in a later batch keeps it. On an error the blocks before it stay as they are.
-void WriteBlock(RunqxState& st, const std::vector<std::string>& block) {
-  st.host.dos.WriteLines(st.DataFile, block);
+void WriteBlock(RunqxState& st, const Block& block) {
+  st.host.dos.WriteText(st.DataFile, block);
   StopOnFileError(st, kMsgWriteError, st.data_file_name);
   st.host.dos.Sync(st.DataFile);
   StopOnFileError(st, kMsgWriteError, st.data_file_name);
@@ -69,7 +75,7 @@ std::string AskDupes(RunqxState& st) {
 
 // The quantity asked: "##N##" (N is 1 for an empty entry), and after an "@" in the entry the
 // add-on line "@...@@".
-void AddQuantity(RunqxState& st, std::vector<std::string>& block) {
+void AddQuantity(RunqxState& st, Block& block) {
   LineEnd(st);
   std::string quantity = AskCount(st, kMsgQuantity);
   LineEnd(st);
@@ -79,34 +85,33 @@ void AddQuantity(RunqxState& st, std::vector<std::string>& block) {
     quantity.resize(at);
   }
   if (!quantity.empty()) {
-    block.push_back("\"##" + quantity + "##\"");
+    AddLine(block, "\"##" + quantity + "##\"");
     if (std::optional<int64_t> n = ConvertNumber(quantity)) st.Quantity = *n;
   } else {
-    block.push_back("\"##1##\"");
+    AddLine(block, "\"##1##\"");
     st.Quantity = 1;
   }
-  if (!addon.empty()) block.push_back("\"@" + addon + "@@\"");
+  if (!addon.empty()) AddLine(block, "\"@" + addon + "@@\"");
 }
 
 std::string OneWhenEmpty(const std::string& entry) { return entry.empty() ? "1" : entry; }
 
 // The step and the duplicate count, asked for serial labels whose job wants them.
-void AddIncrements(RunqxState& st, std::vector<std::string>& block) {
+void AddIncrements(RunqxState& st, Block& block) {
   if (!st.SerialPresent || !st.AskIncrements) return;
   LineEnd(st);
   const std::string step = AskCount(st, kMsgStep);
   const std::string dupes = AskDupes(st);
   Say(st, kMsgIncrementsDone);
   LineEnd(st);
-  block.push_back(":INCSTEP:" + OneWhenEmpty(step));
+  AddLine(block, ":INCSTEP:" + OneWhenEmpty(step));
   TakeCount(step, st.IncStep);
-  block.push_back(":INCDUPES:" + OneWhenEmpty(dupes));
+  AddLine(block, ":INCDUPES:" + OneWhenEmpty(dupes));
   TakeCount(dupes, st.IncDupes);
 }
 
 // Appends value with every double quote written twice.
 void AppendDoubledQuotes(std::string& out, std::string_view value) {
-  out.reserve(out.size() + value.size() + 8);
   for (size_t at = 0;;) {
     const size_t quote = value.find('"', at);
     if (quote == std::string_view::npos) {
@@ -122,32 +127,31 @@ void AppendDoubledQuotes(std::string& out, std::string_view value) {
 // The prompted fields' values: the serial fields changed in this batch by number, then every
 // field without a serial number in order. (Doubled quotes make no serial number and take none
 // away, so the value is looked at as entered.)
-void AddValues(RunqxState& st, std::vector<std::string>& block) {
+void AddValues(RunqxState& st, Block& block) {
   for (int i = 1; i <= FieldCount(st); ++i) {
     if (!IsPrompted(st, i)) continue;
     const std::string_view value = formats::DataTextView(st.WorkLabel, i);
     if (CarriesSerial(st, value) && st.FieldChanged[i]) {
-      std::string line = ":DATA:" + std::to_string(i) + ":";
-      AppendDoubledQuotes(line, value);
-      block.push_back(std::move(line));
+      block.append(":DATA:").append(std::to_string(i)).append(":");
+      AppendDoubledQuotes(block, value);
+      block.append("\r\n");
     }
   }
   for (int i = 1; i <= FieldCount(st); ++i) {
     if (!IsPrompted(st, i) || CarriesSerial(st, formats::DataTextView(st.BaseLabel, i))) continue;
-    std::string line(1, '"');
-    AppendDoubledQuotes(line, formats::DataTextView(st.WorkLabel, i));
-    line += '"';
-    block.push_back(std::move(line));
+    block += '"';
+    AppendDoubledQuotes(block, formats::DataTextView(st.WorkLabel, i));
+    block.append("\"\r\n");
   }
 }
 
 // The double-bar line, when the job asks for the question and the operator answers yes.
-void AddDoubleBar(RunqxState& st, std::vector<std::string>& block) {
+void AddDoubleBar(RunqxState& st, Block& block) {
   if (!st.AskDoubleBar) return;
   Say(st, kMsgDoubleBar);
   st.host.console.Write(" ");
   if (console::AskYesNo(st.host.console, st.messages) == st.messages.YesLetter) {
-    block.push_back("||");
+    AddLine(block, "||");
   }
 }
 
@@ -189,8 +193,7 @@ std::string AdvanceSerial(RunqxState& st, std::string_view text) {
 }
 
 void WriteBatch(RunqxState& st) {
-  std::vector<std::string> block;
-  block.reserve(static_cast<size_t>(FieldCount(st)) + 5);
+  Block block;
   AddQuantity(st, block);
   AddIncrements(st, block);
   AddValues(st, block);
