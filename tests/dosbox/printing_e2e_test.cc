@@ -198,6 +198,24 @@ TEST_F(Printing, EveryComRouteReachesItsPortByteForByte) {
   EXPECT_FALSE(dir_.Exists("com2.prn"));  // nothing printed there
 }
 
+TEST_F(Printing, ALargeComJobArrivesWhole) {
+  // 64 KB through DOSBox's serial emulation: at the 9600 baud DOSBox leaves its ports at, this
+  // outlasts the run's time limit; the last bytes wait in the UART when the program ends.
+  TestPrinter printer;
+  struct Case {
+    const char* routes;
+    std::string setting;
+  };
+  const Case cases[] = {{"* O:COM1", printer.Setting()}, {"* U", "file:" + dir_.File("com1.prn")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.routes);
+    harness::StreamResult r = Print(c.routes, {{"QX_COM1", c.setting}});
+    ASSERT_EQ(r.exit_code, 0) << r.output << Log();
+  }
+  EXPECT_EQ(printer.Bytes(), EveryByte(256));
+  EXPECT_EQ(dir_.Read("com1.prn"), EveryByte(256));
+}
+
 TEST_F(Printing, BytesReachThePrinterWhileTheProgramRuns) {
   TestPrinter lpt1;
   harness::SessionOptions o;
