@@ -515,6 +515,12 @@ std::vector<int> EndingSignals::Take() {
 
 void IgnoreBrokenPipes() { signal(SIGPIPE, SIG_IGN); }
 
+void EndLineOnTerminal() {
+  if (isatty(STDERR_FILENO) && write(STDERR_FILENO, "\n", 1) < 0) {
+    // A terminal that takes nothing shows nothing either.
+  }
+}
+
 std::string StationName() {
   char name[256] = "";
   if (gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return "station";

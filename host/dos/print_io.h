@@ -79,6 +79,9 @@ class EndingSignals {
 };
 /// A connection or pipe closed at the far end is a failed write, not our end.
 void IgnoreBrokenPipes();
+/// A line end on standard error when it is a terminal: what follows a Ctrl-C that the terminal
+/// echoed as "^C" starts a line of its own.
+void EndLineOnTerminal();
 
 /// This station's name (the host name), for the names of files it keeps.
 std::string StationName();

@@ -274,6 +274,46 @@ TEST_F(DosRoad, AProgramEndedThroughInt23hEndsLikeAnyOther) {
   EXPECT_NE(Log().find("Note: QX.EXE was stopped (Ctrl-C)\n"), std::string::npos) << Log();
 }
 
+TEST_F(DosRoad, RunqxsScreenSaysWhyAHeadlessProgramEnded) {
+  // All four COM ports print, so none is left to show QX.EXE in the terminal: it runs headless.
+  std::map<std::string, std::string> env;
+  for (const char* port : {"QX_COM1", "QX_COM2", "QX_COM3", "QX_COM4"})
+    env[port] = "file:" + dir_.File("com.prn");
+  struct Case {
+    const char* name;
+    const char* routes;  // prtest's: P waits, E is a DOS call that DOSBox 0.74 ends on
+    bool operator_stops;
+    const char* line;  // on runqx's screen, a line of its own
+  };
+  const Case cases[] = {
+      {"the operator's Ctrl-C", "P P P", true,
+       "qx-dosbox: QX.EXE was stopped (Ctrl-C) before it ended"},
+      {"DOSBox's own error", "E", false,
+       "qx-dosbox: DOSBox: Exit to error: DOS:Illegal 0x33 Call  7"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUpJob("CASE" + std::to_string(++n), c.routes);
+    UsePrintTest();
+    Start({"SHIP.JOB"}, job_, Env(env));
+    Answer("Name: ACME TOOLS LTD", "");
+    Answer("Part: PART-1", "");
+    Answer("Number of a field to change, or Enter to go on:", "");
+    Answer("Number of labels (Enter for 1):", "");
+    AtPrompt("Another batch (Y/N)?");
+    s_->Type("n");
+    if (c.operator_stops) {
+      Shows("runs in DOSBox without a window (Ctrl-C ends it)");
+      s_->Type(harness::key::kCtrlC);
+    }
+    ASSERT_EQ(s_->WaitForExit(std::chrono::milliseconds(30000)), 0) << s_->ScreenText();
+    const std::string screen = "\n" + s_->ScreenText();
+    EXPECT_NE(screen.find(std::string("\n") + c.line), std::string::npos) << s_->ScreenText();
+    EXPECT_NE(Log().find(std::string("Shown: ") + c.line + "\n"), std::string::npos) << Log();
+  }
+}
+
 TEST_F(DosRoad, AProgramDosCannotLoadIsAStartFailure) {
   SetUpJob("JOBS");
   // An MZ header asking for more memory than DOS has: DOSBox's own loader refuses it.

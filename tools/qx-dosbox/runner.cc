@@ -454,6 +454,8 @@ int RunHeadless(QxDosboxState& s, const std::vector<std::string>& argv, const st
     host::WaitForInput(fds, kPrintLookMs, ready);
     TakeEmulatorOutput(s, dosbox);
     for (int sig : signals.Take()) {
+      if (sig == SIGINT && std::find(s.signals.begin(), s.signals.end(), sig) == s.signals.end())
+        host::EndLineOnTerminal();
       s.signals.push_back(sig);
       host::SignalChild(dosbox, sig);
     }
