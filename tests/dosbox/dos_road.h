@@ -76,9 +76,10 @@ class DosRoad : public runqx_e2e::RunqxSession {
   std::string Log() const { return dir_.Read("dosbox.log"); }
 
   /// The screen's rows run together, for a line the console wrapped.
-  std::string ScreenInOneLine() const {
+  std::string ScreenInOneLine() const { return ScreenInOneLine(*s_); }
+  static std::string ScreenInOneLine(const harness::TerminalSession& t) {
     std::string out, row;
-    std::istringstream rows(s_->ScreenText());
+    std::istringstream rows(t.ScreenText());
     while (std::getline(rows, row))
       out += row + std::string(80 - std::min<size_t>(row.size(), 80), ' ');
     return out;

@@ -290,6 +290,26 @@ TEST_F(Printing, APrinterThatDoesNotAnswerKeepsTheJobForTheResend) {
   EXPECT_FALSE(fs::exists(job));
 }
 
+TEST_F(Printing, APrinterThatFailsIsSaidAtOnceOverTheProgramsScreen) {
+  // In a terminal the program's screen is shown there, and the notice line over it says what
+  // failed while the program still runs.
+  harness::SessionOptions o;
+  o.args = {"QX.EXE"};
+  o.cwd = dir_.File(job_);
+  o.env = Env({{"QX_DOS_TAIL", " O:PRN P P"},
+               {"QX_LPT1", "tcp:127.0.0.1:" + std::to_string(ClosedPort())},
+               {"QX_DOSBOX_LOG", dir_.File("state/dosbox.log")}});
+  TerminalSession runner(harness::BinPath("qx-dosbox"), o);
+  ASSERT_TRUE(runner.WaitForText("LPT1 did not print, the job is kept: no answer on 127.0.0.1:"))
+      << runner.ScreenText() << dir_.Read("state/dosbox.log");
+  EXPECT_TRUE(runner.Running());
+  EXPECT_EQ(runner.WaitForExit(), 0);
+  // Once it has ended, the whole line, with the file.
+  EXPECT_NE(ScreenInOneLine(runner).find("are kept in " + dir_.File("state/print-LPT1-")),
+            std::string::npos)
+      << runner.ScreenText();
+}
+
 TEST_F(Printing, CheckSaysWhatEachDestinationAnswers) {
   TestPrinter printer;
   harness::StreamResult r =
@@ -300,14 +320,14 @@ TEST_F(Printing, CheckSaysWhatEachDestinationAnswers) {
                           {"QX_COM1", "file:" + dir_.File("out.prn")},
                           {"QX_COM2", "serial:" + dir_.File("out.prn")}});
   EXPECT_EQ(r.exit_code, 1) << r.output;
-  EXPECT_NE(r.output.find("LPT1: " + printer.Setting() + ": ready: answers on 127.0.0.1:"),
+  EXPECT_NE(r.output.find("LPT1 (" + printer.Setting() + "): ready: answers on 127.0.0.1:"),
             std::string::npos)
       << r.output;
-  EXPECT_NE(r.output.find("LPT2: tcp:127.0.0.1:"), std::string::npos);
-  EXPECT_NE(r.output.find(": NOT READY: no answer on 127.0.0.1:"), std::string::npos);
-  EXPECT_NE(r.output.find("LPT3: file:" + dir_.File("nodir/x.prn") + ": NOT READY:"),
+  EXPECT_NE(r.output.find("LPT2 (tcp:127.0.0.1:"), std::string::npos);
+  EXPECT_NE(r.output.find("): NOT READY: no answer on 127.0.0.1:"), std::string::npos);
+  EXPECT_NE(r.output.find("LPT3 (file:" + dir_.File("nodir/x.prn") + "): NOT READY:"),
             std::string::npos);
-  EXPECT_NE(r.output.find("COM1: file:" + dir_.File("out.prn") + ": ready"), std::string::npos);
+  EXPECT_NE(r.output.find("COM1 (file:" + dir_.File("out.prn") + "): ready"), std::string::npos);
   EXPECT_NE(r.output.find("COM3: not set (QX_COM3): prints nowhere"), std::string::npos);
   // Nothing was made by looking.
   EXPECT_FALSE(dir_.Exists("out.prn"));
@@ -405,9 +425,9 @@ TEST_F(Printing, ToACupsQueueEachJobRawAndARefusalKept) {
   // CUPS's backends run as lp, and read the spooled job below the scratch directory.
   fs::permissions(dir_.path(), fs::perms::group_exec | fs::perms::others_exec,
                   fs::perm_options::add);
-  Cups cups(dir_.File("cups"), printer.port());
-  ASSERT_TRUE(cups.ready()) << cups.why() << dir_.Read("cups/log/error_log");
-  std::map<std::string, std::string> env = cups.Env();
+  auto cups = std::make_unique<Cups>(dir_.File("cups"), printer.port());
+  ASSERT_TRUE(cups->ready()) << cups->why() << dir_.Read("cups/log/error_log");
+  std::map<std::string, std::string> env = cups->Env();
   env["QX_LPT1"] = "lp:labels";
   env["QX_DOSBOX_LOG"] = dir_.File("state/dosbox.log");
   harness::StreamResult r = Print("O:PRN 4 5", env);
@@ -429,6 +449,26 @@ TEST_F(Printing, ToACupsQueueEachJobRawAndARefusalKept) {
   kept.erase(std::remove(kept.begin(), kept.end(), "dosbox.log"), kept.end());
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(dir_.Read("state/" + kept[0]), EveryByte(1));
+  // --check asks CUPS for each queue; without its scheduler, it says so rather than blame the
+  // queue, and so does the line of a job that CUPS could not take.
+  env["QX_LPT1"] = "lp:labels";
+  env["QX_LPT2"] = "lp:nosuchqueue";
+  r = harness::RunStream(harness::BinPath("qx-dosbox"), {"--check"}, "", dir_.path(), env);
+  EXPECT_NE(r.output.find("LPT1 (lp:labels): ready: CUPS says: printer labels is idle\n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("LPT2 (lp:nosuchqueue): NOT READY: CUPS has no queue nosuchqueue"),
+            std::string::npos)
+      << r.output;
+  cups.reset();
+  const std::string down =
+      "the CUPS scheduler is not running at " + env["CUPS_SERVER"] + " (CUPS_SERVER)";
+  r = harness::RunStream(harness::BinPath("qx-dosbox"), {"--check"}, "", dir_.path(), env);
+  EXPECT_NE(r.output.find("LPT1 (lp:labels): NOT READY: " + down), std::string::npos) << r.output;
+  r = Print("O:PRN", env);
+  EXPECT_NE(r.output.find("qx-dosbox: LPT1 (lp:labels) did not take what was printed: " + down),
+            std::string::npos)
+      << r.output;
 }
 
 }  // namespace

@@ -63,6 +63,18 @@ void Fail(Printing& p, PortOutput& o, const std::string& why) {
   p.log.push_back(Where(o) + " failed: " + why);
 }
 
+// Empty while CUPS's scheduler runs, else why not: without it, lp and lpstat blame the queue.
+std::string CupsDown() {
+  std::string output;
+  int status = 0;
+  const int rc = host::RunWithInput({"lpstat", "-r"}, "", output, status);
+  if (rc != 0) return "lpstat cannot be run (" + host::ErrorText(rc) + "): install cups-client";
+  if (output.find("not running") == std::string::npos) return {};
+  const std::string server = host::Setting("CUPS_SERVER");
+  return "the CUPS scheduler is not running" +
+         (server.empty() ? std::string() : " at " + server + " (CUPS_SERVER)");
+}
+
 // An lp job is handed to CUPS whole, raw.
 void EndLpJob(Printing& p, PortOutput& o) {
   if (o.job.empty()) return;
@@ -75,7 +87,8 @@ void EndLpJob(Printing& p, PortOutput& o) {
   if (rc != 0) {
     Fail(p, o, "lp cannot be run (" + host::ErrorText(rc) + "): install Debian's cups-client");
   } else if (status != 0) {
-    Fail(p, o, "lp refused the job: " + output.substr(0, output.find('\n')));
+    const std::string down = CupsDown();
+    Fail(p, o, !down.empty() ? down : "lp refused the job: " + output.substr(0, output.find('\n')));
   } else {
     o.delivered += o.job.size();
     p.log.push_back(o.route.port + ": " + std::to_string(o.job.size()) +
@@ -210,6 +223,16 @@ void FinishPrinting(Printing& p) {
   }
 }
 
+std::vector<std::string> NewFailureNotices(Printing& p) {
+  std::vector<std::string> lines;
+  for (PortOutput& o : p.ports) {
+    if (o.failure.empty() || o.noticed) continue;
+    o.noticed = true;
+    lines.push_back(o.route.port + " did not print, the job is kept: " + o.failure);
+  }
+  return lines;
+}
+
 std::vector<std::string> PrintingFailures(const Printing& p) {
   std::vector<std::string> lines;
   for (const PortOutput& o : p.ports) {
@@ -296,14 +319,15 @@ std::string CheckRoute(const PortRoute& route, std::string& said) {
       return {};
     }
     case PortRoute::Kind::kLp: {
+      if (why = CupsDown(); !why.empty()) return why;
+      std::string output;
+      int status = 0;
       std::vector<std::string> argv = {"lpstat"};
       if (route.target.empty()) {
         argv.push_back("-d");
       } else {
         argv.insert(argv.end(), {"-p", route.target});
       }
-      std::string output;
-      int status = 0;
       const int rc = host::RunWithInput(argv, "", output, status);
       if (rc != 0) return "lpstat cannot be run (" + host::ErrorText(rc) + "): install cups-client";
       while (!output.empty() && output.back() == '\n') output.pop_back();
@@ -312,7 +336,7 @@ std::string CheckRoute(const PortRoute& route, std::string& said) {
         return route.target.empty() ? "CUPS has no default queue: " + first
                                     : "CUPS has no queue " + route.target + ": " + first;
       }
-      said = "CUPS says: " + first;
+      said = "CUPS says: " + first.substr(0, first.find(".  "));  // not since when
       return {};
     }
     case PortRoute::Kind::kFile:

@@ -606,9 +606,9 @@ int CheckPorts() {
     std::string said;
     why = CheckRoute(*route, said);
     if (why.empty()) {
-      std::printf("%s: %s: ready: %s\n", port, route->setting.c_str(), said.c_str());
+      std::printf("%s (%s): ready: %s\n", port, route->setting.c_str(), said.c_str());
     } else {
-      std::printf("%s: %s: NOT READY: %s\n", port, route->setting.c_str(), why.c_str());
+      std::printf("%s (%s): NOT READY: %s\n", port, route->setting.c_str(), why.c_str());
       status = 1;
     }
   }

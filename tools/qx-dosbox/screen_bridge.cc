@@ -311,6 +311,11 @@ int RunOnScreen(QxDosboxState& s, const std::vector<std::string>& argv,
       }
       Step(*con, b, run, end_signals, name, s.printing);
       PumpPrinting(s.printing, run.pid, host::tty::NowMs());
+      for (const std::string& line : NewFailureNotices(s.printing)) {
+        b.notice = line;
+        b.notice_until_ms = host::tty::NowMs() + kNoticeMs;
+        b.changed = true;
+      }
       announce();
     }
   } catch (const host::ProgramExit&) {
