@@ -417,7 +417,7 @@ class Cups {
   std::unique_ptr<TerminalSession> session_;
 };
 
-TEST_F(Printing, ToACupsQueueEachJobRawAndARefusalKept) {
+TEST_F(Printing, ToACupsQueueEachBatchIsARawJobAndARefusalIsKept) {
   for (const char* tool : {"/usr/sbin/cupsd", "/usr/sbin/lpadmin"}) {
     ASSERT_TRUE(fs::exists(tool)) << tool << " is not installed (make deps)";
   }
@@ -449,6 +449,33 @@ TEST_F(Printing, ToACupsQueueEachJobRawAndARefusalKept) {
   kept.erase(std::remove(kept.begin(), kept.end(), "dosbox.log"), kept.end());
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(dir_.Read("state/" + kept[0]), EveryByte(1));
+  // A program that prints several batches and stays open: each batch is a job of its own once
+  // QX_PRINT_TIMEOUT seconds pass without output, printed while the program still runs.
+  const size_t before = printer.Bytes().size();
+  harness::SessionOptions o;
+  o.args = {"QX.EXE"};
+  o.cwd = dir_.File(job_);
+  o.env = Env(env);
+  o.env["QX_LPT1"] = "lp:labels";
+  o.env["QX_PRINT_TIMEOUT"] = "1";
+  o.env["QX_DOS_TAIL"] = " O:PRN P P P O:PRN";
+  {
+    TerminalSession runner(harness::BinPath("qx-dosbox"), o);
+    ASSERT_TRUE(runner.WaitUntil([&] { return printer.Bytes().size() == before + 256; },
+                                 std::chrono::milliseconds(20000)))
+        << dir_.Read("state/dosbox.log");
+    EXPECT_TRUE(runner.Running());
+    EXPECT_EQ(runner.WaitForExit(std::chrono::milliseconds(30000)), 0);
+  }
+  for (int i = 0; i < 200 && printer.Bytes().size() < before + 512; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(printer.Bytes().substr(before), EveryByte(2));
+  const std::string log = dir_.Read("state/dosbox.log");
+  const size_t first = log.rfind("LPT1: 256 bytes to lp: request id is labels-");
+  ASSERT_NE(first, std::string::npos) << log;
+  EXPECT_NE(log.rfind("LPT1: 256 bytes to lp: request id is labels-", first - 1), std::string::npos)
+      << log;
   // --check asks CUPS for each queue; without its scheduler, it says so rather than blame the
   // queue, and so does the line of a job that CUPS could not take.
   env["QX_LPT1"] = "lp:labels";
