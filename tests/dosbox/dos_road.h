@@ -53,8 +53,11 @@ class DosRoad : public runqx_e2e::RunqxSession {
 
   /// runqx on the job, one batch, the last answer given; waits for its end.
   void RunOneBatch(const std::map<std::string, std::string>& env,
-                   std::vector<std::string> args = {"SHIP.JOB"}) {
-    Start(std::move(args), job_, env);
+                   std::vector<std::string> args = {"SHIP.JOB"}, int rows = 25) {
+    harness::SessionOptions o;
+    o.env = env;
+    o.rows = rows;
+    StartProgram(harness::BinPath("runqx"), std::move(args), job_, std::move(o));
     Answer("Name: ACME TOOLS LTD", "ACME & SONS");
     Answer("Part: PART-1", "");
     Answer("Number of a field to change, or Enter to go on:", "");

@@ -54,6 +54,14 @@ class TestPrinter {
     std::lock_guard<std::mutex> lock(mutex_);
     return bytes_;
   }
+  /// All it was sent, once that many connections have come and been closed: the sender had
+  /// delivered everything when it closed its end.
+  std::string BytesOnceClosed(int connections = 1) {
+    for (int i = 0; i < 500 && closed_ < connections; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return Bytes();
+  }
 
  private:
   void Serve() {
@@ -76,6 +84,7 @@ class TestPrinter {
         } else {
           close(p[i].fd);
           peers.erase(std::find(peers.begin(), peers.end(), p[i].fd));
+          ++closed_;
         }
       }
     }
@@ -84,6 +93,7 @@ class TestPrinter {
 
   int fd_ = -1, port_ = 0;
   std::atomic<bool> stop_{false};
+  std::atomic<int> closed_{0};
   std::mutex mutex_;
   std::string bytes_;
   std::thread thread_;
@@ -157,7 +167,7 @@ TEST_F(Printing, EveryLptRouteReachesItsPortByteForByte) {
   r = Print(tail.substr(half + 1) + " Q", env);
   ASSERT_EQ(r.exit_code, 0) << r.output << Log();
   EXPECT_EQ(dir_.Read("lpt1.prn"), EveryByte(per_port[1]));
-  EXPECT_EQ(lpt2.Bytes(), EveryByte(per_port[2]));
+  EXPECT_EQ(lpt2.BytesOnceClosed(2), EveryByte(per_port[2]));
   EXPECT_EQ(dir_.Read("lpt3.prn"), EveryByte(per_port[3]));
   // The BIOS lists the three printers (int 11h, 40:08h), each ready.
   const std::string status = dir_.Read(job_ + "/STATUS.OUT");
@@ -194,7 +204,7 @@ TEST_F(Printing, EveryComRouteReachesItsPortByteForByte) {
       Print(tail, {{"QX_COM1", com1.Setting()}, {"QX_COM2", "file:" + dir_.File("com2.prn")}});
   ASSERT_EQ(r.exit_code, 0) << r.output << Log();
   // Whole before qx-dosbox ended: the last bytes waited for the UART and the connection.
-  EXPECT_EQ(com1.Bytes(), EveryByte(std::size(routes)));
+  EXPECT_EQ(com1.BytesOnceClosed(), EveryByte(std::size(routes)));
   EXPECT_FALSE(dir_.Exists("com2.prn"));  // nothing printed there
 }
 
@@ -212,7 +222,7 @@ TEST_F(Printing, ALargeComJobArrivesWhole) {
     harness::StreamResult r = Print(c.routes, {{"QX_COM1", c.setting}});
     ASSERT_EQ(r.exit_code, 0) << r.output << Log();
   }
-  EXPECT_EQ(printer.Bytes(), EveryByte(256));
+  EXPECT_EQ(printer.BytesOnceClosed(), EveryByte(256));
   EXPECT_EQ(dir_.Read("com1.prn"), EveryByte(256));
 }
 
@@ -227,7 +237,7 @@ TEST_F(Printing, BytesReachThePrinterWhileTheProgramRuns) {
   ASSERT_TRUE(runner.WaitUntil([&] { return lpt1.Bytes().size() == 256; })) << Log();
   EXPECT_TRUE(runner.Running());
   EXPECT_EQ(runner.WaitForExit(), 0) << runner.ScreenText();
-  EXPECT_EQ(lpt1.Bytes(), EveryByte(2));
+  EXPECT_EQ(lpt1.BytesOnceClosed(), EveryByte(2));
 }
 
 TEST_F(Printing, AnEndingSignalReachesDosboxAndThePrintedBytesStillArrive) {
@@ -250,7 +260,22 @@ TEST_F(Printing, AnEndingSignalReachesDosboxAndThePrintedBytesStillArrive) {
     const harness::StreamResult ps =
         harness::RunStream(host::FindOnPath("pgrep"), {"-f", dir_.File("tmp/qx-dosbox.")}, "");
     EXPECT_NE(ps.exit_code, 0) << ps.output;
-    EXPECT_EQ(lpt1.Bytes(), EveryByte(1));
+    EXPECT_EQ(lpt1.BytesOnceClosed(), EveryByte(1));
+  }
+}
+
+TEST_F(Printing, TheOperatorsRoadEndsInThePrintedBytes) {
+  // runqx, then qxprobe prints the data file it read on LPT1, in terminals of 24 and 25 rows.
+  for (int rows : {24, 25}) {
+    SCOPED_TRACE(rows);
+    SetUpJob("JOBS");
+    TestPrinter printer;
+    RunOneBatch(Env({{"QX_LPT1", printer.Setting()}}), {"SHIP.JOB"}, rows);
+    const std::string data = dir_.Read("c/DATA/RUN.DAT");
+    EXPECT_NE(data.find("\"ACME & SONS\""), std::string::npos) << data;
+    EXPECT_EQ(dir_.Read(job_ + "/COPY.OUT"), data);
+    EXPECT_EQ(printer.BytesOnceClosed(), data);
+    EXPECT_EQ(s_->Output().find("did not take what was printed"), std::string::npos);
   }
 }
 
@@ -286,7 +311,7 @@ TEST_F(Printing, APrinterThatDoesNotAnswerKeepsTheJobForTheResend) {
       << r.output;
   r = harness::RunStream(harness::BinPath("qx-dosbox"), {"--print", job}, "", dir_.path(), env);
   EXPECT_EQ(r.exit_code, 0) << r.output;
-  EXPECT_EQ(printer.Bytes(), data);
+  EXPECT_EQ(printer.BytesOnceClosed(), data);
   EXPECT_FALSE(fs::exists(job));
 }
 
