@@ -428,5 +428,31 @@ TEST_F(TerminalScreen, RunqxsTypeAheadReachesQxExeInOrderOnResizedTerminals) {
   EXPECT_EQ(s_->TerminalModes(), s_->InitialTerminalModes());
 }
 
+TEST_F(TerminalScreen, KeysTypedOnceQxExeHasEndedAreTheShells) {
+  // The shell after runqx: what it reads next is what was typed after QX.EXE had ended.
+  fs::copy_file(harness::BinPath("scrtest.exe"), dir_.File("c/QX.EXE"));
+  MakeLabel("c/SHIP.LBL", "datafile \"C:\\\\RUN.DAT\"\nfield .10 text \"ACME\"\n");
+  dir_.Write("c/SHIP.JOB", runqx_e2e::Job("SHIP.LBL", {"K1 1", "Name:"}));
+  harness::SessionOptions o;
+  o.env = Env();
+  o.args = {"-c", harness::BinPath("runqx") + " SHIP.JOB && head -c 3 > REST.OUT"};
+  o.cwd = dir_.File("c");
+  s_ = std::make_unique<TerminalSession>("/bin/sh", o);
+  Answer("Name: ACME", "");
+  Answer("Number of a field to change, or Enter to go on:", "");
+  Answer("Number of labels (Enter for 1):", "");
+  AtPrompt("Another batch (Y/N)?");
+  s_->Type("n");
+  ASSERT_TRUE(s_->WaitForText("Ctrl-] stops QX.EXE and DOSBox.", kLong)) << s_->ScreenText();
+  s_->Type("a");
+  ASSERT_TRUE(s_->WaitUntil(
+      [&] { return Log().find("---- Ended with exit code 0") != std::string::npos; }, kLong))
+      << Log();
+  s_->TypeText("xyz");
+  ASSERT_EQ(s_->WaitForExit(kLong), 0) << s_->ScreenText();
+  EXPECT_EQ(dir_.Read("c/KEYS.OUT"), "a\x1e");
+  EXPECT_EQ(dir_.Read("c/REST.OUT"), "xyz");
+}
+
 }  // namespace
 }  // namespace screen_e2e
