@@ -403,7 +403,10 @@ const host::ProgramUsage kUsage = {
         "  QX_DOSBOX_CONF=F   a DOSBox configuration file with your additions\n"
         "  QX_DOSBOX_LOG=F    DOSBox's messages (default: ~/.local/state/qx/dosbox.log)\n"
         "  DISPLAY            DOSBox's window when set (or WAYLAND_DISPLAY); without\n"
-        "                     one, or with SDL_VIDEODRIVER=dummy, headless\n"
+        "                     one, or with SDL_VIDEODRIVER=dummy, headless: then the\n"
+        "                     program's screen is shown in this terminal, which takes\n"
+        "                     its keys; Ctrl-] stops the program and DOSBox\n"
+        "  QX_DOSBOX_WINDOW   yes: DOSBox's window (with a display); no: the terminal\n"
         "  QX_DOS_TAIL        the exact command tail (set by the suite's programs)\n",
     .settings = host::HostSettings::kDrives,
     .man_page = "qx-dosbox",
