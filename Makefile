@@ -18,18 +18,27 @@
 BUILD_PACKAGES := build-essential cmake ninja-build pkg-config libzip-dev libncurses-dev zip nasm
 # The tests and benchmarks (make test, make bench), with the DOS side's (ncurses: the yardstick
 # of the renderer; ncurses-term: the tests pass whatever terminfo entries the machine holds;
-# man-db: the man pages are read as users read them):
+# man-db: the man pages are read as users read them; sshfs and openssh-server: a share whose
+# locks stay on one machine, mounted twice by the stations tests; tmux: what a terminal keeps in
+# its history):
 TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev unzip ncurses-term \
-  man-db
+  man-db sshfs openssh-server tmux
 # The DOS side: the tests, the benchmark and make demo-dos run DOS programs in DOSBox (in a
 # window on Xvfb, typed into by xdotool).
 DOS_PACKAGES := dosbox xvfb xdotool
 # Checking the Debian package (make check-package):
 PACKAGE_PACKAGES := lintian
-# The fuzz targets (make fuzz):
-FUZZ_PACKAGES := clang libclang-rt-14-dev
-# The formatting check (make check-format):
-FORMAT_PACKAGES := clang-format
+# The fuzz targets (make fuzz): clang, then the sanitizer and fuzzer runtimes of the clang
+# installed (its major version is in the package's name).
+FUZZ_PACKAGES := clang
+FUZZ_RUNTIME_PACKAGES := libclang-rt-$$(clang -dumpversion | cut -d. -f1)-dev
+# The formatting check (make check-format): clang-format 14, the version the sources are
+# formatted with (others break some lines differently). Where it cannot be had,
+# `make check-format CLANG_FORMAT=clang-format FORMAT_BASE=main` checks only the files changed
+# since main, with the clang-format there is.
+CLANG_FORMAT ?= clang-format-14
+FORMAT_BASE ?=
+FORMAT_PACKAGES := $(CLANG_FORMAT)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 # $(call apt-install,PACKAGES): installs those of PACKAGES that are missing.
@@ -60,6 +69,7 @@ deps-package: deps-build
 
 deps-fuzz: deps-build
 	$(call apt-install,$(FUZZ_PACKAGES))
+	$(call apt-install,$(FUZZ_RUNTIME_PACKAGES))
 
 deps-format:
 	$(call apt-install,$(FORMAT_PACKAGES))
@@ -93,9 +103,10 @@ test-release: deps-test
 	cmake --build --preset release
 	ctest --preset release
 
-# Every tracked C and C++ source as .clang-format has it.
+# Every tracked C and C++ source as .clang-format has it (or those changed since FORMAT_BASE).
 check-format: deps-format
-	git ls-files -z '*.cc' '*.h' '*.c' | xargs -0 clang-format --dry-run -Werror
+	$(if $(FORMAT_BASE),git diff -z --name-only --diff-filter=d $(FORMAT_BASE) --,git ls-files -z) \
+	  '*.cc' '*.h' '*.c' | xargs -0 -r $(CLANG_FORMAT) --dry-run -Werror
 
 demo: build-programs
 	demo/run-demo

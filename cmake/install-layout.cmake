@@ -17,8 +17,16 @@ file(RELATIVE_PATH QX_LINK_PREFIX ${CMAKE_INSTALL_FULL_BINDIR} ${QX_INSTALL_LIBE
 
 install(TARGETS runqx prompts qxinst serialed qxunzip qx-dosbox
   RUNTIME DESTINATION ${QX_LIBEXEC_SUBDIR})
-# Linked as qx-install (a reserved target name otherwise); installed under its own name.
+# Linked as qx-install, installed under its own name. A target's output cannot be named
+# install (Ninja's alias of it would clash with the install target), so install(TARGETS) cannot
+# place it: the strip that `cmake --install --strip` does to targets is done here alike.
 install(PROGRAMS $<TARGET_FILE:install_prog> DESTINATION ${QX_LIBEXEC_SUBDIR} RENAME install)
+if(CMAKE_STRIP)
+  install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\"
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${QX_LIBEXEC_SUBDIR}/install\")
+  endif()")
+endif()
 
 list(LENGTH QX_COMMANDS n)
 math(EXPR last "${n} - 1")
@@ -84,6 +92,9 @@ set(CPACK_STRIP_FILES OFF)
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/finish-deb.cmake)
+# What finish-deb.cmake needs: the time of every packaged file, and objcopy.
+set(CPACK_QX_SOURCE_DATE_EPOCH ${QX_SOURCE_DATE_EPOCH})
+set(CPACK_QX_OBJCOPY ${CMAKE_OBJCOPY})
 # QX.EXE is a DOS program: qx-dosbox runs it in DOSBox.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS dosbox)
 find_program(QX_DPKG_SHLIBDEPS dpkg-shlibdeps)

@@ -117,8 +117,8 @@ TEST(LineEditTerminal, TheScreenShowsThePromptAndTheTextUpToTheCursorAcrossTheWr
       ASSERT_TRUE(s.WaitForInputWait()) << s.ScreenText();
       const std::string want = prompt + c.shown;
       const int want_col = static_cast<int>(want.size()) % 80 + 1;
-      const int cursor_row = t.row + static_cast<int>(want.size()) / 80;
-      const int term_row = t.row - std::max(1, cursor_row - t.rows + 1) + 1;
+      // The view stays where the wrap put it: going back over the wrap scrolls nothing.
+      const int term_row = t.term_row;
       if (std::string(t.term) == "dumb") {
         // The cursor's line: the screen's row at the cursor, up to it.
         const std::string last = want.substr(want.size() / 80 * 80);

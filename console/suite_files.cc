@@ -8,12 +8,27 @@
 
 namespace console {
 
+namespace {
+
+// The suite's data files in the current directory; the shipped ones are also found in the
+// installation's data directories.
+constexpr const char* kShipped[] = {kRunqxCatalogue.file_name, kPromptsCatalogue.file_name,
+                                    kQxinstCatalogue.file_name, "QXINST.WIN"};
+constexpr const char* kWritten[] = {"QXINST.DAT", "QXCONFIG"};
+
+}  // namespace
+
 bool IsSuiteFile(host::Dos& dos, std::string_view name, std::string_view label_file,
                  std::string_view job_file) {
   std::vector<std::string> files = {std::string(label_file), std::string(job_file), "QX.EXE"};
-  for (const ProgramCatalogue& c : {kRunqxCatalogue, kPromptsCatalogue, kQxinstCatalogue}) {
-    files.push_back(host::FindDataFile(dos, c.file_name));
+  const std::vector<std::string> dirs = host::DataFileDirectories();
+  for (const char* shipped : kShipped) {
+    files.push_back(shipped);
+    for (const std::string& dir : dirs) {
+      if (!dir.empty() && dir[0] == '/') files.push_back(dir + "/" + shipped);
+    }
   }
+  for (const char* written : kWritten) files.push_back(written);
   for (const std::string& program : host::SuiteProgramFiles()) files.push_back(program);
   for (const std::string& file : files) {
     if (dos.SameFile(name, file)) return true;

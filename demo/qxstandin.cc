@@ -3,7 +3,8 @@
 // and, from the label file named there, a readable summary of the data file, block by block.
 //
 // QXSTANDIN_LOG=FILE also appends the same report to FILE. On a terminal it waits for Enter
-// before it ends, as the label program would keep its screen until the operator leaves it.
+// before it ends, as the label program would keep its screen until the operator leaves it, and
+// then appends the report once more, headed "At its end:".
 #include <unistd.h>
 
 #include <algorithm>
@@ -130,7 +131,8 @@ std::string Report(int argc, char** argv) {
 int main(int argc, char** argv) {
   std::string report = Report(argc, argv);
   std::fputs(report.c_str(), stdout);
-  if (const char* log = std::getenv("QXSTANDIN_LOG"); log != nullptr && *log != '\0') {
+  const char* log = std::getenv("QXSTANDIN_LOG");
+  if (log != nullptr && *log != '\0') {
     std::ofstream(log, std::ios::binary | std::ios::app) << report;
   }
   if (isatty(0) && isatty(1)) {
@@ -140,6 +142,13 @@ int main(int argc, char** argv) {
     while ((c = std::getchar()) != EOF && c != '\n' && c != '\r') {
     }
     std::fputs("\n", stdout);
+    // What the label program would see of its files as it ends, for the log: the same as at its
+    // start, unless something changed them under it.
+    if (log != nullptr && *log != '\0') {
+      std::string end = Report(argc, argv);
+      end = "At its end:\n" + end.substr(end.find('\n') + 1);
+      std::ofstream(log, std::ios::binary | std::ios::app) << end;
+    }
   }
   return 0;
 }

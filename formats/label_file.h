@@ -65,8 +65,20 @@ LabelReadResult ReadLabelFile(host::Dos& dos, std::string_view name, LabelRecord
                               size_t& bytes_read);
 /// Replaces the file with the first bytes_read bytes of the record through Dos::ReplaceFile:
 /// on failure the old file is intact and the I/O result pending for the caller's report.
+/// `held`: the caller's lock on the file.
 host::ReplaceResult WriteLabelFile(host::Dos& dos, std::string_view name, const LabelRecord& rec,
-                                   size_t bytes_read);
+                                   size_t bytes_read, const host::FileLock* held = nullptr);
+
+enum class DataFileNameStore { kStored, kNamedMeanwhile, kFailed };
+/// Fills in a label's data file name as one station among several: under the label's lock the
+/// file is read again; while it still names no data file, `data_file` is stored in the record
+/// just read (its bytes as they are now) and the label written back with the bytes read
+/// (kStored, also for an empty name); when another station has stored one meanwhile, nothing
+/// is written (kNamedMeanwhile). Either way rec and bytes_read are then the label as it
+/// stands. kFailed, the I/O result pending, when it cannot be locked, read or written.
+DataFileNameStore StoreDataFileName(host::Dos& dos, std::string_view label_file,
+                                    std::string_view data_file, LabelRecord& rec,
+                                    size_t& bytes_read);
 
 /// The object kind 0..62 of a three-character code ("NEW" is 62 too; unknown codes are 0).
 int ObjectKindOf(std::string_view code);

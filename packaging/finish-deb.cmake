@@ -4,7 +4,11 @@
 #   command in bin counted its program twice. Counted here as dpkg does: each file and link its
 #   size in KiB rounded up, each directory 1.
 # - The debug symbols package: its md5sums name the staging paths instead of the files, and it
-#   has no copyright; as in Debian, its doc directory is a link to the main package's.
+#   has no copyright; as in Debian, its doc directory is a link to the main package's. Its
+#   files are mode 0755 with their sections uncompressed: compressed and 0644 here, as dh_strip
+#   makes them (gdb finds them by build id, so no debug link has to match them).
+# - Reproducibility: every file carries the time of SOURCE_DATE_EPOCH (packaging/changelog's
+#   date), and dpkg-deb takes that time for the archive's members too.
 foreach(deb IN LISTS CPACK_PACKAGE_FILES)
   get_filename_component(name ${deb} NAME)
   set(tree ${CPACK_TOPLEVEL_DIRECTORY}/finish/${name})
@@ -21,6 +25,15 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
     string(REGEX REPLACE "-dbgsym$" "" main ${package})
     file(MAKE_DIRECTORY ${tree}/usr/share/doc)
     file(CREATE_LINK ${main} ${tree}/usr/share/doc/${package} SYMBOLIC)
+    file(GLOB_RECURSE debug_files ${tree}/usr/lib/debug/*.debug)
+    foreach(debug_file IN LISTS debug_files)
+      execute_process(COMMAND ${CPACK_QX_OBJCOPY} --compress-debug-sections ${debug_file}
+        RESULT_VARIABLE failed)
+      if(failed)
+        message(FATAL_ERROR "${CPACK_QX_OBJCOPY} --compress-debug-sections ${debug_file} failed")
+      endif()
+      file(CHMOD ${debug_file} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+    endforeach()
   endif()
 
   file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE ${tree} ${tree}/*)
@@ -49,6 +62,12 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
   file(WRITE ${tree}/DEBIAN/control "${control}")
   file(WRITE ${tree}/DEBIAN/md5sums "${md5sums}")
 
+  execute_process(COMMAND find ${tree} -exec touch --no-dereference
+    --date=@${CPACK_QX_SOURCE_DATE_EPOCH} {} + RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "the times of ${tree} cannot be set")
+  endif()
+  set(ENV{SOURCE_DATE_EPOCH} ${CPACK_QX_SOURCE_DATE_EPOCH})
   execute_process(COMMAND dpkg-deb --root-owner-group -b ${tree} ${deb}
     OUTPUT_QUIET RESULT_VARIABLE failed)
   if(failed)

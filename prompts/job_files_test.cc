@@ -194,6 +194,18 @@ TEST_F(JobSaveTest, CreateFailureOffersAnotherName) {
   EXPECT_FALSE(Shown("{39}"));
 }
 
+// runqx empties the label's data file at every run: a job saved under that name (typed at the
+// save, after the data file name was given) is one that cannot be created.
+TEST_F(JobSaveTest, TheLabelsDataFileIsNoNameForTheJob) {
+  Restart({.args = {"T:L"}});
+  ThreeFieldJob();
+  formats::SetDataFileName(st_->Label, "T:RUN.DAT");
+  EXPECT_EQ(Run("t:run.dat.\rJT:JOB\r", SaveJob), -1);
+  EXPECT_TRUE(Shown("{37}t:run.dat.{4}\r\n{41}J\r\n{34}T:JOB\r\n{39}T:JOB{40}\r\n"))
+      << Transcript();
+  EXPECT_EQ(Names(), std::vector<std::string>{"JOB"});
+}
+
 TEST_F(JobSaveTest, FailureAnywhereKeepsTheOldJobWhole) {
   Write("JOB", "old job\r\n");
   Restart({.args = {"T:L", "T:JOB"}});

@@ -23,6 +23,16 @@ bool JobFileExists(PromptsState& st, const std::string& name) {
   return true;
 }
 
+bool IsLabelsDataFile(PromptsState& st, const std::string& name) {
+  const std::string data_file = formats::DataFileName(st.Label);
+  return !st.EditMode && !data_file.empty() && st.host.dos.SameFile(name, data_file);
+}
+
+host::ReplaceResult RefusedSave(PromptsState& st) {
+  st.host.dos.SetIoResult(host::kErrAccessDenied);
+  return host::ReplaceResult::kCreateFailed;
+}
+
 formats::JobFile JobToWrite(const PromptsState& st) {
   formats::JobFile job;
   job.LabelFileName = st.LabelFileName;
@@ -62,7 +72,12 @@ void SaveJob(PromptsState& st) {
       }
     }
     int message = 0;
-    switch (formats::WriteJobFile(st.host.dos, name, JobToWrite(st))) {
+    // runqx empties the label's data file at every run: a job saved under its name is a job
+    // that cannot be made.
+    const host::ReplaceResult saved =
+        IsLabelsDataFile(st, name) ? RefusedSave(st)
+                                   : formats::WriteJobFile(st.host.dos, name, JobToWrite(st));
+    switch (saved) {
       case host::ReplaceResult::kReplaced:
         con.WriteLine(Msg(st, kMsgSavedStart) + name + Msg(st, kMsgSavedEnd));
         return;

@@ -47,10 +47,15 @@ void FillInDataFileName(PromptsState& st) {
       name.clear();
       continue;
     }
-    formats::SetDataFileName(st.Label, name);
-    if (formats::WriteLabelFile(st.host.dos, st.LabelFileName, st.Label, st.BytesRead) !=
-        host::ReplaceResult::kReplaced) {
-      LabelFailure(st, kMsgCannotWriteLabel);
+    // A name another station stored meanwhile wins, and is not asked for again.
+    switch (
+        formats::StoreDataFileName(st.host.dos, st.LabelFileName, name, st.Label, st.BytesRead)) {
+      case formats::DataFileNameStore::kFailed:
+        LabelFailure(st, kMsgCannotWriteLabel);
+      case formats::DataFileNameStore::kNamedMeanwhile:
+        return;
+      case formats::DataFileNameStore::kStored:
+        break;
     }
   } while (name.empty());
 }

@@ -1,6 +1,10 @@
 #include "prompts/start_up.h"
 
+#include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
 
 #include "prompts/testing.h"
 
@@ -94,6 +98,38 @@ TEST_F(StartUpTest, ADataFileNameThatIsTheLabelOrTheJobIsAskedAgain) {
   EXPECT_EQ(Read("L.LBL").substr(9, 11), std::string("\x0aT:SHIP.DAT"));
   EXPECT_EQ(Read("L.LBL").substr(20), before.substr(20));
   EXPECT_EQ(Read("SUPER.JOB"), "an old job\r\n");
+
+  // A job that is not there yet, the normal case for a new job, and names with trailing dots.
+  WriteLabel("L.LBL", MakeLabel("", {{"C39", "A"}}));
+  Restart({.args = {"T:L.LBL", "T:NEW.JOB"}});
+  EXPECT_EQ(Run("T:new.job\rT:L.LBL.\rT:NEW.JOB. \rT:SHIP.DAT\r", StartUp), -1);
+  EXPECT_EQ(Count("{47}\r\n"), 3u);
+  EXPECT_EQ(formats::DataFileName(st_->Label), "T:SHIP.DAT");
+  EXPECT_FALSE(Exists("NEW.JOB"));
+}
+
+// Another station fills in the data file name while this one is held between its answer and
+// its write: this one stores nothing, asks no more, and goes on with the label as it stands.
+TEST_F(StartUpTest, ANameAnotherStationStoredMeanwhileWins) {
+  WriteLabel("L.LBL", MakeLabel("", {{"C39", "A"}}));
+  Restart({.args = {"T:L.LBL"}});
+  int reached[2], release[2];
+  ASSERT_EQ(pipe(reached), 0);
+  ASSERT_EQ(pipe(release), 0);
+  std::thread station([&] {
+    Run("MINE.DAT\rMORE.DAT\r", StartUp,
+        host::FaultPlan::HoldAt(1, host::FileOp::kLock, reached[1], release[0]));
+  });
+  pollfd held{reached[0], POLLIN, 0};
+  ASSERT_EQ(poll(&held, 1, 10000), 1) << "the station never reached the label's lock";
+  const std::string theirs = formats::testing::LabelBytes(MakeLabel("THEIRS.DAT", {{"C39", "A"}}));
+  Write("L.LBL", theirs);
+  ASSERT_EQ(write(release[1], "g", 1), 1);
+  station.join();
+  for (int fd : {reached[0], reached[1], release[0], release[1]}) close(fd);
+  EXPECT_EQ(Read("L.LBL"), theirs);
+  EXPECT_EQ(formats::DataFileName(st_->Label), "THEIRS.DAT");
+  EXPECT_EQ(Count("{7}"), 1u) << "not asked again";
 }
 
 TEST_F(StartUpTest, EmptyDataFileNameIsFilledInAndOnlyItsBytesChange) {

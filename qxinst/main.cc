@@ -16,7 +16,7 @@ constexpr host::ProgramUsage kUsage = {
     .man_page = "qxinst",
     // Whole screens of 25 rows; on 24 the view follows the cursor (row 25 gives way while the
     // menus run, row 1 once the save question or a report is written on row 25).
-    .screen = {.min_rows = 24, .full_screen = true},
+    .screen = {.min_rows = 24, .full_screen = true, .pc_colours = true},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "console/suite_files.h"
 #include "host/dos/fatal.h"
+#include "host/dos/lock_notice.h"
 #include "runqx/messages.h"
 
 namespace runqx {
@@ -44,17 +45,17 @@ void AskDataFileName(RunqxState& st) {
     Say(st, kMsgDataFilePrompt);
     // Echoed line input takes printable characters only: no line end or Ctrl-Z gets in.
     std::string name = con.ReadLine(kTypedLineMax).substr(0, kNameMax);
-    formats::SetDataFileName(st.WorkLabel, name);
     if (!name.empty() && NameIsFree(st, name)) {
-      if (formats::WriteLabelFile(st.host.dos, st.LabelFileName, st.WorkLabel, st.bytes_read) !=
-          host::ReplaceResult::kReplaced) {
+      // A name another station stored meanwhile wins: the run goes on with the label as it
+      // now stands, as if it had named that file from the start.
+      if (formats::StoreDataFileName(st.host.dos, st.LabelFileName, name, st.WorkLabel,
+                                     st.bytes_read) == formats::DataFileNameStore::kFailed) {
         StopOnFileError(st, kMsgLabelWrite, st.LabelFileName);
       }
       return;
     }
     Say(st, kMsgNameRefused);
     LineEnd(st);
-    formats::SetDataFileName(st.WorkLabel, "");
   }
 }
 
@@ -123,6 +124,7 @@ void OpenDataFile(RunqxState& st) {
     dos.CreateTextLocked(st.DataFile, st.data_file_name, st.data_file_lock);
   }
   StopOnFileError(st, kMsgDataCreate, st.data_file_name);
+  host::NoteLocksStayHere(st.host.console, st.data_file_lock, st.data_file_name);
 }
 
 }  // namespace runqx

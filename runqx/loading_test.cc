@@ -1,12 +1,15 @@
 #include "runqx/loading.h"
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <thread>
 
+#include "host/dos/data_files.h"
 #include "runqx/testing.h"
 
 namespace runqx {
@@ -119,9 +122,14 @@ TEST_F(LoadingTest, ADataFileThatWouldDestroyTheLabelTheJobOrTheSuiteIsRefused) 
   Write("RUNQX.MSG", testing::NumberedCatalogueFile());
   Write("QX.EXE", "the label program");
   const std::string job = JobText("L.LBL", {"", "Name:"}, false, false);
-  const std::vector<std::string> names = {
-      "L.LBL",     "l.lbl",  "LINK", "HARD", "SUB\\..\\L.LBL", "job", "C:" + File("JOB"),
-      "runqx.msg", "QX.EXE", self};
+  std::vector<std::string> names = {
+      "L.LBL",      "l.lbl",    "L.LBL.",           "LINK",      "HARD",   "SUB\\..\\L.LBL",
+      "job",        "JOB..",    "C:" + File("JOB"), "runqx.msg", "QX.EXE", "qxinst.win",
+      "QXINST.DAT", "QXCONFIG", "prompts.msg",      self};
+  // The installation's own catalogue, though the current directory has one of its own.
+  for (const std::string& dir : host::DataFileDirectories()) {
+    if (std::filesystem::exists(dir + "/RUNQX.MSG")) names.push_back(dir + "/RUNQX.MSG");
+  }
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     std::filesystem::remove(File("HARD"));
@@ -165,6 +173,91 @@ TEST_F(LoadingTest, ADataFileAnotherStationHoldsIsRefusedAndLeftAsItIs) {
   host::File f;
   host::FileLock lock;
   EXPECT_TRUE(other.dos().CreateTextLocked(f, "OUT.DAT", lock));
+}
+
+// Two stations at the data file question of one new label: A answers first, but is held between
+// its answer and its write while B answers and stores its own name. A then stores nothing and
+// goes on as if the label had named B's file from the start, which B's run holds: refused.
+TEST_F(LoadingTest, TwoStationsNamingTheDataFileAtOnceGoOnWithTheNameStoredFirst) {
+  const std::string label = PatternedLabel("", formats::kLabelRecordSize);
+  Write("L.LBL", label);
+  Write("JOB", JobText("L.LBL", {"", "A:"}, false, false));
+  Restart({.args = {"JOB"}});
+  int reached[2], release[2];
+  ASSERT_EQ(pipe(reached), 0);
+  ASSERT_EQ(pipe(release), 0);
+  int first_exit = 99;
+  std::thread first([&] {
+    // The label's lock is the first lock of the run: held as it is about to be taken.
+    first_exit = Run(
+        "ADATA.DAT\r",
+        [](RunqxState& st) {
+          LoadJob(st);
+          LoadLabel(st);
+          OpenDataFile(st);
+        },
+        host::FaultPlan::HoldAt(1, host::FileOp::kLock, reached[1], release[0]));
+  });
+  pollfd held{reached[0], POLLIN, 0};
+  ASSERT_EQ(poll(&held, 1, 10000), 1) << "station A never reached the label's lock";
+
+  host::testing::Machine other(machine_.root(), {.args = {"JOB"}});
+  RunqxState second(other.host());
+  console::SetMessages(second.messages, testing::NumberedMessages(), console::kRunqxCatalogue);
+  other.Type("BDATA.DAT\r");
+  EXPECT_EQ(other
+                .Run([&](host::Host&) {
+                  LoadJob(second);
+                  LoadLabel(second);
+                  OpenDataFile(second);
+                })
+                .exit_code,
+            host::testing::kReturned);
+  ASSERT_EQ(write(release[1], "g", 1), 1);
+  first.join();
+  for (int fd : {reached[0], reached[1], release[0], release[1]}) close(fd);
+
+  EXPECT_EQ(first_exit, 0);
+  EXPECT_TRUE(Transcript().ends_with("[10]ADATA.DAT\r\n[13]BDATA.DAT[5]\r\n")) << Transcript();
+  std::string stored = label;
+  stored.replace(9, 10,
+                 "\x09"
+                 "BDATA.DAT");
+  EXPECT_TRUE(Read("L.LBL") == stored) << "B's name, in the label's own bytes";
+  EXPECT_EQ(formats::DataFileName(st_->WorkLabel), "BDATA.DAT");
+  EXPECT_FALSE(Exists("ADATA.DAT"));
+}
+
+// Filling in the name is a compare-and-set on the label as it is on the disk now: the label
+// saved again meanwhile (shorter, a byte changed) gets the name in its new bytes.
+TEST_F(LoadingTest, TheNameIsStoredInTheLabelAsItIsNow) {
+  Write("L.LBL", PatternedLabel("", formats::kLabelRecordSize));
+  Write("JOB", JobText("L.LBL", {"", "A:"}, false, false));
+  Restart({.args = {"JOB"}});
+  int reached[2], release[2];
+  ASSERT_EQ(pipe(reached), 0);
+  ASSERT_EQ(pipe(release), 0);
+  std::thread station([&] {
+    Run(
+        "N.DAT\r",
+        [](RunqxState& st) {
+          LoadJob(st);
+          LoadLabel(st);
+        },
+        host::FaultPlan::HoldAt(1, host::FileOp::kLock, reached[1], release[0]));
+  });
+  pollfd held{reached[0], POLLIN, 0};
+  ASSERT_EQ(poll(&held, 1, 10000), 1) << "the station never reached the label's lock";
+  std::string now = PatternedLabel("", 10000);
+  now[5000] = 'X';
+  Write("L.LBL", now);
+  ASSERT_EQ(write(release[1], "g", 1), 1);
+  station.join();
+  for (int fd : {reached[0], reached[1], release[0], release[1]}) close(fd);
+  now.replace(9, 6, "\x05N.DAT");
+  EXPECT_TRUE(Read("L.LBL") == now);
+  EXPECT_EQ(st_->bytes_read, 10000u);
+  EXPECT_EQ(formats::DataText(st_->BaseLabel, 1), "ABCDE");
 }
 
 TEST_F(LoadingTest, ALabelReadErrorIsReported) {

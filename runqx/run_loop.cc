@@ -58,7 +58,8 @@ void FinishDataFile(RunqxState& st) {
 void StartLabelProgram(RunqxState& st) {
   host::Console& con = st.host.console;
   std::string tail = CommandTail(st.PromptTable[0], st.LabelFileName, st.host.args);
-  int error = st.host.dos.StartProgram(con, kLabelProgram, tail);
+  // The data file stays locked while the label program reads it, whatever becomes of us.
+  int error = st.host.dos.StartProgram(con, kLabelProgram, tail, nullptr, &st.data_file_lock);
   if (error != host::kErrNone) {
     con.Write("DOSError: " + std::to_string(error));
     LineEnd(st);

@@ -40,7 +40,7 @@ struct RunqxState {
   std::array<int, formats::kMaxLabelFields + 1> FieldSizes{};  // fields 1..120
 
   // The data file, open from load to the end of the batches, and locked until QX.EXE has
-  // ended, so that no other station's runqx empties it meanwhile.
+  // ended (QX.EXE holds the lock too), so that no other station's runqx empties it meanwhile.
   host::File DataFile;
   std::string data_file_name;
   host::FileLock data_file_lock;

@@ -10,7 +10,8 @@
 // component (the first in sorted order when several do). A name to be created keeps its last
 // component as typed. A name starting with "/" is a host path from the host's root; one starting
 // with "\" starts at the root of the current drive. ".." never climbs above a drive's root.
-// Trailing blanks are no part of a file or directory name (SER.DAT followed by blanks is SER.DAT).
+// Trailing blanks and dots are no part of a file or directory name (SER.DAT followed by blanks
+// is SER.DAT, and so is SER.DAT.).
 // Only regular files are files: a directory, FIFO or device is never opened (error 5).
 //
 // Drives: QX_DRIVE_A .. QX_DRIVE_Z map drive letters to host directories; with no mapping for
@@ -42,6 +43,9 @@
 namespace host {
 
 class Console;
+
+/// How long another station's save of a file is waited for before its lock counts as a failure.
+constexpr int kSaveLockWaitMs = 5000;
 
 /// How far a replacement got when it failed.
 enum class ReplaceResult { kReplaced, kCreateFailed, kWriteFailed };
@@ -75,8 +79,9 @@ class Dos {
   bool Close(File& f);
 
   // Locks (locks.cc). A file system that has none leaves a file unlocked and the program goes on.
-  /// Takes the exclusive lock on an existing file (error 32 when another program holds it).
-  bool Lock(std::string_view name, FileLock& lock);
+  /// Takes the exclusive lock on an existing file (error 32 when another program holds it, at
+  /// once or, for LockWait::kSave, once it has held it for kSaveLockWaitMs).
+  bool Lock(std::string_view name, FileLock& lock, LockWait wait = LockWait::kRefuse);
   void Unlock(FileLock& lock);
 
   // Replacing a file whole: replace.cc.
@@ -85,9 +90,13 @@ class Dos {
   /// links to it; where no file can be made beside it (a directory the user may not write) or
   /// the file has other names (hard links), the file is rewritten in place and flushed. The
   /// existing file must be one the user may write, and is locked meanwhile, unless `held` is
-  /// the caller's lock on it. A failure leaves the old file (a failed rewrite in place puts
-  /// the old bytes back where it can). The signals that end a program wait until the file is
-  /// whole; a temporary of ours that a killed run left beside the file is removed.
+  /// the caller's lock on it (another station's save is waited for, as LockWait::kSave). A
+  /// failure leaves the old file (a failed rewrite in place puts the old bytes back where it
+  /// can). A rewrite in place that is cut short reads as whole old or whole new to the suite:
+  /// a shorter file ends with a Ctrl-Z until its old tail is cut, and only the bytes it
+  /// overwrites are kept in memory. The signals that end a program wait until the file is
+  /// whole; a temporary of ours that a killed run left beside the file is removed, one that
+  /// another run is writing (locked until renamed) never.
   ReplaceResult ReplaceFile(std::string_view name, std::string_view bytes,
                             const FileLock* held = nullptr);
 
@@ -144,8 +153,10 @@ class Dos {
   /// `mode`: an existing name's st_mode as lstat gives it, 0 for one that does not exist.
   bool Resolve(std::string_view name, std::string& host_path, bool* exists, int* error,
                unsigned* mode = nullptr);
-  /// Whether two names (DOS or host) stand for one existing file: through links, letter case
-  /// and other names of it (the same device and inode). The pending result is left alone.
+  /// Whether two names (DOS or host) stand for one file: an existing one through links, letter
+  /// case and other names of it (the same device and inode), or one that is not there yet by
+  /// where it would be made (the same directory, the last parts alike but for letter case).
+  /// The pending result is left alone.
   bool SameFile(std::string_view a, std::string_view b);
 
   // Starting a program: start_program.cc.
@@ -154,9 +165,12 @@ class Dos {
   /// shell: the tail is split at blanks into arguments. A host executable runs directly; a DOS
   /// program file (MZ header) through QX_DOS_RUNNER; a pkunzip.exe through the suite's own
   /// extractor. Returns 0 when it ran (exit status in *exit_status) or the DOS error
-  /// (2, 5, 8, 11) when it could not be started.
+  /// (2, 5, 8, 11) when it could not be started. `kept`: a lock of ours that the program (and
+  /// a runner, and what the runner runs) holds too, so that it lasts while the program runs
+  /// whatever becomes of us. SIGTERM and SIGHUP sent to us while the program runs are passed
+  /// on to it, and we end by that signal once it has ended.
   int StartProgram(Console& con, std::string_view program, std::string_view tail,
-                   int* exit_status = nullptr);
+                   int* exit_status = nullptr, const FileLock* kept = nullptr);
 
   // Fault injection for tests.
   /// Replaces the plan; counting goes on from where it is (see FileOperationCount).
@@ -184,6 +198,7 @@ class Dos {
   bool Fail(int error);  // sets the pending result; returns false
   bool FailErrno(int err, bool writing = false);
   bool InjectFault(FileOp kind);  // counts one file operation; true when it must fail
+  void HoldForTest();             // the fault plan's hold: waits for the test's byte
   bool Busy() const { return io_result_ != 0; }
   bool OpenFile(File& f, std::string_view name, int flags, bool text, bool writable);
   /// Resolve for a file operation: a drive or directory that is not there fails it (3, 152).
@@ -192,10 +207,12 @@ class Dos {
   /// A descriptor, or -1 with errno. `seen_regular`: the caller has just seen a regular file
   /// there, so it is not looked at once more before the open.
   int OpenRegular(const std::string& path, int flags, bool seen_regular = false);
-  bool TakeLock(int fd);  // false (error 32) when another program holds the file
+  /// False (error 32) when another program holds the file (for kSave, still after the wait).
+  bool TakeLock(int fd, LockWait wait, std::string* stays_here = nullptr);
   /// Opens path and locks it (unless lock is false), again when the file was replaced in
   /// between; a descriptor, or -1 with the result pending.
-  int OpenLocked(const std::string& path, int flags, bool lock);
+  int OpenLocked(const std::string& path, int flags, bool lock, LockWait wait,
+                 std::string* stays_here = nullptr);
   ReplaceResult RewriteInPlace(int fd, std::string_view bytes);
   bool WriteBeside(const std::string& target, int temp_fd, const std::string& temp,
                    std::string_view bytes);

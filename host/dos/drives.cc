@@ -204,15 +204,34 @@ bool Dos::ResolveForFile(std::string_view name, std::string& path, bool& exists,
 }
 
 bool Dos::SameFile(std::string_view a, std::string_view b) {
-  auto stat_name = [&](std::string_view name, struct stat& st) {
+  // What a name stands for: the file there (links followed), or, where there is none, the
+  // directory it would be made in and its last part.
+  struct Seen {
+    bool ok = false;
+    bool exists = false;
+    struct stat st {};
+    std::string base;
+  };
+  auto see = [&](std::string_view name) {
+    Seen s;
     std::string path;
     bool exists = false;
     int error = 0;
-    return !name.empty() && Resolve(name, path, &exists, &error) && exists &&
-           stat(path.c_str(), &st) == 0;
+    if (name.empty() || !Resolve(name, path, &exists, &error)) return s;
+    if (exists && stat(path.c_str(), &s.st) == 0) {
+      s.ok = s.exists = true;
+      return s;
+    }
+    path = names::FollowLinks(path);  // a link to a file not there yet stands for that file
+    s.base = names::BaseName(path);
+    s.ok = stat(names::DirName(path).c_str(), &s.st) == 0;
+    return s;
   };
-  struct stat sa, sb;
-  return stat_name(a, sa) && stat_name(b, sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  const Seen sa = see(a), sb = see(b);
+  if (!sa.ok || !sb.ok || sa.exists != sb.exists) return false;
+  const bool same_inode = sa.st.st_dev == sb.st.st_dev && sa.st.st_ino == sb.st.st_ino;
+  // Names of files still to be made are the same as DOS would take them: letter case aside.
+  return same_inode && (sa.exists || names::SameIgnoringCase(sa.base, sb.base));
 }
 
 bool Dos::GetDir(char letter, std::string& out) {

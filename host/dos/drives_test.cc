@@ -57,6 +57,11 @@ TEST(DosNames, DosAndHostFormsTakenApart) {
       {"\\LABEL \\X Y ", 0, Start::kDriveRoot, {"LABEL", "X Y"}},
       {"A: \\B", 'A', Start::kRelative, {"B"}},
       {".. \\J", 0, Start::kRelative, {"..", "J"}},
+      // Nor are trailing dots, though "." and ".." keep their meaning.
+      {"DEMO.LBL.", 0, Start::kRelative, {"DEMO.LBL"}},
+      {"DEMO.LBL. .", 0, Start::kRelative, {"DEMO.LBL"}},
+      {"LABELS.\\SHIP1..", 0, Start::kRelative, {"LABELS", "SHIP1"}},
+      {"..\\.\\...\\X.", 0, Start::kRelative, {"..", "...", "X"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -226,9 +231,13 @@ TEST(DosDrives, NamesWithTrailingBlanksAreTheNamesWithout) {
   Machine m({});
   Dos& dos = *m.dos;
   File f;
-  ASSERT_TRUE(dos.OpenText(f, "ser.dat   "));
-  EXPECT_EQ(dos.ReadLine(f, 13), "1000");
-  dos.Close(f);
+  for (const char* name : {"ser.dat   ", "SER.DAT.", "ser.dat. "}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(dos.OpenText(f, name));
+    EXPECT_EQ(dos.ReadLine(f, 13), "1000");
+    dos.Close(f);
+  }
+  EXPECT_TRUE(dos.SameFile("SER.DAT.", "SER.DAT"));
   ASSERT_TRUE(dos.MkDir("LABEL "));
   ASSERT_TRUE(dos.CreateText(f, "LABEL \\NEW.TXT "));
   dos.Close(f);

@@ -30,6 +30,12 @@ struct FaultPlan {
   bool persistent = false;
   bool short_write = false;  // a failing write writes half of its bytes first
   FileOp only = FileOp::kAny;
+  /// Holding a run at one step instead of failing it: operation hold_at (of kind `only`) first
+  /// writes one byte to hold_reached, then waits for one byte on hold_release (the test's
+  /// pipes), and then goes on as usual, so that another station can run meanwhile.
+  long hold_at = -1;
+  int hold_reached = -1;
+  int hold_release = -1;
 
   /// Operation k (of kind `only`) fails once.
   static FaultPlan FailCall(long k, int error, FileOp only = FileOp::kAny) {
@@ -43,6 +49,15 @@ struct FaultPlan {
   static FaultPlan FailFrom(long k, int error, FileOp only = FileOp::kAny) {
     FaultPlan p = FailCall(k, error, only);
     p.persistent = true;
+    return p;
+  }
+  /// Operation k (of kind `only`) waits for the test, as above, and nothing fails.
+  static FaultPlan HoldAt(long k, FileOp only, int reached, int release) {
+    FaultPlan p;
+    p.hold_at = k;
+    p.only = only;
+    p.hold_reached = reached;
+    p.hold_release = release;
     return p;
   }
 };

@@ -33,6 +33,14 @@ struct FileLock {
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
   int fd = -1;
+  /// The file system's kind ("fuse.sshfs", "nfs") when its locks stay on this machine, so
+  /// that a station elsewhere on the same share is not kept out; empty otherwise.
+  std::string stays_here;
 };
+
+/// How a lock that another program holds is met: refused at once (a program working on the
+/// file, such as another station's run), or waited for a while (another station's save of the
+/// file, which lasts milliseconds).
+enum class LockWait { kRefuse, kSave };
 
 }  // namespace host

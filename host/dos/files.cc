@@ -27,9 +27,10 @@ bool Dos::FailErrno(int err, bool writing) {
 bool Dos::InjectFault(FileOp kind) {
   ++op_counts_[static_cast<int>(FileOp::kAny)];
   if (kind != FileOp::kAny) ++op_counts_[static_cast<int>(kind)];
-  if (fault_.fail_at <= 0) return false;
   const bool counted = fault_.only == FileOp::kAny || fault_.only == kind;
   const long n = op_counts_[static_cast<int>(fault_.only)];
+  if (counted && n == fault_.hold_at) HoldForTest();
+  if (fault_.fail_at <= 0) return false;
   bool fail = false;
   if (counted && n == fault_.fail_at) {
     fail = true;
@@ -41,6 +42,14 @@ bool Dos::InjectFault(FileOp kind) {
   }
   if (fail) Fail(fault_.error);
   return fail;
+}
+
+void Dos::HoldForTest() {
+  char byte = 'h';
+  while (write(fault_.hold_reached, &byte, 1) < 0 && errno == EINTR) {
+  }
+  while (read(fault_.hold_release, &byte, 1) < 0 && errno == EINTR) {
+  }
 }
 
 namespace {
@@ -138,7 +147,7 @@ bool Dos::CreateTextLocked(File& f, std::string_view name, FileLock& lock) {
     Unlock(lock);
     return false;
   };
-  if (!TakeLock(f.fd)) return give_up();
+  if (!TakeLock(f.fd, LockWait::kRefuse, &lock.stays_here)) return give_up();
   lock.fd = fcntl(f.fd, F_DUPFD_CLOEXEC, 3);  // the lock belongs to the open file, not to fd
   if (InjectFault(FileOp::kWrite)) return give_up();
   if (ftruncate(f.fd, 0) != 0) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 
 #include "host/dos/dos.h"
 #include "host/dos/file_locks.h"
@@ -11,6 +12,19 @@
 namespace host {
 
 namespace {
+
+constexpr long kLockRetryMs = 10;
+
+long NowMs() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void SleepMs(long ms) {
+  struct timespec ts = {ms / 1000, (ms % 1000) * 1000000};
+  nanosleep(&ts, nullptr);  // a signal ends it early: the next try comes sooner
+}
 
 bool SameInode(int fd, const std::string& path) {
   struct stat a, b;
@@ -24,14 +38,24 @@ FileLock::~FileLock() {
   if (fd >= 0) close(fd);
 }
 
-bool Dos::TakeLock(int fd) {
+bool Dos::TakeLock(int fd, LockWait wait, std::string* stays_here) {
   if (InjectFault(FileOp::kLock)) return false;
+  const long deadline = NowMs() + kSaveLockWaitMs;
+  LockOutcome outcome;
+  while ((outcome = LockOpenFile(fd)) == LockOutcome::kHeldElsewhere && wait == LockWait::kSave &&
+         NowMs() < deadline) {
+    SleepMs(kLockRetryMs);
+  }
   // A file system without locks: the lock is a guard, not a new way to fail.
-  if (LockOpenFile(fd) == LockOutcome::kHeldElsewhere) return Fail(kErrSharingViolation);
+  if (outcome == LockOutcome::kHeldElsewhere) return Fail(kErrSharingViolation);
+  if (stays_here != nullptr) {
+    *stays_here = outcome == LockOutcome::kLocked ? LocksStayHereOn(fd) : std::string();
+  }
   return true;
 }
 
-int Dos::OpenLocked(const std::string& path, int flags, bool lock) {
+int Dos::OpenLocked(const std::string& path, int flags, bool lock, LockWait wait,
+                    std::string* stays_here) {
   for (int attempt = 0;; ++attempt) {
     if (InjectFault(FileOp::kOpen)) return -1;
     int fd = OpenRegular(path, flags);
@@ -40,7 +64,7 @@ int Dos::OpenLocked(const std::string& path, int flags, bool lock) {
       return -1;
     }
     if (!lock) return fd;
-    if (!TakeLock(fd)) {
+    if (!TakeLock(fd, wait, stays_here)) {
       close(fd);
       return -1;
     }
@@ -50,7 +74,7 @@ int Dos::OpenLocked(const std::string& path, int flags, bool lock) {
   }
 }
 
-bool Dos::Lock(std::string_view name, FileLock& lock) {
+bool Dos::Lock(std::string_view name, FileLock& lock, LockWait wait) {
   if (Busy()) return false;
   Unlock(lock);
   if (name.empty()) return Fail(kErrFileNotFound);
@@ -58,7 +82,7 @@ bool Dos::Lock(std::string_view name, FileLock& lock) {
   bool exists = false;
   if (!ResolveForFile(name, path, exists)) return false;
   if (!exists) return Fail(kErrFileNotFound);
-  lock.fd = OpenLocked(path, O_RDWR, true);
+  lock.fd = OpenLocked(path, O_RDWR, true, wait, &lock.stays_here);
   if (lock.fd < 0 && PeekIoResult() == kErrWriteProtected) {
     IoResult();  // a write-protected disk: nobody writes the file, there is nothing to guard
     return true;
@@ -69,6 +93,7 @@ bool Dos::Lock(std::string_view name, FileLock& lock) {
 void Dos::Unlock(FileLock& lock) {
   if (lock.fd >= 0) close(lock.fd);
   lock.fd = -1;
+  lock.stays_here.clear();
 }
 
 }  // namespace host

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 
 namespace host::names {
 
@@ -22,9 +23,13 @@ void SplitParts(std::string_view s, std::vector<std::string>& out) {
     while (i < s.size() && IsSeparator(s[i])) ++i;
     size_t j = i;
     while (j < s.size() && !IsSeparator(s[j])) ++j;
-    // Trailing blanks are no part of a DOS name.
+    // Trailing blanks and dots are no part of a DOS name (DEMO.LBL. is DEMO.LBL), though
+    // "." and ".." stay what they are.
     size_t end = j;
     while (end > i && s[end - 1] == ' ') --end;
+    size_t cut = end;
+    while (cut > i && (s[cut - 1] == ' ' || s[cut - 1] == '.')) --cut;
+    if (cut > i) end = cut;
     if (end > i) {
       std::string part(s.substr(i, end - i));
       if (part != ".") out.push_back(std::move(part));
@@ -67,6 +72,26 @@ std::string JoinPath(const std::string& dir, const std::string& part) {
 std::string BaseName(const std::string& path) {
   size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string DirName(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string FollowLinks(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char buf[PATH_MAX];
+    ssize_t n = readlink(path.c_str(), buf, sizeof buf - 1);
+    if (n <= 0) return path;
+    std::string target(buf, static_cast<size_t>(n));
+    path = target[0] == '/' ? target : DirName(path) + "/" + target;
+  }
+  return path;
 }
 
 namespace {

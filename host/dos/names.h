@@ -31,6 +31,11 @@ EntryLookup FindEntry(const std::string& dir, const std::string& part, std::stri
 std::string JoinPath(const std::string& dir, const std::string& part);
 /// The last part of a host path (all of it when there is no "/").
 std::string BaseName(const std::string& path);
+/// The directory part of a host path ("." when there is none).
+std::string DirName(const std::string& path);
+/// The file a host path stands for once symbolic links at its end are followed (also a link
+/// to a file that does not exist yet).
+std::string FollowLinks(std::string path);
 
 /// The outcome of walking a name's parts down from a directory.
 struct Walked {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -20,34 +21,15 @@ namespace host {
 
 namespace {
 
+using names::DirName;
+using names::FollowLinks;
+
 constexpr char kTemporaryMark[] = ".qx";  // .NAME.qxPID-N-R beside NAME
 // Where locks are missing, a temporary this old is taken for one a killed run left.
 constexpr time_t kStaleAfterSeconds = 600;
 
-std::string DirName(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 std::string TemporaryPrefix(const std::string& target) {
   return "." + names::BaseName(target) + kTemporaryMark;
-}
-
-// The file a name stands for once symbolic links are followed (also a link to a file that does
-// not exist yet), so that the link itself stays.
-std::string FollowLinks(std::string path) {
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char buf[PATH_MAX];
-    ssize_t n = readlink(path.c_str(), buf, sizeof buf - 1);
-    if (n <= 0) return path;
-    std::string target(buf, static_cast<size_t>(n));
-    path = target[0] == '/' ? target : DirName(path) + "/" + target;
-  }
-  return path;
 }
 
 void SyncDirectory(const std::string& dir, int& error) {
@@ -155,10 +137,14 @@ bool NoRoomBeside(int err) {
 
 bool Dos::WriteBeside(const std::string& target, int temp_fd, const std::string& temp,
                       std::string_view bytes) {
+  // The temporary's lock lives in a descriptor of its own until the temporary is renamed or
+  // removed: closed before the rename, it would look stale to another station's clean-up.
+  int lock_fd = fcntl(temp_fd, F_DUPFD_CLOEXEC, 3);
   auto fail = [&](int err) {
     if (err != 0) FailErrno(err, true);
     if (temp_fd >= 0) close(temp_fd);
     unlink(temp.c_str());
+    if (lock_fd >= 0) close(lock_fd);
     return false;
   };
   if (!WriteFd(temp_fd, bytes.data(), bytes.size())) return fail(0);
@@ -183,6 +169,7 @@ bool Dos::WriteBeside(const std::string& target, int temp_fd, const std::string&
   if (close(fd) != 0 && errno != EINTR) return fail(errno);
   if (InjectFault(FileOp::kClose)) return fail(0);
   if (rename(temp.c_str(), target.c_str()) != 0) return fail(errno);
+  if (lock_fd >= 0) close(lock_fd);
   if (InjectFault(FileOp::kClose)) return false;
   int error = 0;
   SyncDirectory(DirName(target), error);
@@ -191,34 +178,52 @@ bool Dos::WriteBeside(const std::string& target, int temp_fd, const std::string&
 }
 
 ReplaceResult Dos::RewriteInPlace(int fd, std::string_view bytes) {
-  // The old bytes first, to put back should the rewrite fail part way.
-  std::string old;
+  // Only the old bytes that the new ones cover (and the byte after them) are kept, to put back
+  // should the rewrite fail part way: the old tail stays on the disk until the new bytes are.
+  struct stat st;
   if (InjectFault(FileOp::kRead)) return ReplaceResult::kCreateFailed;
-  if (lseek(fd, 0, SEEK_SET) < 0) {
+  if (fstat(fd, &st) != 0) {
     FailErrno(errno);
     return ReplaceResult::kCreateFailed;
   }
-  char buf[8192];
-  for (ssize_t n; (n = read(fd, buf, sizeof buf)) != 0;) {
+  const size_t old_size = static_cast<size_t>(st.st_size);
+  const bool shrinks = bytes.size() < old_size;
+  std::string old(std::min(old_size, bytes.size() + 1), '\0');
+  for (size_t got = 0; got < old.size();) {
+    ssize_t n = pread(fd, old.data() + got, old.size() - got, static_cast<off_t>(got));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      FailErrno(errno);
+    if (n <= 0) {
+      if (n < 0)
+        FailErrno(errno);
+      else
+        Fail(kErrReadPastEnd);  // shortened meanwhile by another name of it
       return ReplaceResult::kCreateFailed;
     }
-    old.append(buf, static_cast<size_t>(n));
+    got += static_cast<size_t>(n);
   }
-  auto rewrite = [&](std::string_view with) {
+  // Until the old tail is cut, a Ctrl-Z after the new bytes ends the file for every reader of
+  // DOS text; the suite's records are read no further than their own length.
+  std::string with(bytes);
+  if (shrinks) with += '\x1a';
+  // The bytes at the start, on the disk before the file is cut to size (when cut is asked).
+  auto put = [&](std::string_view what, size_t size, bool cut) {
     if (lseek(fd, 0, SEEK_SET) < 0) return FailErrno(errno, true);
-    if (!WriteFd(fd, with.data(), with.size())) return false;
+    if (!WriteFd(fd, what.data(), what.size())) return false;
     if (InjectFault(FileOp::kWrite)) return false;
-    if (ftruncate(fd, static_cast<off_t>(with.size())) != 0) return FailErrno(errno, true);
+    if (fsync(fd) != 0 && errno != EINVAL) return FailErrno(errno, true);
+    if (!cut) return true;
     if (InjectFault(FileOp::kWrite)) return false;
+    if (ftruncate(fd, static_cast<off_t>(size)) != 0) return FailErrno(errno, true);
     if (fsync(fd) != 0 && errno != EINVAL) return FailErrno(errno, true);
     return true;
   };
-  if (rewrite(bytes)) return ReplaceResult::kReplaced;
+  if (put(with, bytes.size(), shrinks)) return ReplaceResult::kReplaced;
   const int error = IoResult();
-  rewrite(old);
+  // Once the old tail is cut, the file is whole new: there is nothing left to put back.
+  struct stat now;
+  const bool tail_cut = fstat(fd, &now) == 0 && static_cast<size_t>(now.st_size) < old_size;
+  if (!tail_cut) put(old, old_size, true);  // what grew is cut back too
+  IoResult();
   io_result_ = error;
   return ReplaceResult::kWriteFailed;
 }
@@ -244,7 +249,7 @@ ReplaceResult Dos::ReplaceFile(std::string_view name, std::string_view bytes,
       return ReplaceResult::kCreateFailed;
     }
     // Opened for writing as DOS opens it: only the file's own permission counts.
-    old_fd = OpenLocked(target, O_RDWR, held == nullptr || held->fd < 0);
+    old_fd = OpenLocked(target, O_RDWR, held == nullptr || held->fd < 0, LockWait::kSave);
     if (old_fd < 0) return ReplaceResult::kCreateFailed;
     in_place = fstat(old_fd, &st) == 0 && st.st_nlink > 1;  // its other names keep it
   }

@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/dos/dos.h"
@@ -137,6 +139,107 @@ TEST_F(DosReplace, AFailedRewriteInPlaceLeavesTheOldBytes) {
   }
 }
 
+// A run killed at any step of a rewrite in place (every file operation from some point on
+// failing leaves the disk as a kill there would) leaves a file that a reader of DOS text takes
+// for whole old or whole new: a shorter new file ends in a Ctrl-Z until the old tail is cut.
+TEST_F(DosReplace, ARewriteInPlaceKilledAtAnyStepReadsAsWholeOldOrWholeNew) {
+  const std::string old_bytes = "1000000000\r\nan old second line\r\n";
+  struct Case {
+    const char* what;
+    std::string new_bytes;
+  };
+  const Case cases[] = {{"shorter", "2000\r\n"}, {"longer", old_bytes + "and a third\r\n"}};
+  for (const Case& c : cases) {
+    WriteFile(dir_.File("M.SER"), old_bytes);
+    fs::create_hard_link(dir_.File("M.SER"), dir_.File("LINK"));
+    const long start = dos_.FileOperationCount();
+    ASSERT_EQ(dos_.ReplaceFile("M.SER", c.new_bytes), ReplaceResult::kReplaced);
+    const long operations = dos_.FileOperationCount() - start;
+    for (long k = 1; k <= operations + 1; ++k) {
+      SCOPED_TRACE(std::string(c.what) + ", killed at operation " + std::to_string(k));
+      WriteFile(dir_.File("M.SER"), old_bytes);
+      Dos dos;
+      dos.SetFaultPlan(FaultPlan::FailFrom(k, kErrWriteFault));
+      dos.ReplaceFile("M.SER", c.new_bytes);
+      const std::string after = ReadFile(dir_.File("LINK"));
+      const std::string read = after.substr(0, after.find('\x1a'));
+      EXPECT_TRUE(read == old_bytes || read == c.new_bytes) << after;
+    }
+    fs::remove(dir_.File("LINK"));
+  }
+}
+
+// Only the bytes a rewrite in place covers are held to put back: a failure past the first
+// page of a long file still leaves it whole.
+TEST_F(DosReplace, ALongFileRewrittenInPlaceIsPutBackWhole) {
+  std::string old_bytes;
+  for (int i = 0; old_bytes.size() < 300000; ++i) old_bytes += std::to_string(i) + "\r\n";
+  WriteFile(dir_.File("BIG"), old_bytes);
+  fs::create_hard_link(dir_.File("BIG"), dir_.File("BIG.LNK"));
+  for (long k = 1; k <= 3; ++k) {
+    SCOPED_TRACE(k);
+    Dos dos;
+    dos.SetFaultPlan(FaultPlan::FailCall(k, kErrWriteFault, FileOp::kWrite));
+    EXPECT_EQ(dos.ReplaceFile("BIG", "7\r\n"), ReplaceResult::kWriteFailed);
+    EXPECT_EQ(ReadFile(dir_.File("BIG.LNK")), old_bytes);
+  }
+  EXPECT_EQ(dos_.ReplaceFile("BIG", "7\r\n"), ReplaceResult::kReplaced);
+  EXPECT_EQ(ReadFile(dir_.File("BIG.LNK")), "7\r\n");
+}
+
+// Another station's save of the same file (a lock held for milliseconds) is waited for; a
+// program working on the file (the lock of a run) is refused at once.
+TEST_F(DosReplace, AnotherStationsSaveIsWaitedForAndARunIsRefusedAtOnce) {
+  WriteFile(dir_.File("JOB1"), "old job\r\n");
+  Dos saver;
+  FileLock saving;
+  ASSERT_TRUE(saver.Lock("JOB1", saving));
+  std::thread done_saving([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    saver.Unlock(saving);
+  });
+  FileLock mine;
+  EXPECT_FALSE(dos_.Lock("JOB1", mine));
+  EXPECT_EQ(dos_.IoResult(), kErrSharingViolation);
+  EXPECT_EQ(dos_.ReplaceFile("JOB1", "my job\r\n"), ReplaceResult::kReplaced);
+  done_saving.join();
+  EXPECT_EQ(ReadFile(dir_.File("JOB1")), "my job\r\n");
+  ASSERT_TRUE(saver.Lock("JOB1", saving));
+  std::thread done_again([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    saver.Unlock(saving);
+  });
+  EXPECT_TRUE(dos_.Lock("JOB1", mine, LockWait::kSave));
+  done_again.join();
+}
+
+// Two stations creating one new file at the same moment: the first, held between closing its
+// temporary and renaming it, keeps it locked, so the second's clean-up leaves it alone and both
+// saves succeed, the later rename winning.
+TEST_F(DosReplace, ATemporaryStaysLockedUntilItIsRenamed) {
+  int reached[2], release[2];
+  ASSERT_EQ(pipe(reached), 0);
+  ASSERT_EQ(pipe(release), 0);
+  ReplaceResult first_result = ReplaceResult::kCreateFailed;
+  std::thread first([&] {
+    Dos dos;
+    // Committing a replacement: flushed, closed, renamed; held before the rename.
+    dos.SetFaultPlan(FaultPlan::HoldAt(3, FileOp::kClose, reached[1], release[0]));
+    first_result = dos.ReplaceFile("NEW.SER", "1\r\n");
+  });
+  char c;
+  ASSERT_EQ(read(reached[0], &c, 1), 1);
+  EXPECT_EQ(Entries(dir_.path()).size(), 1u) << "the first's temporary";
+  EXPECT_EQ(dos_.ReplaceFile("NEW.SER", "2\r\n"), ReplaceResult::kReplaced);
+  EXPECT_EQ(ReadFile(dir_.File("NEW.SER")), "2\r\n");
+  ASSERT_EQ(write(release[1], "go", 1), 1);
+  first.join();
+  EXPECT_EQ(first_result, ReplaceResult::kReplaced);
+  EXPECT_EQ(ReadFile(dir_.File("NEW.SER")), "1\r\n");
+  EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"NEW.SER"});
+  for (int fd : {reached[0], reached[1], release[0], release[1]}) close(fd);
+}
+
 TEST_F(DosReplace, TemporariesThatAKilledRunLeftAreRemoved) {
   WriteFile(dir_.File("M.SER"), "1\r\n");
   WriteFile(dir_.File(".M.SER.qx4242-1-17"), "left by a killed run");
@@ -221,7 +324,7 @@ TEST_F(DosReplace, AFileAnotherStationHoldsIsRefusedWith32AndLeftUntouched) {
   EXPECT_EQ(ReadFile(dir_.File("RUN.DAT")), "held\r\n");
 }
 
-TEST_F(DosReplace, SameFileSeesThroughCaseLinksAndOtherNames) {
+TEST_F(DosReplace, SameFileSeesThroughCaseLinksAndOtherNamesAndFilesNotThereYet) {
   WriteFile(dir_.File("L.LBL"), "label");
   WriteFile(dir_.File("sub/OTHER"), "other");
   fs::create_symlink("L.LBL", dir_.File("link"));
@@ -239,6 +342,17 @@ TEST_F(DosReplace, SameFileSeesThroughCaseLinksAndOtherNames) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(dos_.SameFile(c.name, "L.LBL"), c.same);
+  }
+  // A file not there yet is the one the other name would make: by where it would be made.
+  fs::create_symlink("NEW.JOB", dir_.File("pending"));
+  const Case missing[] = {
+      {"NEW.JOB", true},         {"new.job", true}, {"NEW.JOB.", true},
+      {"sub/../NEW.JOB ", true}, {"pending", true}, {"sub/NEW.JOB", false},
+      {"NEW.JO", false},         {"L.LBL", false},  {"none/NEW.JOB", false},
+  };
+  for (const Case& c : missing) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(dos_.SameFile(c.name, "new.JOB"), c.same);
   }
   EXPECT_EQ(dos_.PeekIoResult(), 0);
 }

@@ -35,6 +35,8 @@ constexpr char kErrorFdVariable[] = "QX_DOS_ERROR_FD";
 constexpr char kKeysVariable[] = "QX_DOS_KEYS";
 // The descriptor a runner gets for its start-failure report.
 constexpr int kRunnerErrorFd = 3;
+// The lowest descriptor number a lock kept by the child is given.
+constexpr int kKeptFdFloor = 10;
 
 bool Executable(const std::string& path) {
   struct stat st;
@@ -135,6 +137,14 @@ struct ChildStart {
     for (int target : targets) posix_spawn_file_actions_adddup2(&actions, fd, target);
     handed.push_back(fd);
   }
+  // The child gets the open file of fd, open across its exec, at a number clear of those the
+  // child is handed (our own fd stays close-on-exec).
+  void Keep(int fd) {
+    const int high = fcntl(fd, F_DUPFD_CLOEXEC, kKeptFdFloor);
+    if (high < 0) return;
+    posix_spawn_file_actions_adddup2(&actions, high, high);
+    handed.push_back(high);
+  }
   void CloseHanded() {
     for (int fd : handed) close(fd);
     handed.clear();
@@ -187,14 +197,26 @@ int WaitFor(pid_t pid) {
   return status;
 }
 
-// The child has the terminal, and Ctrl-C is its own (as with system()).
+// The child has the terminal, and Ctrl-C is its own (as with system()). An ending signal sent
+// to us meanwhile is passed on to it; once it has ended, we end by that signal too.
 int RunOnTerminal(Console& con, const ProgramPlan& plan, ChildStart& child, int& status) {
   con.Suspend();
   tty::IgnoreBreakSignals(true);
+  sigset_t ending, old;
+  sigemptyset(&ending);
+  sigaddset(&ending, SIGTERM);
+  sigaddset(&ending, SIGHUP);
+  sigprocmask(SIG_BLOCK, &ending, &old);  // until the child they go to is known
   pid_t pid = -1;
   const int error = Spawn(plan.argv, child, pid);
-  if (error == kErrNone) status = WaitFor(pid);
+  if (error == kErrNone) tty::PassEndingSignalsTo(pid);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  if (error == kErrNone) {
+    status = WaitFor(pid);
+    tty::PassEndingSignalsTo(0);
+  }
   tty::IgnoreBreakSignals(false);
+  if (const int signo = tty::TakeEndingSignal(); signo != 0) tty::EndBySignal(signo);
   con.Resume();
   return error;
 }
@@ -438,11 +460,12 @@ int PlanProgram(Dos& dos, std::string_view program, std::string_view tail, Progr
 }
 
 int Dos::StartProgram(Console& con, std::string_view program, std::string_view tail,
-                      int* exit_status) {
+                      int* exit_status, const FileLock* kept) {
   ProgramPlan plan;
   int error = PlanProgram(*this, program, tail, plan);
   if (error != kErrNone) return error;
   ChildStart child(ChildEnvironment());
+  if (kept != nullptr && kept->fd >= 0) child.Keep(kept->fd);
   int status = 0;
   switch (plan.via) {
     case ProgramPlan::Via::kDirect:

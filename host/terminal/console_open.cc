@@ -19,20 +19,21 @@ bool MonoFromEnv() {
   return s != nullptr && std::strcmp(s, "1") == 0;
 }
 
-// The screen is laid over the terminal so that its cursor is the terminal's: the program goes
-// on where the shell (or a child program) left the cursor, and nothing is drawn until it writes.
-// Where that is comes with the answer to the cursor query, taken when first needed.
-void SendCursorQuery(Console::Impl& c) {
+// Asks where the terminal's cursor is; the answer is taken when first needed.
+void AskForTheCursor(Console::Impl& c) {
   const bool asked = tty::WriteAll(c.out_fd, "\x1b[6n");
   c.answer_due_ms = tty::NowMs() + (asked ? kCursorQueryMs : 0);
   c.decoder.cursor_report_due = true;
   c.query_unsent = false;
 }
 
+// The screen is laid over the terminal so that its cursor is the terminal's: the program goes
+// on where the shell (or a child program) left the cursor, and nothing is drawn until it writes.
+// Not asking now leaves the question until something needs the answer.
 void LayOverTerminal(Console::Impl& c, bool ask_now = true) {
   tty::WindowSize(c.out_fd, c.view.term_cols, c.view.term_rows);
   if (ask_now) {
-    SendCursorQuery(c);
+    AskForTheCursor(c);
   } else {
     c.query_unsent = true;
   }
@@ -71,7 +72,7 @@ void AwaitCursorAnswer(Console::Impl& c, int& col, int& row) {
 // The answer to the cursor query (see LayOverTerminal), or the bottom-left corner when none
 // came in time.
 void TakeCursorAnswer(Console::Impl& c) {
-  if (c.query_unsent) SendCursorQuery(c);
+  if (c.query_unsent) AskForTheCursor(c);
   int col = 1, row = c.view.term_rows;
   AwaitCursorAnswer(c, col, row);
   row = std::clamp(row, 1, c.view.term_rows);
@@ -85,8 +86,11 @@ void TakeCursorAnswer(Console::Impl& c) {
     c.screen.cursor_col = c.shown.cursor_col = std::min(col, kScreenCols);
     c.screen.cursor_row = c.shown.cursor_row = row - c.view.origin_row + 1;
   }
+  // The shell's lines end above the cursor's row, or with it when it is not at its start.
+  if (c.others_unknown) c.view.free_row = col > 1 ? row + 1 : row;
   c.cursor_unknown = false;
   c.origin_unknown = false;
+  c.others_unknown = false;
 }
 
 }  // namespace
@@ -104,7 +108,7 @@ void NeedScreenCursor(Console::Impl& c) {
 }
 
 void NeedView(Console::Impl& c) {
-  if (c.origin_unknown) TakeCursorAnswer(c);
+  if (c.origin_unknown || c.others_unknown) TakeCursorAnswer(c);
 }
 
 void CursorPlaced(Console::Impl& c) {
@@ -136,9 +140,11 @@ void TakeTerminal(Console::Impl& c, bool after_child) {
     c.view.notice = false;
   } else {
     // The terminal's content is unknown now (and its size may have changed): the whole view
-    // is painted anew.
+    // is painted anew, below what the shell wrote meanwhile.
     tty::TakeResizeSignal();
     TakeWindowSize(c);
+    AskForTheCursor(c);
+    c.others_unknown = true;
     c.view.pen = -1;
     c.view.cursor_visible = true;
   }

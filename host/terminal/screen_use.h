@@ -15,6 +15,10 @@ struct ScreenUse {
   /// the cursor below the drawing at the end); otherwise a line program, written at the cursor
   /// in the terminal's own colours.
   bool full_screen = false;
+  /// Shows the PC's own colours (a colour editor, the label program's screen): as RGB where
+  /// the terminal takes 24-bit colour, the nearest of 256 where it has 256; on 8 or 16 colours
+  /// (and the Linux console, whose palette is the PC's) as indexes into the terminal's palette.
+  bool pc_colours = false;
 };
 
 }  // namespace host

@@ -13,15 +13,59 @@ namespace {
 constexpr int kAnsiOfDos[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr uint8_t kPlainAttr = 0x07;
 
+// The PC's 16 colours as its colour adapter shows them (brown is dark yellow with its green
+// halved).
+constexpr uint32_t kPcRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                 0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+// The colour of palette entry n (16..255) of a 256-colour terminal: a 6 x 6 x 6 cube, then 24
+// greys. Entries 0..15 are the user's theme and are never chosen.
+constexpr uint32_t Rgb256(int n) {
+  constexpr int kLevels[6] = {0x00, 0x5F, 0x87, 0xAF, 0xD7, 0xFF};
+  if (n >= 232) {
+    const uint32_t grey = static_cast<uint32_t>(8 + 10 * (n - 232));
+    return grey << 16 | grey << 8 | grey;
+  }
+  const int c = n - 16;
+  return static_cast<uint32_t>(kLevels[c / 36]) << 16 |
+         static_cast<uint32_t>(kLevels[c / 6 % 6]) << 8 | static_cast<uint32_t>(kLevels[c % 6]);
+}
+
+constexpr int Nearest256(uint32_t rgb) {
+  int best = 16;
+  long best_distance = -1;
+  for (int n = 16; n < 256; ++n) {
+    long d = 0;
+    for (int shift : {16, 8, 0}) {
+      const long delta =
+          static_cast<long>((rgb >> shift) & 0xFF) - static_cast<long>((Rgb256(n) >> shift) & 0xFF);
+      d += delta * delta;
+    }
+    if (best_distance < 0 || d < best_distance) best = n, best_distance = d;
+  }
+  return best;
+}
+
+constexpr std::array<int, 16> kPcOn256 = [] {
+  std::array<int, 16> t{};
+  for (int i = 0; i < 16; ++i) t[i] = Nearest256(kPcRgb[i]);
+  return t;
+}();
+
+// A colour the pen sets: -1 the terminal's default, 0..255 a palette index, kRgbColour + n the
+// PC's colour n as 24-bit RGB.
+constexpr int kRgbColour = 256;
+
 struct Pen {
-  int fg = -1;  // colour number for setaf, -1 for the terminal's default
-  int bg = -1;  // for setab
+  int fg = -1;
+  int bg = -1;
   bool bold = false;
   bool blink = false;
   bool reverse = false;
 };
 
-Pen PenOf(uint8_t attr, const TermCaps& caps, bool explicit_colours) {
+Pen PenOf(uint8_t attr, const TermCaps& caps, Palette palette) {
   const int fg = attr & 0x0F;
   const int bg = (attr >> 4) & 0x07;
   Pen p;
@@ -31,6 +75,17 @@ Pen PenOf(uint8_t attr, const TermCaps& caps, bool explicit_colours) {
     p.reverse = bg != 0;
     return p;
   }
+  if (palette == Palette::kRgb) {
+    p.fg = kRgbColour + fg;
+    p.bg = kRgbColour + bg;
+    return p;
+  }
+  if (palette == Palette::k256) {
+    p.fg = kPcOn256[fg];
+    p.bg = kPcOn256[bg];
+    return p;
+  }
+  const bool explicit_colours = palette != Palette::kTheme;
   auto colour = [&caps](int dos) { return caps.pc_colour_order ? dos : kAnsiOfDos[dos]; };
   const bool bright = (fg & 8) != 0;
   if (bright && caps.colors >= 16) {
@@ -43,7 +98,14 @@ Pen PenOf(uint8_t attr, const TermCaps& caps, bool explicit_colours) {
   return p;
 }
 
-// The strings that set the colours (0..15), each filled in once: a colourful screen changes
+// Whether a blank drawn in pen `from` looks as one drawn in `to`: only the background shows
+// (and blink, which some consoles show as a bright background).
+bool BlankLooksAlike(const Pen& from, const Pen& to) {
+  return from.bg == to.bg && from.reverse == to.reverse && from.blink == to.blink &&
+         (!to.reverse || (from.fg == to.fg && from.bold == to.bold));
+}
+
+// The strings that set the palette's colours, each filled in once: a colourful screen changes
 // colour a thousand times.
 class ColourStrings {
  public:
@@ -53,15 +115,15 @@ class ColourStrings {
   const std::string& Background(int n) { return Get(bg_, caps_.setab, n); }
 
  private:
-  const std::string& Get(std::array<std::optional<std::string>, 16>& made, const std::string& cap,
+  const std::string& Get(std::array<std::optional<std::string>, 256>& made, const std::string& cap,
                          int n) {
-    std::optional<std::string>& s = made[static_cast<size_t>(n) & 15];
+    std::optional<std::string>& s = made[static_cast<size_t>(n) & 255];
     if (!s) s = FormatCapability(cap, n);
     return *s;
   }
 
   const TermCaps& caps_;
-  std::array<std::optional<std::string>, 16> fg_, bg_;
+  std::array<std::optional<std::string>, 256> fg_, bg_;
 };
 
 // What takes the terminal from pen `from` to pen `to` when `to` only adds to it.
@@ -76,22 +138,56 @@ std::string PenAdditions(const Pen& from, const Pen& to, ColourStrings& colours)
   return s;
 }
 
-std::string FullSgr(uint8_t attr, ColourStrings& colours, bool explicit_colours) {
-  return colours.caps().sgr0 +
-         PenAdditions(Pen{}, PenOf(attr, colours.caps(), explicit_colours), colours);
+// The PC's own colours go to terminals of 256 colours or more, which all take ECMA-48's SGR
+// with xterm's colour forms (terminfo has no string for RGB, nor for turning one attribute
+// off): one sequence for the whole change.
+std::string ComposedPenChange(const Pen* from, const Pen& to) {
+  std::string params;
+  auto add = [&params](const std::string& p) {
+    if (!params.empty()) params += ';';
+    params += p;
+  };
+  auto colour = [](const char* sgr, int code) {
+    if (code < kRgbColour) return std::string(sgr) + ";5;" + std::to_string(code);
+    const uint32_t rgb = kPcRgb[code - kRgbColour];
+    return std::string(sgr) + ";2;" + std::to_string(rgb >> 16) + ";" +
+           std::to_string((rgb >> 8) & 0xFF) + ";" + std::to_string(rgb & 0xFF);
+  };
+  const Pen none;
+  if (from == nullptr) {
+    add("0");
+    from = &none;
+  }
+  if (from->bold && !to.bold) add("22");
+  if (from->blink && !to.blink) add("25");
+  if (from->reverse && !to.reverse) add("27");
+  if (to.bold && !from->bold) add("1");
+  if (to.blink && !from->blink) add("5");
+  if (to.reverse && !from->reverse) add("7");
+  if (to.fg != from->fg) add(colour("38", to.fg));
+  if (to.bg != from->bg) add(colour("48", to.bg));
+  return params.empty() ? std::string() : "\x1b[" + params + "m";
 }
 
-std::string PenChange(int from_attr, uint8_t to_attr, ColourStrings& colours,
-                      bool explicit_colours) {
+bool Composed(Palette palette) { return palette == Palette::k256 || palette == Palette::kRgb; }
+
+std::string FullSgr(uint8_t attr, ColourStrings& colours, Palette palette) {
+  const Pen to = PenOf(attr, colours.caps(), palette);
+  if (Composed(palette)) return ComposedPenChange(nullptr, to);
+  return colours.caps().sgr0 + PenAdditions(Pen{}, to, colours);
+}
+
+std::string PenChange(int from_attr, uint8_t to_attr, ColourStrings& colours, Palette palette) {
   const TermCaps& caps = colours.caps();
-  if (from_attr < 0) return FullSgr(to_attr, colours, explicit_colours);
-  const Pen from = PenOf(static_cast<uint8_t>(from_attr), caps, explicit_colours);
-  const Pen to = PenOf(to_attr, caps, explicit_colours);
+  if (from_attr < 0) return FullSgr(to_attr, colours, palette);
+  const Pen from = PenOf(static_cast<uint8_t>(from_attr), caps, palette);
+  const Pen to = PenOf(to_attr, caps, palette);
+  if (Composed(palette)) return ComposedPenChange(&from, to);
   // terminfo turns attributes off, and colours back to the default, only all at once (sgr0).
   const bool drops = (from.bold && !to.bold) || (from.blink && !to.blink) ||
                      (from.reverse && !to.reverse) || (from.fg >= 0 && to.fg < 0) ||
                      (from.bg >= 0 && to.bg < 0);
-  return drops ? FullSgr(to_attr, colours, explicit_colours) : PenAdditions(from, to, colours);
+  return drops ? FullSgr(to_attr, colours, palette) : PenAdditions(from, to, colours);
 }
 
 // n cursor steps: the single step repeated or the counted form (where the terminal has one),
@@ -134,11 +230,11 @@ int LastShown(const TermView& v) { return std::min(kScreenRows, v.term_rows - v.
 
 class Painter {
  public:
-  Painter(const TermCaps& caps, bool explicit_colours, TermView& view, std::string& out)
-      : caps_(caps), explicit_(explicit_colours), view_(view), out_(out), colours_(caps) {}
+  Painter(const TermCaps& caps, Palette palette, TermView& view, std::string& out)
+      : caps_(caps), palette_(palette), view_(view), out_(out), colours_(caps) {}
 
   const TermCaps& caps() const { return caps_; }
-  bool explicit_colours() const { return explicit_; }
+  Palette palette() const { return palette_; }
   TermView& view() { return view_; }
   std::string& out() { return out_; }
 
@@ -151,7 +247,7 @@ class Painter {
 
   void SetPen(uint8_t attr) {
     if (view_.pen == attr) return;
-    out_ += PenChange(view_.pen, attr, colours_, explicit_);
+    out_ += PenChange(view_.pen, attr, colours_, palette_);
     view_.pen = attr;
   }
 
@@ -162,7 +258,12 @@ class Painter {
   }
 
   void Put(const Cell& c) {
-    SetPen(c.attr);
+    // A blank shows only its background: the pen there is may draw it if that is the same.
+    if (view_.pen < 0 || !IsBlank(c.ch) ||
+        !BlankLooksAlike(PenOf(static_cast<uint8_t>(view_.pen), caps_, palette_),
+                         PenOf(c.attr, caps_, palette_))) {
+      SetPen(c.attr);
+    }
     AppendGlyph(out_, c.ch, caps_.utf8);
     Advance();
   }
@@ -192,13 +293,21 @@ class Painter {
     EraseBelow();
   }
 
-  // Erases from the cursor's row to the terminal's last row.
+  // Erases from the cursor's row to the terminal's last row. Never the whole screen at once
+  // from its first row: tmux and VTE take that for "the screen was cleared" and keep a copy of
+  // it in their scrollback.
   void EraseBelow() {
-    if (!caps_.ed.empty()) {
+    const int col = view_.cursor_col, row = view_.cursor_row;
+    if (!caps_.ed.empty() && (row > 1 || view_.term_rows == 1)) {
       out_ += caps_.ed;
       return;
     }
-    const int col = view_.cursor_col, row = view_.cursor_row;
+    if (!caps_.ed.empty()) {
+      out_ += caps_.el;
+      MoveTo(col, 2);
+      out_ += caps_.ed;
+      return;
+    }
     for (int r = row; r <= view_.term_rows; ++r) {
       MoveTo(col, r);
       out_ += caps_.el;
@@ -235,7 +344,7 @@ class Painter {
   }
 
   const TermCaps& caps_;
-  bool explicit_;
+  Palette palette_;
   TermView& view_;
   std::string& out_;
   ColourStrings colours_;
@@ -245,7 +354,7 @@ class Painter {
 // attribute 7 where that is what the terminal then shows, else cells it must paint when touched
 // (a full-screen program's black is not the theme's background on a terminal without bce).
 void MarkErased(CellScreen& prev, int row, const Painter& painter) {
-  const bool blank = !painter.explicit_colours() || painter.caps().bce;
+  const bool blank = painter.palette() == Palette::kTheme || painter.caps().bce;
   for (int col = 1; col <= kScreenCols; ++col) {
     const int i = (row - 1) * kScreenCols + col - 1;
     prev.cells[i] = Cell{' ', kPlainAttr};
@@ -288,7 +397,8 @@ void PaintRow(Painter& painter, const CellScreen& prev, const CellScreen& next, 
       }
       const bool tail = j > cols;
       no_tail_before = j;
-      const bool erases_in_attr = caps.bce || (!painter.explicit_colours() && (attr & 0x70) == 0);
+      const bool erases_in_attr =
+          caps.bce || (painter.palette() == Palette::kTheme && (attr & 0x70) == 0);
       if (tail && dirty > 3 && erases_in_attr) {
         painter.MoveTo(col, trow);
         painter.EraseLine(attr);
@@ -339,17 +449,43 @@ int FollowingOrigin(const TermView& v, int cursor_row) {
   return std::min(1, v.term_rows - cursor_row + 1);
 }
 
+// Whether the cursor's row is on the terminal with the view where it is.
+bool CursorShown(const TermView& v, int cursor_row) {
+  const int crow = v.origin_row + cursor_row - 1;
+  return crow >= 1 && crow <= v.term_rows;
+}
+
 // Where the view goes when it is painted anew: where it was if it still fits the terminal;
 // else on a terminal of 25 rows or more at its bottom (where a terminal keeps its last rows
-// when it shrinks or brings rows back from its scrollback when it grows); else around the
-// cursor, with the rows above it that fit.
+// when it shrinks or brings rows back from its scrollback when it grows); else where it was if
+// it still shows the cursor and fills the terminal (the rows above are in the scrollback
+// already), or around the cursor, with the rows above it that fit.
 void PlaceView(TermView& v, int cursor_row) {
   if (v.origin_row >= 1 && v.origin_row + kScreenRows - 1 <= v.term_rows) return;
   if (v.term_rows >= kScreenRows) {
     v.origin_row = v.term_rows - kScreenRows + 1;
-  } else {
+  } else if (v.origin_row > 1 || v.origin_row + kScreenRows - 1 < v.term_rows ||
+             !CursorShown(v, cursor_row)) {
     v.origin_row = FollowingOrigin(v, cursor_row);
   }
+}
+
+// Others wrote on the terminal's rows above view.free_row (a shell, while the program was
+// stopped): the terminal scrolls them up, as rows that leave the view go, into its scrollback
+// where it has to, and the view is placed below them.
+void MoveBelowOthers(Painter& painter) {
+  TermView& view = painter.view();
+  const int free = std::min(view.free_row, view.term_rows + 1);
+  view.free_row = 0;
+  if (free <= 1) return;
+  const int needed = std::min(view.term_rows, kScreenRows);
+  const int scroll = std::max(0, needed - (view.term_rows - free + 1));
+  painter.ResetPen();
+  for (int k = 0; k < scroll; ++k) {
+    painter.MoveTo(1, view.term_rows);
+    painter.out() += painter.caps().ind;
+  }
+  view.origin_row = free - scroll;
 }
 
 // Whether painting every cell the view shows covers the whole terminal.
@@ -484,9 +620,15 @@ std::vector<std::string> Wrap(const std::string& text, int width) {
 
 }  // namespace
 
-std::string FullSgr(uint8_t attr, const TermCaps& caps, bool explicit_colours) {
+std::string FullSgr(uint8_t attr, const TermCaps& caps, Palette palette) {
   ColourStrings colours(caps);
-  return FullSgr(attr, colours, explicit_colours);
+  return FullSgr(attr, colours, palette);
+}
+
+Palette PaletteFor(const TermCaps& caps, const ScreenUse& use) {
+  if (use.pc_colours && caps.rgb && caps.colors >= 8) return Palette::kRgb;
+  if (use.pc_colours && caps.colors >= 256) return Palette::k256;
+  return use.full_screen || use.pc_colours ? Palette::kIndexes : Palette::kTheme;
 }
 
 int OriginForCursor(int cursor_row, int /*term_rows*/) {
@@ -513,14 +655,18 @@ std::vector<std::string> NoticeLines(const ScreenUse& use, int term_cols, int te
 std::string RenderFrame(const CellScreen& prev_in, const CellScreen& next, const TermCaps& caps,
                         TermView& view, const ScreenUse& use) {
   std::string out;
-  Painter painter(caps, use.full_screen, view, out);
+  Painter painter(caps, PaletteFor(caps, use), view, out);
   if (!ViewFits(view, use)) {
-    if (!view.notice || view.repaint) PaintNotice(painter, use);
+    if (!view.notice || view.repaint) {
+      MoveBelowOthers(painter);
+      PaintNotice(painter, use);
+    }
     view.notice = true;
     view.repaint = false;
     return out;
   }
   if (view.notice || view.repaint) {
+    MoveBelowOthers(painter);
     PlaceView(view, next.cursor_row);
     PaintAnew(painter, next);
     return out;
@@ -531,11 +677,15 @@ std::string RenderFrame(const CellScreen& prev_in, const CellScreen& next, const
     if (row < FirstShown(view) || row > LastShown(view)) MarkErased(prev, row, painter);
   }
   Scroll(painter, prev, next.scrolls - prev_in.scrolls);
-  const int origin =
-      view.term_rows >= kScreenRows ? view.origin_row : FollowingOrigin(view, next.cursor_row);
+  // The view moves only when the cursor leaves it: a move back over a wrap and out again
+  // scrolls nothing, and no row goes into the terminal's scrollback twice.
+  const int origin = view.term_rows >= kScreenRows || CursorShown(view, next.cursor_row)
+                         ? view.origin_row
+                         : FollowingOrigin(view, next.cursor_row);
   if (origin > view.origin_row) {
-    // Up (a cleared screen, a move back over a wrap): the terminal scrolls down, the rows below
-    // the cursor fall off its bottom, and the rows that come in at the top are painted.
+    // Up (a cleared screen, a move back over a wrap from the top row): the terminal scrolls
+    // down, the rows below the cursor fall off its bottom, and the rows that come in at the top
+    // are painted.
     const int up = origin - view.origin_row;
     if (up >= view.term_rows || caps.ri.empty()) {
       view.origin_row = origin;
@@ -566,7 +716,7 @@ std::string RenderFrame(const CellScreen& prev_in, const CellScreen& next, const
 std::string LeaveTerminal(const CellScreen& s, const TermCaps& caps, TermView& view,
                           const ScreenUse& use) {
   std::string out;
-  Painter painter(caps, use.full_screen, view, out);
+  Painter painter(caps, PaletteFor(caps, use), view, out);
   if (view.notice) {
     WriteScreenAsText(painter, s, use.full_screen);
     return out;

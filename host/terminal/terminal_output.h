@@ -2,18 +2,23 @@
 // bring the terminal up to date. Pure, so that tests and benchmarks can measure it.
 //
 // The 80 x 25 screen is a window on the terminal: screen row r is terminal row origin_row + r - 1.
-// On a terminal of fewer than 25 rows the view follows the cursor: its row and the rows above it
-// that fit are shown. When the cursor goes down the terminal scrolls up (the rows that leave go
-// to its scrollback, as a line program's output does); when it goes back up (a cleared screen,
-// a move back over a wrap) the terminal scrolls down and the rows that come back are painted. A
-// terminal too small for the program (under 80 columns or under ScreenUse::min_rows) shows a notice
-// naming the size needed instead, until it is large enough again. After a resize nothing the
-// terminal shows is trusted: the whole view is painted anew.
+// On a terminal of fewer than 25 rows the view follows the cursor: when the cursor leaves it,
+// its row and the rows above it that fit are shown. When the cursor goes down the terminal
+// scrolls up (the rows that leave go to its scrollback, as a line program's output does); when
+// it goes back up (a cleared screen) the terminal scrolls down and the rows that come back are
+// painted. A terminal too small for the program (under 80 columns or under ScreenUse::min_rows)
+// shows a notice naming the size needed instead, until it is large enough again. After a resize
+// nothing the terminal shows is trusted: the whole view is painted anew, and after others wrote
+// on the terminal (a shell, while the program was stopped) below what they wrote. The terminal
+// is never erased from its first row down at once, which some terminals keep a copy of in their
+// scrollback: every row the program wrote goes there once.
 //
 // Cells the program has not touched are never painted, so whatever the terminal showed before
 // stays. A line program's attribute 7 (light grey on black) is drawn in the terminal's own
 // default colours, and so are a grey foreground and a black background; a full-screen program's
-// cells always get their own colours, whatever the terminal's theme.
+// cells always get their own colours, whatever the terminal's theme, and a program that shows
+// the PC's own colours gets them as the PC showed them where the terminal has more than 16
+// (its palette's 0..15 are the user's, and xterm's brown is olive).
 #pragma once
 
 #include <string>
@@ -31,6 +36,7 @@ namespace host {
 struct TermCaps {
   bool utf8 = true;  // PC characters as Unicode glyphs, else ASCII stand-ins
   int colors = 256;  // fewer than 8: bold, reverse and blink only; 16 or more: bright colours
+  bool rgb = false;  // takes 24-bit colours (COLORTERM, or the entry's RGB or Tc)
   bool bce = true;   // erasing fills with the current background
   std::string cup = "\x1b[%i%p1%d;%p2%dH";  // row, column from 0
   std::string home = "\x1b[H";
@@ -64,6 +70,9 @@ struct TermView {
   /// next frame paints the whole view anew.
   bool repaint = false;
   bool notice = false;  // the terminal shows the too-small notice, not the screen
+  /// Others wrote on the terminal's rows above this one (a shell, while the program was
+  /// stopped): the next repaint first moves the view below them (0: nobody did).
+  int free_row = 0;
 };
 
 /// Whether the terminal is large enough for the program.
@@ -85,9 +94,20 @@ std::string LeaveTerminal(const CellScreen& s, const TermCaps& caps, TermView& v
 /// The notice of a terminal too small for the program, fitted to its width and rows.
 std::vector<std::string> NoticeLines(const ScreenUse& use, int term_cols, int term_rows);
 
-/// The terminal's pen for an attribute, from scratch (sgr0 first); with explicit colours even
-/// light grey and black are sent as colours, not as the terminal's defaults.
-std::string FullSgr(uint8_t attr, const TermCaps& caps, bool explicit_colours = false);
+/// How the PC's colours reach the terminal.
+enum class Palette {
+  kTheme,    // a line program's: light grey and black are the terminal's own default colours
+  kIndexes,  // every colour sent, as an index into the terminal's palette of 8 or 16
+  k256,      // the PC's own colours, the nearest of a 256-colour palette's fixed entries
+  kRgb,      // the PC's own colours, as 24-bit RGB
+};
+/// The palette a program's cells are drawn in on this terminal: the PC's own colours where the
+/// program asks for them and the terminal has more than 16, else indexes into its palette (a
+/// full-screen program's all explicit).
+Palette PaletteFor(const TermCaps& caps, const ScreenUse& use);
+
+/// The terminal's pen for an attribute, from scratch (sgr0 first).
+std::string FullSgr(uint8_t attr, const TermCaps& caps, Palette palette = Palette::kTheme);
 
 /// The origin that puts the terminal cursor (row from 1) inside the screen: the highest window
 /// holding it.

@@ -10,6 +10,7 @@
 #include "host/terminal/cell_screen.h"
 #include "host/terminal/cp437.h"
 #include "host/terminal/tty.h"
+#include "host/testing/scoped_env.h"
 #include "host/testing/terminal_emulator.h"
 
 namespace host {
@@ -17,18 +18,31 @@ namespace {
 
 constexpr int kAnsiOfDos[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-// The strings of a terminfo entry, as the console takes them at start.
+// The strings of a terminfo entry, as the console takes them at start (in whatever terminal
+// the tests run).
 TermCaps CapsOf(const char* term) {
+  testing::ScopedEnv colorterm("COLORTERM", nullptr);
   tty::TerminalInfo info = tty::LoadTerminalInfo(term);
   EXPECT_TRUE(info.found) << term;
   return info.caps;
 }
 
+// The PC's colours as RGB, and the nearest of xterm's 256-colour palette (16 is 000000, 19
+// 0000AF, 130 AF5F00, 248 A8A8A8, 240 585858, 231 FFFFFF, ...). libvterm's cube is not
+// xterm's, so the index is what is compared there.
+constexpr uint32_t kPcRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                 0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+constexpr int kPcOn256[16] = {16,  19, 34, 37, 124, 127, 130, 248,
+                              240, 63, 83, 87, 203, 207, 227, 231};
+
 // Every touched cell of the screen that the view shows as the emulator shows it: glyph,
 // colours (or, without colours, bold and reverse), blink, and the cursor where the program has
-// it. A full-screen program's cells have colours of their own, never the terminal's defaults.
+// it. A blank shows only its background. In the palette's colours: a full-screen program's
+// never the terminal's defaults, the PC's own as the PC showed them.
 void ExpectShown(const testing::Emulator& e, const CellScreen& s, const TermCaps& caps,
-                 const TermView& view = TermView{}, bool explicit_colours = false) {
+                 const TermView& view = TermView{}, Palette palette = Palette::kTheme) {
+  const bool explicit_colours = palette != Palette::kTheme;
   for (int row = 1; row <= kScreenRows; ++row) {
     const int trow = view.origin_row + row - 1;
     if (trow < 1 || trow > e.rows()) continue;
@@ -47,23 +61,36 @@ void ExpectShown(const testing::Emulator& e, const CellScreen& s, const TermCaps
       const int fg = want.attr & 0x0F;
       const int bg = (want.attr >> 4) & 7;
       const bool bright = (fg & 8) != 0;
-      if ((got.attrs.blink != 0) != ((want.attr & 0x80) != 0)) return fail("blink");
+      const bool blank = want.ch == ' ' || want.ch == 0 || want.ch == 255;
+      if (!blank && (got.attrs.blink != 0) != ((want.attr & 0x80) != 0)) return fail("blink");
       if (caps.colors < 8) {
         if (!VTERM_COLOR_IS_DEFAULT_FG(&got.fg) || !VTERM_COLOR_IS_DEFAULT_BG(&got.bg))
           return fail("colour without colours");
-        if ((got.attrs.bold != 0) != bright) return fail("bold");
+        if (!(blank && bg == 0) && (got.attrs.bold != 0) != bright) return fail("bold");
         if ((got.attrs.reverse != 0) != (bg != 0)) return fail("reverse");
         continue;
       }
-      if ((got.attrs.bold != 0) != (bright && caps.colors < 16)) return fail("bold");
-      // An erased blank has no foreground worth comparing.
-      const bool blank = want.ch == ' ' && !VTERM_COLOR_IS_INDEXED(&got.fg);
-      if (fg == 7 && !explicit_colours) {
-        if (!VTERM_COLOR_IS_DEFAULT_FG(&got.fg)) return fail("default foreground");
-      } else if (!blank) {
-        if (!VTERM_COLOR_IS_INDEXED(&got.fg) ||
-            got.fg.indexed.idx != kAnsiOfDos[fg & 7] + (caps.colors >= 16 ? fg & 8 : 0))
+      if (palette == Palette::kRgb) {
+        if (!VTERM_COLOR_IS_RGB(&got.bg) || e.Rgb(got.bg) != kPcRgb[bg]) return fail("background");
+        if (!blank && (!VTERM_COLOR_IS_RGB(&got.fg) || e.Rgb(got.fg) != kPcRgb[fg]))
           return fail("foreground");
+        if (got.attrs.bold) return fail("bold");
+        continue;
+      }
+      if (palette == Palette::k256) {
+        if (!VTERM_COLOR_IS_INDEXED(&got.bg) || got.bg.indexed.idx != kPcOn256[bg])
+          return fail("background");
+        if (!blank && (!VTERM_COLOR_IS_INDEXED(&got.fg) || got.fg.indexed.idx != kPcOn256[fg]))
+          return fail("foreground");
+        if (got.attrs.bold) return fail("bold");
+        continue;
+      }
+      if (!blank && (got.attrs.bold != 0) != (bright && caps.colors < 16)) return fail("bold");
+      const int index = kAnsiOfDos[fg & 7] + (caps.colors >= 16 ? fg & 8 : 0);
+      if (!blank && fg == 7 && !explicit_colours) {
+        if (!VTERM_COLOR_IS_DEFAULT_FG(&got.fg)) return fail("default foreground");
+      } else if (!blank && (!VTERM_COLOR_IS_INDEXED(&got.fg) || got.fg.indexed.idx != index)) {
+        return fail("foreground");
       }
       if (bg == 0 && fg != 0 && !explicit_colours) {
         if (!VTERM_COLOR_IS_DEFAULT_BG(&got.bg)) return fail("default background");
@@ -101,7 +128,9 @@ struct Frames {
     view.repaint = true;
     view.cursor_col = 0;
   }
-  void Expect(const CellScreen& s) const { ExpectShown(emulator, s, caps, view, use.full_screen); }
+  void Expect(const CellScreen& s) const {
+    ExpectShown(emulator, s, caps, view, PaletteFor(caps, use));
+  }
 };
 
 struct Size {
@@ -114,10 +143,11 @@ constexpr Size kSizes[] = {{80, 24}, {80, 25}, {100, 40}, {132, 50}, {79, 24}, {
 // each frame checked on the emulator; with `resizes`, the terminal takes one of kSizes now and
 // then.
 void ExpectEveryEditShown(const TermCaps& caps, Size size = {80, 25}, bool full_screen = false,
-                          bool resizes = false) {
+                          bool resizes = false, bool pc_colours = false) {
   Frames f(size.rows, size.cols);
   f.caps = caps;
   f.use.full_screen = full_screen;
+  f.use.pc_colours = pc_colours;
   f.use.min_rows = 24;
   f.view.cursor_col = 1;
   f.view.cursor_row = 1;
@@ -200,6 +230,37 @@ TEST(TerminalOutput, EveryEditReachesTerminalsOfEverySizeAndThroughResizes) {
   }
 }
 
+// A program that shows the PC's own colours gets them as RGB on a terminal that takes 24-bit
+// colour, as the nearest of 256 on a 256-colour one, and as palette indexes on 8 or 16.
+TEST(TerminalOutput, ThePcsOwnColoursAsThePcShowedThem) {
+  TermCaps rgb = CapsOf("xterm-256color");
+  rgb.rgb = true;
+  TermCaps sixteen = CapsOf("xterm-256color");
+  sixteen.colors = 16;
+  const ScreenUse pc{.full_screen = true, .pc_colours = true};
+  const ScreenUse full{.full_screen = true};
+  const struct {
+    const char* what;
+    TermCaps caps;
+    ScreenUse use;
+    Palette palette;
+  } cases[] = {
+      {"truecolor", rgb, pc, Palette::kRgb},
+      {"256 colours", CapsOf("xterm-256color"), pc, Palette::k256},
+      {"16 colours", sixteen, pc, Palette::kIndexes},
+      {"the Linux console", CapsOf("linux"), pc, Palette::kIndexes},
+      {"no colours", CapsOf("vt100"), pc, Palette::kIndexes},
+      {"a full-screen program of its own colours", rgb, full, Palette::kIndexes},
+      {"a line program", rgb, ScreenUse{}, Palette::kTheme},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(PaletteFor(c.caps, c.use), c.palette);
+    ExpectEveryEditShown(c.caps, {80, 24}, c.use.full_screen, true, c.use.pc_colours);
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
 TEST(TerminalOutput, SmallChangesSendFewBytes) {
   Frames f;
   CellScreen s;
@@ -261,7 +322,7 @@ TEST(TerminalOutput, PensAreMadeOfTheEntrysStrings) {
     const char* term;  // "": no entry, ANSI
     uint8_t attr;
     std::string pen;
-    bool explicit_colours = false;
+    Palette palette = Palette::kTheme;
   } cases[] = {
       {"vt100", 0x07, "\x1b[m\x0f"},
       {"vt100", 0x0F, "\x1b[m\x0f\x1b[1m"},
@@ -275,16 +336,23 @@ TEST(TerminalOutput, PensAreMadeOfTheEntrysStrings) {
       {"xterm-256color", 0x00, "\x1b(B\x1b[m\x1b[30m\x1b[40m"},  // black on black stays hidden
       {"", 0x07, "\x1b[m"},
       {"", 0x8C, "\x1b[m\x1b[5m\x1b[91m"},
-      {"xterm-256color", 0x07, "\x1b(B\x1b[m\x1b[37m\x1b[40m", true},
-      {"xterm-256color", 0x0F, "\x1b(B\x1b[m\x1b[97m\x1b[40m", true},
-      {"xterm-256color", 0x70, "\x1b(B\x1b[m\x1b[30m\x1b[47m", true},
-      {"linux", 0x0F, "\x1b[m\x0f\x1b[1m\x1b[37m\x1b[40m", true},
-      {"vt100", 0x07, "\x1b[m\x0f", true},  // no colours to send
+      {"xterm-256color", 0x07, "\x1b(B\x1b[m\x1b[37m\x1b[40m", Palette::kIndexes},
+      {"xterm-256color", 0x0F, "\x1b(B\x1b[m\x1b[97m\x1b[40m", Palette::kIndexes},
+      {"xterm-256color", 0x70, "\x1b(B\x1b[m\x1b[30m\x1b[47m", Palette::kIndexes},
+      {"linux", 0x0F, "\x1b[m\x0f\x1b[1m\x1b[37m\x1b[40m", Palette::kIndexes},
+      {"vt100", 0x07, "\x1b[m\x0f", Palette::kIndexes},  // no colours to send
+      // The PC's own colours (brown on blue, light grey on black, white on light grey), in one
+      // sequence of ECMA-48's.
+      {"xterm-256color", 0x16, "\x1b[0;38;5;130;48;5;19m", Palette::k256},
+      {"xterm-256color", 0x07, "\x1b[0;38;5;248;48;5;16m", Palette::k256},
+      {"xterm-256color", 0xFF, "\x1b[0;5;38;5;231;48;5;248m", Palette::k256},
+      {"xterm-256color", 0x16, "\x1b[0;38;2;170;85;0;48;2;0;0;170m", Palette::kRgb},
+      {"xterm-256color", 0x7F, "\x1b[0;38;2;255;255;255;48;2;170;170;170m", Palette::kRgb},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.term << " attr " << int{c.attr});
     const TermCaps caps = *c.term ? CapsOf(c.term) : TermCaps{};
-    EXPECT_EQ(FullSgr(c.attr, caps, c.explicit_colours), c.pen);
+    EXPECT_EQ(FullSgr(c.attr, caps, c.palette), c.pen);
   }
 }
 

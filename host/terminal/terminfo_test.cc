@@ -36,6 +36,11 @@ class Terminfo : public ::testing::Test {
             " use=vt100,\n"
             "pcorder|setf and setb only,\n"
             "\tbce, colors#8, cup=\\E[%i%p1%d;%p2%dH, setf=\\E[3%p1%dm, setb=\\E[4%p1%dm,\n"
+            "direct|direct colour,\n"
+            "\tRGB, colors#0x1000000, cup=\\E[%i%p1%d;%p2%dH,"
+            " setaf=\\E[38:2::%p1%{65536}%/%d:%p1%{256}%/%{255}%&%d:%p1%{255}%&%dm,\n"
+            "tmuxish|as tmux has it,\n"
+            "\tTc, colors#256, cup=\\E[%i%p1%d;%p2%dH,\n"
             "nocup|no cursor addressing,\n"
             "\tcr=\\r, cud1=\\n, ind=\\n,\n"
             "generic|generic type,\n"
@@ -43,6 +48,7 @@ class Terminfo : public ::testing::Test {
   }
   testing::ScratchDir dir_;
   ScopedEnv terminfo_{"TERMINFO", dir_.path().c_str()};
+  ScopedEnv colorterm_{"COLORTERM", nullptr};
 };
 
 TEST_F(Terminfo, StringsNumbersAndFlagsComeFromTheEntry) {
@@ -51,6 +57,7 @@ TEST_F(Terminfo, StringsNumbersAndFlagsComeFromTheEntry) {
   EXPECT_TRUE(xterm.addressable);
   EXPECT_EQ(xterm.caps.colors, 256);
   EXPECT_TRUE(xterm.caps.bce);
+  EXPECT_FALSE(xterm.caps.rgb);
   EXPECT_EQ(xterm.caps.cup, "\x1b[%i%p1%d;%p2%dH");
   EXPECT_EQ(xterm.keypad_on, "\x1b[?1h\x1b=");
 
@@ -70,6 +77,24 @@ TEST_F(Terminfo, StringsNumbersAndFlagsComeFromTheEntry) {
   EXPECT_EQ(pc.caps.setaf, "\x1b[3%p1%dm");
   EXPECT_EQ(pc.caps.colors, 8);
   EXPECT_TRUE(pc.caps.cuu.empty()) << "no counted move: the renderer repeats the step";
+}
+
+TEST_F(Terminfo, TwentyFourBitColourFromTheEntryOrColortermButNeverOnTheLinuxConsole) {
+  const tty::TerminalInfo direct = tty::LoadTerminalInfo("direct");
+  EXPECT_TRUE(direct.caps.rgb);
+  // Its setaf takes RGB values; the palette's colours keep the ANSI strings.
+  EXPECT_EQ(direct.caps.setaf, TermCaps{}.setaf);
+  EXPECT_EQ(direct.caps.colors, 256);
+  EXPECT_TRUE(tty::LoadTerminalInfo("tmuxish").caps.rgb);
+  EXPECT_FALSE(tty::LoadTerminalInfo("linux").caps.rgb);
+  for (const char* value : {"truecolor", "24bit"}) {
+    ScopedEnv colorterm("COLORTERM", value);
+    EXPECT_TRUE(tty::LoadTerminalInfo("xterm-256color").caps.rgb) << value;
+    EXPECT_TRUE(tty::LoadTerminalInfo("no-such-terminal").caps.rgb) << value;
+    EXPECT_FALSE(tty::LoadTerminalInfo("linux").caps.rgb) << value;
+  }
+  ScopedEnv colorterm("COLORTERM", "yes");
+  EXPECT_FALSE(tty::LoadTerminalInfo("xterm-256color").caps.rgb);
 }
 
 TEST_F(Terminfo, WithoutAnEntryNcursesWouldSetUpTheAnsiStringsStay) {

@@ -29,6 +29,10 @@ volatile sig_atomic_t g_continues_seen = 0;  // those the program had seen when 
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_taken = 0;  // the terminal is in our modes
 volatile sig_atomic_t g_installed = 0;
+volatile sig_atomic_t g_child = 0;   // the child the ending signals are passed on to
+volatile sig_atomic_t g_ending = 0;  // the ending signal passed on
+struct sigaction g_ending_found[2];  // SIGTERM's and SIGHUP's handlers before
+constexpr int kPassedOn[2] = {SIGTERM, SIGHUP};
 int g_fd = -1;
 struct termios g_found_modes;
 struct termios g_raw_modes;
@@ -82,6 +86,11 @@ void OnTerminate(int signo) {
   RestoreFromHandler();
   g_taken = 0;
   raise(signo);  // SA_RESETHAND: the default action, once this handler returns
+}
+
+void OnEndingPassedOn(int signo) {
+  g_ending = signo;
+  if (g_child > 0) kill(static_cast<pid_t>(g_child), signo);
 }
 
 void Install(int signo, void (*handler)(int), int flags) {
@@ -159,6 +168,12 @@ TermCaps CapsOfEntry() {
   caps.cuf = String("cuf");
   caps.ed = String("ed");  // without it, each row is erased on its own
   caps.ri = String("ri");  // without it, the view is painted anew to go up
+  // A direct-colour entry's setaf takes an RGB value, not an index: the ANSI strings stay
+  // for the palette's colours, which such terminals all take.
+  if (caps.colors > 256) {
+    caps.colors = 256;
+    return caps;
+  }
   // An entry with only setf/setb numbers its colours as the PC does.
   if (!String("setaf").empty() || String("setf").empty()) {
     if (std::string s = String("setaf"); !s.empty()) caps.setaf = s;
@@ -169,6 +184,15 @@ TermCaps CapsOfEntry() {
     caps.pc_colour_order = true;
   }
   return caps;
+}
+
+// 24-bit colour: where the terminal says so (COLORTERM, as the emulators that take it set it),
+// or its entry does; never on the Linux console, whose palette is the PC's own.
+bool TakesRgb(const char* term, bool entry_says) {
+  if (term != nullptr && std::strncmp(term, "linux", 5) == 0) return false;
+  const char* colorterm = std::getenv("COLORTERM");
+  return entry_says || (colorterm != nullptr && (std::strcmp(colorterm, "truecolor") == 0 ||
+                                                 std::strcmp(colorterm, "24bit") == 0));
 }
 
 }  // namespace
@@ -183,10 +207,13 @@ bool LocaleIsUtf8() {
 TerminalInfo LoadTerminalInfo(const char* term, int fd) {
   TerminalInfo info;
   if (term == nullptr) term = std::getenv("TERM");
+  info.caps.rgb = TakesRgb(term, false);
   if (term == nullptr || !terminfo::SetUp(term, fd)) return info;
   info.found = true;
   info.addressable = !terminfo::String("cup").empty();
   info.caps = CapsOfEntry();
+  info.caps.rgb = TakesRgb(term, terminfo::Flag("RGB") || terminfo::Number("RGB") > 0 ||
+                                     !terminfo::String("RGB").empty() || terminfo::Flag("Tc"));
   info.keypad_on = terminfo::String("smkx");
   info.keypad_off = terminfo::String("rmkx");
   for (const std::string& name : KeyCapabilityNames()) {
@@ -263,6 +290,39 @@ void IgnoreBreakSignals(bool ignore) {
   if (!g_installed) return;
   Install(SIGINT, ignore ? SIG_IGN : OnBreak, 0);
   Install(SIGQUIT, ignore ? SIG_IGN : OnTerminate, ignore ? 0 : SA_RESETHAND);
+}
+
+void PassEndingSignalsTo(int pid) {
+  if (pid == 0) {
+    g_child = 0;
+    for (int i = 0; i < 2; ++i) sigaction(kPassedOn[i], &g_ending_found[i], nullptr);
+    return;
+  }
+  g_ending = 0;
+  g_child = pid;
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = OnEndingPassedOn;
+  sigemptyset(&sa.sa_mask);
+  for (int i = 0; i < 2; ++i) sigaction(kPassedOn[i], &sa, &g_ending_found[i]);
+}
+
+int TakeEndingSignal() {
+  const int signo = g_ending;
+  g_ending = 0;
+  return signo;
+}
+
+void EndBySignal(int signo) {
+  RestoreFromHandler();
+  g_taken = 0;
+  signal(signo, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signo);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signo);
+  _exit(128 + signo);  // not reached: the signal's default action ends the program
 }
 
 void DiscardInput(int fd) { tcflush(fd, TCIFLUSH); }

@@ -24,7 +24,8 @@ struct TerminalInfo {
 };
 
 /// The terminal's strings and capabilities from the terminfo entry `term` (nullptr: TERM's)
-/// for the terminal on fd; ANSI defaults without an entry.
+/// for the terminal on fd, and whether it takes 24-bit colour (COLORTERM); ANSI defaults
+/// without an entry.
 TerminalInfo LoadTerminalInfo(const char* term = nullptr, int fd = 1);
 /// Whether the locale's character set is UTF-8.
 bool LocaleIsUtf8();
@@ -49,6 +50,13 @@ void SetResetSequence(std::string_view bytes);
 void InstallSignalHandlers();
 /// While a child program runs, Ctrl-C and Ctrl-\\ are the child's alone (as with system()).
 void IgnoreBreakSignals(bool ignore);
+/// While a child program runs, SIGTERM and SIGHUP are passed on to it, so that nothing of ours
+/// runs on unseen once we are told to end; pid 0 puts the handlers found back.
+void PassEndingSignalsTo(int pid);
+/// The ending signal passed on since (taking it clears it), or 0.
+int TakeEndingSignal();
+/// Ends the program as signo ends one, the terminal's modes put back first.
+[[noreturn]] void EndBySignal(int signo);
 /// Throws away what was typed and not yet read.
 void DiscardInput(int fd);
 bool TakeBreakSignal();

@@ -43,6 +43,11 @@ class Emulator {
     for (int col = 1; col <= cols_; ++col) cells[col - 1] = Cell(col, row);
     return Text(cells.data(), cols_);
   }
+  /// A cell's colour as it shows (0xRRGGBB), an index through the emulator's palette.
+  uint32_t Rgb(VTermColor c) const {
+    vterm_screen_convert_color_to_rgb(screen_, &c);
+    return uint32_t{c.rgb.red} << 16 | uint32_t{c.rgb.green} << 8 | c.rgb.blue;
+  }
   VTermPos Cursor() const {
     VTermPos p;
     vterm_state_get_cursorpos(vterm_obtain_state(vt_), &p);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,54 @@ TEST_F(DosRoad, ADataFileLockedByRunqxIsStillRead) {
   close(fd);
   EXPECT_EQ(r.exit_code, 0) << r.output << Log();
   EXPECT_EQ(dir_.Read(job_ + "/COPY.OUT"), dir_.Read("c/DATA/RUN.DAT"));
+}
+
+// runqx killed alone while the DOS program runs in DOSBox: the data file's lock lives on in the
+// emulator (handed through qx-dosbox), so a second station is refused and the file stays what
+// the program read at its start.
+TEST_F(DosRoad, KilledRunqxLeavesTheDataFileLockedWhileDosboxRunsTheProgram) {
+  SetUpJob("JOBS", "/W");  // qxprobe waits for a key that never comes: DOSBox has no display
+  const std::string data = dir_.File("c/DATA/RUN.DAT");
+  auto held = [&] {
+    try {
+      harness::FileHolder probe(data);
+      return false;
+    } catch (const std::runtime_error&) {
+      return true;
+    }
+  };
+  harness::SessionOptions o;
+  o.env = Env();
+  o.shell_stays = true;
+  o.args = {"SHIP.JOB"};
+  o.cwd = dir_.File(job_);
+  o.env["QXSTANDIN_LOG"] = dir_.File("standin.log");
+  s_ = std::make_unique<TerminalSession>(harness::BinPath("runqx"), o);
+  Answer("Name: ACME TOOLS LTD", "FIRST");
+  Answer("Part: PART-1", "");
+  Answer("Number of a field to change, or Enter to go on:", "");
+  Answer("Number of labels (Enter for 1):", "");
+  AtPrompt("Another batch (Y/N)?");
+  s_->Type("n");
+  ASSERT_TRUE(s_->WaitUntil([&] { return dir_.Exists(job_ + "/COPY.OUT"); },
+                            std::chrono::milliseconds(60000)))
+      << Log();
+  const std::string read_at_start = dir_.Read(job_ + "/COPY.OUT");
+  s_->Signal(SIGKILL);
+  EXPECT_EQ(s_->WaitForExit(), 128 + SIGKILL);
+  EXPECT_TRUE(held()) << "the emulator does not hold the data file";
+
+  harness::SessionOptions second = o;
+  second.shell_stays = false;
+  TerminalSession other(harness::BinPath("runqx"), second);
+  EXPECT_TRUE(other.WaitForText("Cannot create the data file \"C:\\DATA\\RUN.DAT\"."))
+      << other.ScreenText();
+  EXPECT_EQ(other.WaitForExit(), 0);
+  EXPECT_EQ(dir_.Read("c/DATA/RUN.DAT"), read_at_start);
+  EXPECT_NE(read_at_start.find("\"FIRST\""), std::string::npos) << read_at_start;
+  // The first terminal closed ends DOSBox (SIGHUP), and the lock with it.
+  s_.reset();
+  EXPECT_TRUE(other.WaitUntil([&] { return !held(); }, std::chrono::milliseconds(20000)));
 }
 
 TEST_F(DosRoad, WithoutDosboxTheStartFailsAsRunqxReportsIt) {

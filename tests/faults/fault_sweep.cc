@@ -68,7 +68,9 @@ bool MixOfOldAndNew(const std::string& old_content, const std::string& new_conte
   for (size_t i = 0; i < content.size(); ++i) {
     bool old_byte = i < old_content.size() && content[i] == old_content[i];
     bool new_byte = i < new_content.size() && content[i] == new_content[i];
-    if (!old_byte && !new_byte) return false;
+    // A shorter new file ends in a Ctrl-Z until the old tail is cut.
+    bool end_mark = i == new_content.size() && content[i] == '\x1a';
+    if (!old_byte && !new_byte && !end_mark) return false;
   }
   return true;
 }

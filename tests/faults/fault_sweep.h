@@ -77,7 +77,8 @@ using AlsoWhole = std::function<bool(const std::string& name, const std::string&
                                      const std::string& new_content, const std::string& content)>;
 
 /// Whether content is what a rewrite in place of old_content by new_content may leave when the
-/// disk fails part way: at every offset a byte of the old or of the new file, no other byte.
+/// disk fails part way: at every offset a byte of the old or of the new file, or the Ctrl-Z
+/// that ends a shorter new file until the old tail is cut; no other byte.
 bool MixOfOldAndNew(const std::string& old_content, const std::string& new_content,
                     const std::string& content);
 

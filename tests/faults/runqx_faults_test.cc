@@ -50,10 +50,8 @@ TEST(RunqxFaults, LabelIsWholeOldOrWholeNewAndJobUntouchedAtEveryFailurePoint) {
     // asked again and the field's answer, BOXE, becomes the data file's name.
     s.partial = {"RUN.DAT", "BOXE"};
     s.also_whole = [](const std::string& name, const std::string& content) {
-      // The name first typed was stored in the record before its file failed to be created;
-      // the bytes behind the shorter name that replaced it are carried as they are.
+      // The label as read again, naming the answer that followed the refused name.
       formats::LabelRecord rec = RunLabel();
-      formats::SetDataFileName(rec, "RUN.DAT");
       formats::SetDataFileName(rec, "BOXE");
       return (name == "RUN.LBL" || name == "LABEL.BAK") &&
              content == formats::testing::LabelBytes(rec);

@@ -34,6 +34,9 @@ ChildEnv MakeChildEnv(const std::map<std::string, std::string>& additions,
   env.vars.erase("LC_ALL");
   env.vars.erase("LC_CTYPE");
   env.vars["LANG"] = "C.UTF-8";
+  // The colours the terminal takes are the emulator's, not those of the terminal the tests
+  // run in.
+  env.vars.erase("COLORTERM");
   for (const auto& [name, value] : additions) env.vars[name] = value;
   for (const auto& name : removals) env.vars.erase(name);
   return env;
@@ -91,7 +94,7 @@ void Report(int fd, const JobEvent& e) {
 
 }  // namespace
 
-void RunJobShell(int slave, const ExecPlan& plan, int event_fd) {
+void RunJobShell(int slave, const ExecPlan& plan, int event_fd, bool stays) {
   for (int s = 1; s < NSIG; ++s) signal(s, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
@@ -131,7 +134,9 @@ void RunJobShell(int slave, const ExecPlan& plan, int event_fd) {
       Report(event_fd, {JobEvent::kContinued, pid, status, 0});
     } else {
       Report(event_fd, {JobEvent::kEnded, pid, status, usage.ru_maxrss});
-      _exit(0);
+      if (!stays) _exit(0);
+      close(event_fd);
+      for (;;) pause();
     }
   }
 }

@@ -47,8 +47,10 @@ struct JobEvent {
 /// pseudo-terminal as its controlling terminal, starts the program in its own foreground
 /// process group, and reports it on event_fd until it ends. That is what a job-control shell
 /// does, and it keeps the program's process group from being orphaned, so that SIGTSTP with
-/// its default action stops the program as in a user's shell. Does not return.
-[[noreturn]] void RunJobShell(int slave, const ExecPlan& plan, int event_fd);
+/// its default action stops the program as in a user's shell. With `stays`, it goes on after
+/// the program's end, as a user's shell does, so that what the program left running keeps
+/// its terminal (until the shell is killed). Does not return.
+[[noreturn]] void RunJobShell(int slave, const ExecPlan& plan, int event_fd, bool stays = false);
 
 /// The exit code of a wait status; 128 + the signal number for a killed process.
 int ExitCodeOf(int wait_status);

@@ -102,7 +102,7 @@ std::string CellsText(const VTermScreenCell* cells, int cols) {
 int PaletteIndex(const VTermColor& c, bool is_fg) {
   if (is_fg ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
   if (VTERM_COLOR_IS_INDEXED(&c)) return c.indexed.idx;
-  return -1;
+  return -2;
 }
 
 // A descriptor closed when it goes out of scope.
@@ -140,9 +140,10 @@ int MsLeft(Clock::time_point deadline) {
 }  // namespace
 
 struct TerminalSession::Impl {
-  pid_t pid = -1;        // the program
-  pid_t shell_pid = -1;  // the job-control shell between us and the program
-  int events = -1;       // its reports
+  pid_t pid = -1;            // the program
+  pid_t shell_pid = -1;      // the job-control shell between us and the program
+  bool shell_stays = false;  // it stays after the program: reaped at the end of the session
+  int events = -1;           // its reports
   bool stopped = false;
   int master = -1;
   VTerm* vt = nullptr;
@@ -222,7 +223,7 @@ struct TerminalSession::Impl {
   }
 
   /// Forks the job-control shell that runs plan on the slave side and reports on events.
-  void StartShell(int slave, const ExecPlan& plan) {
+  void StartShell(int slave, const ExecPlan& plan, bool stays) {
     int event_pipe[2];
     if (pipe2(event_pipe, O_CLOEXEC) != 0) Fail("pipe");
     events = event_pipe[0];
@@ -232,7 +233,7 @@ struct TerminalSession::Impl {
     if (shell == 0) {
       close(master);
       close(events);
-      RunJobShell(slave, plan, event_end.fd);  // does not return
+      RunJobShell(slave, plan, event_end.fd, stays);  // does not return
     }
     shell_pid = shell;
   }
@@ -302,7 +303,7 @@ struct TerminalSession::Impl {
       Handle(e);
       got = true;
     }
-    if (exited) ReapShell();
+    if (exited && !shell_stays) ReapShell();
     return got;
   }
 
@@ -413,7 +414,8 @@ TerminalSession::TerminalSession(const std::string& program, SessionOptions opti
   {
     const OwnedFd slave = m.OpenTerminal();
     m.StartEmulator(options.theme);
-    m.StartShell(slave.fd, SessionPlan(program, options));
+    m.shell_stays = options.shell_stays;
+    m.StartShell(slave.fd, SessionPlan(program, options), options.shell_stays);
   }  // only the shell holds the slave side now, so that its closing is seen
   // The program's pid comes first.
   while (m.pid < 0 && m.events >= 0) m.TakeEvents(-1);
@@ -436,6 +438,12 @@ void TerminalSession::Type(std::string_view key_sequence) {
     auto until = Clock::now() + kLoneEscPause;
     while (Clock::now() < until) m.Pump(MsLeft(until));
   }
+  m.Pump(0);
+}
+
+void TerminalSession::TypeLine(std::string_view line) {
+  Impl& m = *impl_;
+  WriteAll(m.master, std::string(line) + "\r");
   m.Pump(0);
 }
 

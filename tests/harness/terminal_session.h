@@ -37,7 +37,7 @@ std::chrono::milliseconds Scaled(std::chrono::milliseconds timeout);
 
 struct ScreenCell {
   std::string text;  // UTF-8 of the glyph ("" for an erased cell)
-  int fg = -1;       // ANSI palette index 0..15, -1 for the terminal's default
+  int fg = -1;       // palette index 0..255, -1 for the terminal's default, -2 for RGB
   int bg = -1;
   uint32_t fg_rgb = 0;  // the colours as the user sees them (0xRRGGBB), theme included
   uint32_t bg_rgb = 0;
@@ -58,6 +58,9 @@ struct SessionOptions {
   int rows = 25;
   int cols = 80;
   Theme theme = Theme::kDark;
+  /// The shell stays after the program has ended, as a user's does: what the program left
+  /// running (a child it did not wait for) keeps the terminal and can still be typed to.
+  bool shell_stays = false;
 };
 
 /// Keys as a terminal sends them.
@@ -81,6 +84,9 @@ class TerminalSession {
   void Type(std::string_view key_sequence);
   /// Types each character of text as its own key.
   void TypeText(std::string_view text);
+  /// Types a line for a program that reads it in the terminal's cooked mode (a script's
+  /// read), at once: Type waits first for a program to take the terminal raw.
+  void TypeLine(std::string_view line);
   /// Sends a signal to the program (SIGINT, SIGTERM, SIGHUP, SIGTSTP); SIGCONT goes to its
   /// whole process group, as a shell resumes a job.
   void Signal(int signo);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -18,8 +19,16 @@ using harness::TerminalSession;
 using host::testing::ScratchDir;
 namespace key = harness::key;
 
-// ANSI palette indexes of PC colours.
-constexpr int kBlue = 4, kRed = 1, kBlack = 0, kWhite = 15, kYellow = 11;
+// The PC's colours as the PC shows them, and the nearest of them in xterm's 256-colour palette
+// (an xterm-256color terminal's).
+constexpr uint32_t kPcRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                 0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+constexpr int kPcOn256[16] = {16,  19, 34, 37, 124, 127, 130, 248,
+                              240, 63, 83, 87, 203, 207, 227, 231};
+// The terminal's own palette's numbers of the PC's colours 0 to 7.
+constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr int kBlue = kPcOn256[1], kRed = kPcOn256[4], kBlack = kPcOn256[0], kWhite = kPcOn256[15];
 
 std::string Qxinst() { return harness::BinPath("qxinst"); }
 
@@ -362,6 +371,84 @@ TEST_F(QxinstE2eTest, EveryCellHasItsOwnColoursInEitherTheme) {
     EXPECT_EQ(t.WaitForExit(), 0);
     // The shell's line below is in the shell's colours.
     EXPECT_EQ(t.Cell(40, t.CursorRow()).bg, -1);
+  }
+}
+
+// The PC's own colours, whatever the terminal's palette: exact where the terminal takes 24-bit
+// colour, the nearest of xterm's 256 on a 256-colour terminal, the palette's own eight (bright
+// as bold) on the Linux console, whose palette is the PC's, and on an 8-colour xterm. The colour
+// grid shows every foreground on every background; the scheme list and the save question have
+// no colour that is not one of the PC's.
+TEST_F(QxinstE2eTest, ThePcsOwnColoursOnEveryKindOfTerminal) {
+  enum Kind { kRgb, k256, kPalette };
+  const struct {
+    const char* what;
+    std::string term;
+    std::map<std::string, std::string> env;
+    Kind kind;
+  } terminals[] = {
+      {"COLORTERM=truecolor", "xterm-256color", {{"COLORTERM", "truecolor"}}, kRgb},
+      {"COLORTERM=24bit on screen", "screen", {{"COLORTERM", "24bit"}}, kRgb},
+      {"256 colours", "xterm-256color", {}, k256},
+      {"the Linux console, COLORTERM or not", "linux", {{"COLORTERM", "truecolor"}}, kPalette},
+      {"8 colours", "xterm", {}, kPalette},
+  };
+  for (const auto& t : terminals) {
+    SCOPED_TRACE(t.what);
+    TerminalSession q(Qxinst(), {.cwd = dir.path(), .env = t.env, .term = t.term});
+    ASSERT_TRUE(q.WaitForText("Screen colours")) << q.ScreenText();
+    ASSERT_TRUE(q.WaitForInputWait());
+    auto expect_colour = [&](const harness::ScreenCell& c, int fg, int bg) {
+      if (t.kind == kRgb) {
+        EXPECT_TRUE(c.fg == -2 && c.bg == -2);
+        EXPECT_EQ(c.fg_rgb, kPcRgb[fg]);
+        EXPECT_EQ(c.bg_rgb, kPcRgb[bg]);
+      } else if (t.kind == k256) {
+        EXPECT_EQ(c.fg, kPcOn256[fg]);
+        EXPECT_EQ(c.bg, kPcOn256[bg]);
+      } else {
+        EXPECT_EQ(c.fg, kAnsiOfPc[fg & 7]);
+        EXPECT_EQ(c.bold, (fg & 8) != 0);
+        EXPECT_EQ(c.bg, kAnsiOfPc[bg]);
+      }
+    };
+    for (int bg = 0; bg < 8; ++bg) {
+      for (int fg = 0; fg < 16; ++fg) {
+        SCOPED_TRACE(::testing::Message() << "grid colour " << fg << " on " << bg);
+        const harness::ScreenCell c = q.Cell(6 + 2 * fg, 3 + bg);
+        ASSERT_EQ(c.text, "\u25C4");
+        expect_colour(c, fg, bg);
+      }
+    }
+    // Every cell of a screen (rows 1 to 24: all of a menu's) in colours of the PC's.
+    auto expect_pc_colours_only = [&](const char* screen) {
+      if (t.kind == kPalette) return;
+      auto is_pc = [&](int index, uint32_t rgb) {
+        return t.kind == kRgb
+                   ? std::find(std::begin(kPcRgb), std::end(kPcRgb), rgb) != std::end(kPcRgb)
+                   : std::find(std::begin(kPcOn256), std::end(kPcOn256), index) !=
+                         std::end(kPcOn256);
+      };
+      for (int row = 1; row <= 24; ++row) {
+        for (int col = 1; col <= 80; ++col) {
+          const harness::ScreenCell c = q.Cell(col, row);
+          ASSERT_TRUE(is_pc(c.fg, c.fg_rgb) && is_pc(c.bg, c.bg_rgb))
+              << screen << ", cell " << col << "," << row;
+        }
+      }
+    };
+    expect_pc_colours_only("colour editor");
+    q.Type("f");
+    ASSERT_TRUE(q.WaitForText("Colour schemes"));
+    ASSERT_TRUE(q.WaitForInputWait());
+    expect_pc_colours_only("scheme list");
+    q.Type(key::kEsc);
+    ASSERT_TRUE(q.WaitForText("(Y/N)?"));
+    ASSERT_TRUE(q.WaitForInputWait());
+    expect_colour(q.Cell(1, q.CursorRow()), 15, 0);  // white on black
+    expect_pc_colours_only("save question");
+    q.Type("n");
+    EXPECT_EQ(q.WaitForExit(), 0);
   }
 }
 

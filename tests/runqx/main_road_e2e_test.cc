@@ -5,7 +5,18 @@
 namespace runqx_e2e {
 namespace {
 
-class MainRoad : public RunqxSession {};
+class MainRoad : public RunqxSession {
+ protected:
+  // demo/run-demo as `make demo` starts it, on its scratch copy in the scratch directory.
+  void StartDemo(int rows) {
+    harness::SessionOptions o;
+    std::string bin = harness::BinPath("runqx");
+    o.env["QX_BIN_DIR"] = bin.substr(0, bin.rfind('/'));
+    o.env["QX_DEMO_DIR"] = dir_.File("demo");
+    o.rows = rows;
+    s_ = std::make_unique<TerminalSession>(harness::SourcePath("demo/run-demo"), o);
+  }
+};
 
 TEST_F(MainRoad, TwoBatchesOnTheDemoLabel) {
   UseDemo();
@@ -121,21 +132,47 @@ TEST_F(MainRoad, ARefusedCustomerNameSaysWhichCharactersTheFieldTakes) {
 // The demo as a newcomer starts it, in an 80 x 24 terminal: the whole guide, which says what
 // each field takes, stays on the screen, one row a line.
 TEST_F(MainRoad, TheDemoGuideFitsAnEightyByTwentyFourTerminal) {
-  harness::SessionOptions o;
-  std::string bin = harness::BinPath("runqx");
-  o.env["QX_BIN_DIR"] = bin.substr(0, bin.rfind('/'));
-  o.env["QX_DEMO_DIR"] = dir_.File("demo");
-  o.rows = 24;
-  s_ = std::make_unique<TerminalSession>(harness::SourcePath("demo/run-demo"), o);
+  StartDemo(24);
   Shows("Press Enter to start.");
   EXPECT_EQ(s_->RowText(1).rfind("runqx demo: ", 0), 0u) << s_->ScreenText();
   EXPECT_EQ(s_->RowText(s_->CursorRow() - 1), "Press Enter to start.");
-  EXPECT_EQ(s_->CursorRow(), 22) << "a guide line took more than one row:\n" << s_->ScreenText();
-  for (const char* field : {"- Customer name, a text field: capital letters, digits, blanks, ",
-                            "- Part number, Code 39: capital letters, digits, blanks and ",
-                            "- Article number, UPC-A with a 2-digit add-on: exactly 13 digits."}) {
-    Shows(field);
+  EXPECT_EQ(s_->CursorRow(), 23) << "a guide line took more than one row:\n" << s_->ScreenText();
+  for (const char* told : {"- Customer name, a text field: capital letters, digits, blanks, ",
+                           "- Part number, Code 39: capital letters, digits, blanks and ",
+                           "- Article number, UPC-A with a 2-digit add-on: exactly 13 digits.",
+                           "in 25@3 the \"@3\" goes on to QX.EXE", "a double bar?"}) {
+    Shows(told);
   }
+}
+
+// Ctrl-C, the way the guide offers to stop, ends the demo as a success (make reports no
+// error), with the batches kept so far shown.
+TEST_F(MainRoad, CtrlCEndsTheDemoWithTheBatchesKept) {
+  StartDemo(25);
+  Shows("Press Enter to start.");
+  s_->TypeLine("");
+  Answer("Customer name: ACME TOOLS LTD", "");
+  AtPrompt("Change the serial number (Y/N)?");
+  s_->Type("n");
+  Answer("Part number (Code 39, capitals): PART-100", "");
+  Answer("Article number (UPC-A, 11 digits + 2): 0123456789012", "");
+  Answer("Number of a field to change, or Enter to go on:", "");
+  Answer("Number of labels (Enter for 1):", "25@3");
+  Answer("Serial number step (Enter for 1):", "");
+  Answer("Labels per serial number (Enter for 1):", "");
+  AtPrompt("Finish this batch with a double bar (Y/N)?");
+  s_->Type("y");
+  AtPrompt("Another batch (Y/N)?");
+  s_->Type("y");
+  AtPrompt("Customer name: ACME TOOLS LTD");
+  s_->Type(key::kCtrlC);
+  EXPECT_EQ(s_->WaitForExit(), 0) << s_->ScreenText();
+  Shows("Stopped with Ctrl-C: runqx ended at once and QX.EXE was not started.");
+  Shows("  \"@@3@@\"");
+  Shows("  ||");
+  EXPECT_EQ(dir_.Read("demo/DEMO.DAT"),
+            Dos({"\"##25##\"", "\"@@3@@\"", ":INCSTEP:1", ":INCDUPES:1", "\"ACME TOOLS LTD\"",
+                 "\"PART-100\"", "\"0123456789012\"", "||"}));
 }
 
 // A label of 26 fields, all prompted but field 13, and field 27 not in the job.

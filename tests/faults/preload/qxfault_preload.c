@@ -12,6 +12,11 @@
 //   QXFAULT_COUNT_FILE=FILE   holds the number of operations counted so far
 //   QXFAULT_LOG=FILE          one line per counted operation: number, call, name, and "ok",
 //                             "FAILED" or "SHORT"
+//   QXFAULT_HOLD=CALL:SUFFIX  holds the program at the first counted CALL (fcntl for a lock,
+//                             rename, ...) on a name ending in SUFFIX, before it is made: it
+//                             opens QXFAULT_HOLD_FIFO for reading (the test sees it held once
+//                             it can open the FIFO for writing) and waits for a byte there
+//   QXFAULT_HOLD_FIFO=FIFO    the FIFO of the hold
 // Child programs (the label program started by runqx) are spared: LD_PRELOAD is taken out of
 // the environment at start. A failing call changes nothing and returns -1 with errno set,
 // except close, which releases the descriptor as Linux does when close reports an error.
@@ -44,6 +49,9 @@ static struct {
   long count;
   int fired;
   char* fd_names[MAX_TRACKED_FD];  // names of the descriptors opened inside dir
+  char hold_call[32];              // the hold's call, "" when there is none (or it was held)
+  char hold_suffix[PATH_MAX];
+  char hold_fifo[PATH_MAX];
 } g = {.count_fd = -1, .log_fd = -1};
 
 // The real functions, looked up on first use (other libraries' constructors may come first).
@@ -117,8 +125,30 @@ __attribute__((constructor)) static void Setup(void) {
   g.count_fd = OpenSideFile(getenv("QXFAULT_COUNT_FILE"));
   g.log_fd = OpenSideFile(getenv("QXFAULT_LOG"));
   if (g.count_fd >= 0) get_write()(g.count_fd, "0\n", 2);
+  const char* hold = getenv("QXFAULT_HOLD");
+  const char* fifo = getenv("QXFAULT_HOLD_FIFO");
+  const char* colon = hold ? strchr(hold, ':') : 0;
+  if (colon && fifo && (size_t)(colon - hold) < sizeof g.hold_call) {
+    memcpy(g.hold_call, hold, (size_t)(colon - hold));
+    snprintf(g.hold_suffix, sizeof g.hold_suffix, "%s", colon + 1);
+    snprintf(g.hold_fifo, sizeof g.hold_fifo, "%s", fifo);
+  }
   unsetenv("LD_PRELOAD");
   g.ready = g.dir_len > 0;
+}
+
+// The hold: once, at the first call of its kind on a name with its suffix.
+static void HoldIfAsked(const char* call, const char* name) {
+  if (!g.hold_call[0] || !name || strcmp(call, g.hold_call) != 0) return;
+  size_t n = strlen(name), k = strlen(g.hold_suffix);
+  if (n < k || strcmp(name + n - k, g.hold_suffix) != 0) return;
+  g.hold_call[0] = '\0';
+  int fd = get_open()(g.hold_fifo, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  char byte;
+  while (get_read()(fd, &byte, 1) < 0 && errno == EINTR) {
+  }
+  get_close()(fd);
 }
 
 // The absolute form of a name relative to dirfd (or the working directory); false when unknown.
@@ -167,6 +197,7 @@ static void Untrack(int fd) {
 // Counts one operation; true when it is to fail. *short_now: it is the short write.
 static int Count(const char* call, const char* name, int* short_now) {
   int saved = errno;
+  HoldIfAsked(call, name);
   long k = ++g.count;
   int fail = 0;
   if (g.fail_at > 0 && k == g.fail_at) {
