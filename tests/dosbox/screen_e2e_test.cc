@@ -18,6 +18,7 @@
 
 #include "host/dos/start_program.h"
 #include "host/terminal/cp437.h"
+#include "tests/harness/pc_colours.h"
 #include "tests/runqx/runqx_fixture.h"
 #include "tools/qx-dosbox/screen_link.h"
 
@@ -82,26 +83,43 @@ std::string Glyph(uint8_t ch) {
   return out;
 }
 
-// The terminal's colours for a PC attribute on a terminal of 256 colours: the PC's colour
-// numbers in ANSI order, bright foregrounds as the bright half.
-constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-int Foreground(uint8_t attr) { return kAnsiOfPc[attr & 7] + ((attr & 8) ? 8 : 0); }
-int Background(uint8_t attr) { return kAnsiOfPc[(attr >> 4) & 7]; }
+// How a terminal shows the PC's colours: as RGB, as the nearest of xterm's 256, or as its own
+// palette's eight with bold for bright.
+enum class Colours { kRgb, k256, kPalette };
+
+// Whether a cell shows the PC's character and attribute as that kind of terminal does (a
+// blank's foreground does not show, and is not looked at).
+bool Shows(const harness::ScreenCell& c, uint8_t ch, uint8_t attr, Colours colours) {
+  const int fg = attr & 15, bg = (attr >> 4) & 7;
+  const std::string text = c.text.empty() ? " " : c.text;
+  if (text != Glyph(ch) || c.blink != ((attr & 0x80) != 0)) return false;
+  const bool blank = ch == 0 || ch == ' ' || ch == 255;
+  switch (colours) {
+    case Colours::kRgb:
+      return (blank || c.fg_rgb == harness::kPcRgb[fg]) && c.bg_rgb == harness::kPcRgb[bg];
+    case Colours::k256:
+      return (blank || c.fg == harness::kPcOn256[fg]) && c.bg == harness::kPcOn256[bg];
+    case Colours::kPalette:
+      return (blank || (c.fg == harness::kAnsiOfPc[fg & 7] && c.bold == ((fg & 8) != 0))) &&
+             c.bg == harness::kAnsiOfPc[bg];
+  }
+  return false;
+}
 
 // The first cell of terminal rows 1..rows that is not the page's (rows top..), or "".
-std::string Mismatch(const TerminalSession& s, const std::string& page, int top, int rows) {
+std::string Mismatch(const TerminalSession& s, const std::string& page, int top, int rows,
+                     Colours colours) {
   for (int row = 1; row <= rows; ++row) {
     for (int col = 1; col <= 80; ++col) {
       const size_t at = (static_cast<size_t>(top + row - 2) * 80 + col - 1) * 2;
       const auto ch = static_cast<uint8_t>(page[at]);
       const auto attr = static_cast<uint8_t>(page[at + 1]);
       const harness::ScreenCell c = s.Cell(col, row);
-      const std::string text = c.text.empty() ? " " : c.text;
-      if (text != Glyph(ch) || c.fg != Foreground(attr) || c.bg != Background(attr) ||
-          c.blink != ((attr & 0x80) != 0)) {
-        return "cell " + std::to_string(col) + "," + std::to_string(row) + ": [" + text + "] " +
-               std::to_string(c.fg) + "/" + std::to_string(c.bg) + (c.blink ? " blink" : "") +
-               ", the page has [" + Glyph(ch) + "] attribute " + std::to_string(attr);
+      if (!Shows(c, ch, attr, colours)) {
+        return "cell " + std::to_string(col) + "," + std::to_string(row) + ": [" + c.text + "] " +
+               std::to_string(c.fg) + "/" + std::to_string(c.bg) + (c.bold ? " bold" : "") +
+               (c.blink ? " blink" : "") + ", the page has [" + Glyph(ch) + "] attribute " +
+               std::to_string(attr);
       }
     }
   }
@@ -113,17 +131,35 @@ TEST_F(TerminalScreen, TheTerminalsCellsAreTheDosScreensAfterRandomChanges) {
     const char* name;
     int rows;
     harness::Theme theme;
+    std::string term;
+    std::map<std::string, std::string> env;
+    Colours colours;
     int seed;
   };
   const Case cases[] = {
-      {"80x25, dark", 25, harness::Theme::kDark, 1},
-      {"80x24, light", 24, harness::Theme::kLight, 2},
+      {"80x25, dark, 256 colours",
+       25,
+       harness::Theme::kDark,
+       "xterm-256color",
+       {},
+       Colours::k256,
+       1},
+      {"80x24, light, 24-bit colour",
+       24,
+       harness::Theme::kLight,
+       "xterm-256color",
+       {{"COLORTERM", "truecolor"}},
+       Colours::kRgb,
+       2},
+      {"80x25, the Linux console", 25, harness::Theme::kDark, "linux", {}, Colours::kPalette, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     harness::SessionOptions o;
     o.rows = c.rows;
     o.theme = c.theme;
+    o.term = c.term;
+    o.env = c.env;
     fs::remove(dir_.File("c/SCREEN.OUT"));
     Run("R " + std::to_string(c.seed) + " 400", o);
     // The stop key's notice, over row 24 until the first key.
@@ -142,7 +178,7 @@ TEST_F(TerminalScreen, TheTerminalsCellsAreTheDosScreensAfterRandomChanges) {
       std::string why;
       const bool same = s_->WaitUntil(
           [&] {
-            why = Mismatch(*s_, page, top, c.rows);
+            why = Mismatch(*s_, page, top, c.rows, c.colours);
             return why.empty() && s_->CursorCol() == col && s_->CursorRow() == row - top + 1;
           },
           kLong);

@@ -283,7 +283,7 @@ int RunOnScreen(QxDosboxState& s, const std::vector<std::string>& argv,
                "it); %s\n",
                name.c_str(), kStopKeyName, log_note.c_str());
   std::unique_ptr<host::Console> con = host::OpenConsole();
-  con->SetScreenUse({.program = name, .min_rows = 24, .full_screen = true});
+  con->SetScreenUse({.program = name, .min_rows = 24, .full_screen = true, .pc_colours = true});
   con->TakeAllKeys(true);
   const int end_signals = host::WatchEndSignals();
   // Keys typed before QX.EXE started are its own, as DOS kept them in its keyboard buffer.
