@@ -16,21 +16,11 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "host/terminal/tty.h"
+
 namespace host {
 
 namespace {
-
-volatile sig_atomic_t g_end_signal = 0;
-int g_end_pipe[2] = {-1, -1};
-
-void OnEndSignal(int signo) {
-  g_end_signal = signo;
-  const int saved = errno;
-  const char byte = static_cast<char>(signo);
-  ssize_t ignored = write(g_end_pipe[1], &byte, 1);
-  (void)ignored;
-  errno = saved;
-}
 
 int StatusOf(int raw) { return WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : WEXITSTATUS(raw); }
 
@@ -128,6 +118,12 @@ int StartEmulator(const std::vector<std::string>& argv, const std::vector<std::s
   cargv.push_back(nullptr);
   for (std::string& e : vars) cenv.push_back(e.data());
   cenv.push_back(nullptr);
+  // Until they can be passed on: the emulator is not to be left behind.
+  sigset_t ending;
+  sigemptyset(&ending);
+  sigaddset(&ending, SIGTERM);
+  sigaddset(&ending, SIGHUP);
+  sigprocmask(SIG_BLOCK, &ending, nullptr);
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   sigset_t all, none;
@@ -150,7 +146,10 @@ int StartEmulator(const std::vector<std::string>& argv, const std::vector<std::s
   const int rc = posix_spawnp(&pid, cargv[0], &actions, &attr, cargv.data(), cenv.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
-  if (rc != 0) return rc;
+  if (rc != 0) {
+    sigprocmask(SIG_UNBLOCK, &ending, nullptr);
+    return rc;
+  }
   run.pid = pid;
   run.handle = ProcessHandle(pid);
   if (run.handle >= 0) fcntl(run.handle, F_SETFD, FD_CLOEXEC);
@@ -187,28 +186,15 @@ int StopEmulator(EmulatorRun& run, int grace_ms) {
   return StatusOf(raw);
 }
 
-int WatchEndSignals() {
-  if (g_end_pipe[0] < 0 && pipe2(g_end_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return -1;
-  struct sigaction sa {};
-  sa.sa_handler = OnEndSignal;
-  sigemptyset(&sa.sa_mask);
-  for (int signo : {SIGTERM, SIGHUP, SIGQUIT}) sigaction(signo, &sa, nullptr);
-  return g_end_pipe[0];
+void PassEndingSignals(const EmulatorRun& run) {
+  tty::PassEndingSignalsTo(run.pid);
+  sigset_t ending;
+  sigemptyset(&ending);
+  sigaddset(&ending, SIGTERM);
+  sigaddset(&ending, SIGHUP);
+  sigprocmask(SIG_UNBLOCK, &ending, nullptr);
 }
 
-int TakeEndSignal() {
-  char buf[16];
-  while (g_end_pipe[0] >= 0 && read(g_end_pipe[0], buf, sizeof buf) > 0) {
-  }
-  const int signo = g_end_signal;
-  g_end_signal = 0;
-  return signo;
-}
-
-void EndBySignal(int signo) {
-  signal(signo, SIG_DFL);
-  raise(signo);
-  _exit(128 + signo);
-}
+void StopPassingEndingSignals() { tty::PassEndingSignalsTo(0); }
 
 }  // namespace host

@@ -38,20 +38,18 @@ struct EmulatorRun {
   int handle = -1;
 };
 /// Starts argv as RunAndWait does (standard input from /dev/null, output into log_fd), but
-/// does not wait: 0, or the errno of a start that failed.
+/// does not wait: 0, or the errno of a start that failed. SIGTERM and SIGHUP are held back from
+/// then on, until PassEndingSignals.
 int StartEmulator(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                   int log_fd, EmulatorRun& run);
+/// SIGTERM and SIGHUP go on to the emulator from now on (one held back meanwhile at once), so
+/// that it ends and what is ours can be cleaned up; the one that came is then tty's
+/// TakeEndingSignal. After the emulator: StopPassingEndingSignals.
+void PassEndingSignals(const EmulatorRun& run);
+void StopPassingEndingSignals();
 /// Whether it has ended; then its status (128 + signal when killed) and the run is over.
 bool EmulatorEnded(EmulatorRun& run, int& status);
 /// Ends it (SIGTERM, SIGKILL when it is still there after grace_ms) and waits: its status.
 int StopEmulator(EmulatorRun& run, int grace_ms = 2000);
-
-/// From now on SIGTERM, SIGHUP and SIGQUIT no longer end us at once: the handle returned
-/// becomes readable, so that the emulator can be ended and its files removed first.
-int WatchEndSignals();
-/// The end signal that came (its number), or 0; taken once.
-int TakeEndSignal();
-/// Ends us by that signal, as it would have without the watch.
-[[noreturn]] void EndBySignal(int signo);
 
 }  // namespace host

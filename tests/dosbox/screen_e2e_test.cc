@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -350,6 +351,19 @@ TEST_F(TerminalScreen, TheStopKeyEndsDosboxAndItsRunDirectory) {
   EXPECT_TRUE(host::testing::NamesIn(dir_.File("tmp")).empty());
   EXPECT_NE(Log().find("Note: SCRTEST.EXE was stopped with Ctrl-]"), std::string::npos) << Log();
   EXPECT_EQ(s_->TerminalModes(), s_->InitialTerminalModes());
+}
+
+TEST_F(TerminalScreen, AnEndingSignalEndsDosboxFirst) {
+  for (int signo : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signo));
+    Run("E");
+    ASSERT_TRUE(s_->WaitForText("Ctrl-] stops SCRTEST.EXE and DOSBox.")) << s_->ScreenText();
+    s_->Signal(signo);
+    EXPECT_EQ(s_->WaitForExit(kLong), 128 + signo);
+    EXPECT_TRUE(host::testing::NamesIn(dir_.File("tmp")).empty());
+    EXPECT_EQ(s_->TerminalModes(), s_->InitialTerminalModes());
+    EXPECT_NE(Log().find("---- Ended with exit code"), std::string::npos) << Log();
+  }
 }
 
 // A connection to the port, its bytes, and what it got back before it was closed.

@@ -6,6 +6,7 @@
 #include "host/dos/emulator_link.h"
 #include "host/dos/errors.h"
 #include "host/dos/names.h"
+#include "host/terminal/tty.h"
 #include "tools/qx-dosbox/dos_programs.h"
 #include "tools/qx-dosbox/ports.h"
 
@@ -442,7 +443,7 @@ int RunQxDosbox(host::Dos& dos, std::vector<std::string> args) {
   host::WriteLog(s.log, end);
   host::CloseLog(s.log);
   if (!s.run_dir.empty()) host::RemoveRunDirectory(s.run_dir);
-  if (s.bridge.end_signal != 0) host::EndBySignal(s.bridge.end_signal);
+  if (s.bridge.end_signal != 0) host::tty::EndBySignal(s.bridge.end_signal);
   return exit_code;
 }
 

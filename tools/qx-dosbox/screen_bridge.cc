@@ -178,16 +178,15 @@ int WaitMs(const ScreenBridge& b, const host::EmulatorRun& run) {
 }
 
 // One round: wait for something, then take what came.
-void Step(host::Console& con, ScreenBridge& b, const host::EmulatorRun& run, int end_signals,
+void Step(host::Console& con, ScreenBridge& b, const host::EmulatorRun& run,
           const std::string& name) {
-  std::vector<int> handles = {b.listener.handle, b.link, run.handle, end_signals};
+  std::vector<int> handles = {b.listener.handle, b.link, run.handle};
   for (const ScreenBridge::Caller& c : b.callers) handles.push_back(c.handle);
   // Once the program has ended, keys stay in the terminal for whoever reads it next.
   const bool keys = !b.screen.ended;
   const bool was_shown = NoticeShown(b);
   const bool typed = con.WaitForInput(WaitMs(b, run), handles, keys);
   if (was_shown && !NoticeShown(b)) b.changed = true;
-  if (const int signo = host::TakeEndSignal(); signo != 0) b.end_signal = signo;
   AcceptCallers(b);
   ReadCallers(b);
   ReadLink(b);
@@ -285,7 +284,7 @@ int RunOnScreen(QxDosboxState& s, const std::vector<std::string>& argv,
   std::unique_ptr<host::Console> con = host::OpenConsole();
   con->SetScreenUse({.program = name, .min_rows = 24, .full_screen = true, .pc_colours = true});
   con->TakeAllKeys(true);
-  const int end_signals = host::WatchEndSignals();
+  host::PassEndingSignals(run);
   // Keys typed before QX.EXE started are its own, as DOS kept them in its keyboard buffer.
   for (size_t i = 0; i < s.channel.keys.size(); ++i) {
     const bool extended = s.channel.keys[i] == host::kExtendedKey && i + 1 < s.channel.keys.size();
@@ -295,17 +294,19 @@ int RunOnScreen(QxDosboxState& s, const std::vector<std::string>& argv,
   b.notice_until_ms = host::tty::NowMs() + kNoticeMs;
   try {
     while (!host::EmulatorEnded(run, status)) {
-      if (b.stopped || b.end_signal != 0) {
+      if (b.stopped) {
         status = host::StopEmulator(run);
         break;
       }
-      Step(*con, b, run, end_signals, name);
+      Step(*con, b, run, name);
     }
   } catch (const host::ProgramExit&) {
     // SIGINT from outside: the console has written "^C".
     b.stopped = true;
     status = host::StopEmulator(run);
   }
+  host::StopPassingEndingSignals();
+  b.end_signal = host::tty::TakeEndingSignal();
   ReadLastScreen(b);
   b.notice_until_ms = 0;
   b.changed = b.screen.known;

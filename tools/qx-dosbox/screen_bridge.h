@@ -57,7 +57,7 @@ struct ScreenBridge {
   std::string notice;         // our line over the screen, while notice_until_ms
   int64_t notice_until_ms = 0;
   bool stopped = false;  // by the stop key
-  int end_signal = 0;    // SIGTERM, SIGHUP or SIGQUIT came
+  int end_signal = 0;    // SIGTERM or SIGHUP came, and went on to the emulator
   bool drawn = false;    // the screen has reached the terminal
   bool changed = false;  // since it was last drawn
 };
