@@ -366,6 +366,24 @@ TEST_F(TerminalScreen, AnEndingSignalEndsDosboxFirst) {
   }
 }
 
+TEST_F(TerminalScreen, AScreenThatDoesNotComeIsSaid) {
+  // An emulator that never runs the program: the stop key still stops it.
+  dir_.Write("emulator", "#!/bin/sh\nexec sleep 60\n");
+  fs::permissions(dir_.File("emulator"), fs::perms::owner_all);
+  harness::SessionOptions o;
+  o.env = {{"QX_DOSBOX", dir_.File("emulator")}};
+  Run("E", o);
+  ASSERT_TRUE(s_->WaitForText("SCRTEST.EXE's screen has not come; Ctrl-] stops it and DOSBox",
+                              std::chrono::milliseconds(20000)))
+      << s_->ScreenText();
+  Type("\x1d");
+  EXPECT_EQ(s_->WaitForExit(kLong), 127);
+  EXPECT_TRUE(s_->WaitForText("qx-dosbox: stopped with Ctrl-] before DOSBox started SCRTEST.EXE"))
+      << s_->ScreenText();
+  EXPECT_NE(Log().find("Note: SCRTEST.EXE's screen never came"), std::string::npos) << Log();
+  EXPECT_TRUE(host::testing::NamesIn(dir_.File("tmp")).empty());
+}
+
 // A connection to the port, its bytes, and what it got back before it was closed.
 struct Stranger {
   int fd = -1;

@@ -346,6 +346,10 @@ bool RunEmulator(QxDosboxState& s, int& exit_code) {
   const Outcome o = ReadOutcome(report);
   switch (o.kind) {
     case Outcome::Kind::kNotRun:
+      if (s.bridge.stopped) {
+        return Fail(s, host::kErrGeneralFailure,
+                    std::string("stopped with ") + kStopKeyName + " before DOSBox started " + name);
+      }
       return Fail(s, host::kErrGeneralFailure,
                   "DOSBox ended (exit status " + std::to_string(status) + ") before it started " +
                       name + (s.log >= 0 ? "; its messages are in " + s.log_path : ""));

@@ -1,6 +1,7 @@
 #include "tools/qx-dosbox/screen_bridge.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "host/dos/emulator.h"
@@ -26,30 +27,8 @@ constexpr int kKeyCredit = 48;           // keys on their way; the resident hold
 constexpr int kStallMs = 100;            // a frame's bytes come together
 constexpr int kResyncGapMs = 1000;
 constexpr int kNoticeMs = 10000;
-constexpr int kPollMs = 50;  // without a handle for the emulator's end
-
-// The COM ports that QX_DOSBOX_CONF sets up itself (a "serialN=" line that is not "disabled").
-unsigned ComPortsOfUserConfig(const std::string& config) {
-  unsigned taken = 0;
-  size_t at = 0;
-  while (at < config.size()) {
-    size_t end = config.find('\n', at);
-    if (end == std::string::npos) end = config.size();
-    std::string line = config.substr(at, end - at);
-    at = end + 1;
-    line.erase(0, line.find_first_not_of(" \t"));
-    for (char& c : line) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    if (line.size() < 8 || line.compare(0, 6, "serial") != 0 || line[6] < '1' || line[6] > '4')
-      continue;
-    const size_t eq = line.find('=');
-    if (eq == std::string::npos || line.find_first_not_of(" \t", 7) != eq) continue;
-    const size_t value = line.find_first_not_of(" \t", eq + 1);
-    if (value != std::string::npos && line.compare(value, 8, "disabled") != 0) {
-      taken |= 1u << (line[6] - '1');
-    }
-  }
-  return taken;
-}
+constexpr int kPollMs = 50;        // without a handle for the emulator's end
+constexpr int kLinkLateMs = 8000;  // DOSBox starts in under a second
 
 std::string ProgramName(const QxDosboxState& s) { return host::names::BaseName(s.program); }
 
@@ -91,6 +70,8 @@ void AcceptCallers(ScreenBridge& b) {
 
 void Trust(ScreenBridge& b, size_t i) {
   b.link = b.callers[i].handle;
+  b.linked = true;
+  if (b.late) b.notice_until_ms = 0;
   b.callers.erase(b.callers.begin() + static_cast<std::ptrdiff_t>(i));
   for (ScreenBridge::Caller& c : b.callers) host::CloseHandle(c.handle);
   b.refused += static_cast<int>(b.callers.size());
@@ -167,11 +148,23 @@ void SendKeys(ScreenBridge& b) {
   }
 }
 
-// How long the wait may be: the notice's end, a stalled frame, the emulator's end.
+// A link that does not come is said on the screen: the program runs, unseen.
+void TellOfALateLink(ScreenBridge& b, const std::string& name) {
+  if (b.linked || b.late || host::tty::NowMs() - b.started_ms < kLinkLateMs) return;
+  b.late = true;
+  b.screen.known = true;
+  b.notice =
+      name + "'s screen has not come; " + kStopKeyName + " stops it and DOSBox (see the log)";
+  b.notice_until_ms = INT64_MAX;
+  b.changed = true;
+}
+
+// How long the wait may be: the notice's end, a stalled frame, the emulator's end, a link late.
 int WaitMs(const ScreenBridge& b, const host::EmulatorRun& run) {
   const int64_t now = host::tty::NowMs();
   int64_t wait = run.handle < 0 ? kPollMs : -1;
   auto sooner = [&](int64_t ms) { wait = wait < 0 ? ms : std::min(wait, ms); };
+  if (!b.linked && !b.late) sooner(std::max<int64_t>(0, b.started_ms + kLinkLateMs - now));
   if (NoticeShown(b)) sooner(b.notice_until_ms - now);
   if (!b.decoder.pending.empty()) sooner(std::max<int64_t>(0, b.bytes_ms + kStallMs - now));
   return static_cast<int>(wait);
@@ -196,6 +189,7 @@ void Step(host::Console& con, ScreenBridge& b, const host::EmulatorRun& run,
     con.Write("\a");  // as the PC beeped at a full keyboard buffer
   }
   SendKeys(b);
+  TellOfALateLink(b, name);
   Draw(con, b, name);
 }
 
@@ -207,6 +201,19 @@ void ReadLastScreen(ScreenBridge& b) {
   }
   while (!b.decoder.pending.empty()) StallLink(b.decoder, frames);
   for (const LinkFrame& f : frames) b.changed = ApplyFrame(b.screen, f) || b.changed;
+}
+
+// What the log keeps of the link.
+void NoteLink(const ScreenBridge& b, const std::string& name, std::vector<std::string>& notes) {
+  if (!b.linked) notes.push_back(name + "'s screen never came: no connection showed the secret");
+  if (b.refused > 0) {
+    notes.push_back("the screen's listener closed " + std::to_string(b.refused) +
+                    " connection(s) that did not show the run's secret");
+  }
+  if (b.decoder.dropped > 0) {
+    notes.push_back(std::to_string(b.decoder.dropped) +
+                    " byte(s) from the DOS side began no good frame and were dropped");
+  }
 }
 
 void CloseAll(ScreenBridge& b) {
@@ -228,7 +235,7 @@ void PlanScreen(QxDosboxState& s) {
     b.off_why = "no terminal that can show it";
     return;
   }
-  const unsigned taken = ComPortsTaken(s.routes) | ComPortsOfUserConfig(s.user_config);
+  const unsigned taken = ComPortsTaken(s.routes) | ComPortsOfConfig(SplitUserConfig(s.user_config));
   for (int port = 4; port >= 1 && b.com == 0; --port) {
     if ((taken & (1u << (port - 1))) == 0) b.com = port;
   }
@@ -272,6 +279,7 @@ int RunOnScreen(QxDosboxState& s, const std::vector<std::string>& argv,
   ScreenBridge& b = s.bridge;
   const std::string name = ProgramName(s);
   host::EmulatorRun run;
+  b.started_ms = host::tty::NowMs();
   const int rc = host::StartEmulator(argv, env, s.log, run);
   if (rc != 0) {
     CloseAll(b);
@@ -312,6 +320,7 @@ int RunOnScreen(QxDosboxState& s, const std::vector<std::string>& argv,
   b.changed = b.screen.known;
   Draw(*con, b, name);
   con->Restore();
+  NoteLink(b, name, s.notes);
   CloseAll(b);
   return 0;
 }

@@ -47,6 +47,9 @@ struct ScreenBridge {
   std::vector<Caller> callers;  // connected, not yet trusted
   int refused = 0;              // connections closed for want of the secret
   int link = -1;                // the trusted connection
+  bool linked = false;          // one was trusted
+  int64_t started_ms = 0;       // when the emulator started
+  bool late = false;            // no link long after it: the operator was told
   LinkDecoder decoder;
   int64_t bytes_ms = 0;   // when the link last brought bytes
   int64_t resync_ms = 0;  // when a resend was last asked for
