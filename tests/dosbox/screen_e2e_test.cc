@@ -516,7 +516,8 @@ TEST_F(TerminalScreen, KeysTypedOnceQxExeHasEndedAreTheShells) {
   ASSERT_TRUE(s_->WaitUntil(
       [&] { return Log().find("---- Ended with exit code 0") != std::string::npos; }, kLong))
       << Log();
-  s_->TypeText("xyz");
+  // With Enter: should runqx have given the terminal back already, the shell's line needs it.
+  s_->TypeText("xyz\r");
   ASSERT_EQ(s_->WaitForExit(kLong), 0) << s_->ScreenText();
   EXPECT_EQ(dir_.Read("c/KEYS.OUT"), "a\x1e");
   EXPECT_EQ(dir_.Read("c/REST.OUT"), "xyz");
