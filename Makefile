@@ -8,7 +8,7 @@
 # `make fuzz` runs every fuzz target for FUZZ_SECONDS seconds each.
 # `make test-release` builds and tests as a packager's Release build; `make check-format` checks
 # the sources' formatting.
-.PHONY: all deps deps-build deps-test deps-dos deps-package deps-fuzz deps-format build \
+.PHONY: all deps deps-build deps-test deps-dos deps-print deps-package deps-fuzz deps-format build \
   build-programs test test-dev test-asan test-release check-format demo demo-dos demo-prompts \
   demo-install bench fuzz package check-package clean
 
@@ -26,6 +26,8 @@ TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev unzip n
 # The DOS side: the tests, the benchmark and make demo-dos run DOS programs in DOSBox (in a
 # window on Xvfb, typed into by xdotool).
 DOS_PACKAGES := dosbox xvfb xdotool
+# Printing's tests run a CUPS of their own (cupsd, lpadmin, lp), without Debian's recommends:
+PRINT_PACKAGES := cups cups-client
 # Checking the Debian package (make check-package):
 PACKAGE_PACKAGES := lintian
 # The fuzz targets (make fuzz): clang, then the sanitizer and fuzzer runtimes of the clang
@@ -41,13 +43,13 @@ FORMAT_BASE ?=
 FORMAT_PACKAGES := $(CLANG_FORMAT)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-# $(call apt-install,PACKAGES): installs those of PACKAGES that are missing.
+# $(call apt-install,PACKAGES[,OPTIONS]): installs those of PACKAGES that are missing.
 define apt-install
 	@missing=$$(for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null \
 	  | grep -q 'install ok installed' || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing: $$missing"; \
-	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
+	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $(2) $$missing; \
 	fi
 endef
 
@@ -58,11 +60,14 @@ deps: deps-build deps-test
 deps-build:
 	$(call apt-install,$(BUILD_PACKAGES))
 
-deps-test: deps-build deps-dos
+deps-test: deps-build deps-dos deps-print
 	$(call apt-install,$(TEST_PACKAGES))
 
 deps-dos:
 	$(call apt-install,$(DOS_PACKAGES))
+
+deps-print:
+	$(call apt-install,$(PRINT_PACKAGES),--no-install-recommends)
 
 deps-package: deps-build
 	$(call apt-install,$(PACKAGE_PACKAGES))

@@ -97,6 +97,8 @@ set(CPACK_QX_SOURCE_DATE_EPOCH ${QX_SOURCE_DATE_EPOCH})
 set(CPACK_QX_OBJCOPY ${CMAKE_OBJCOPY})
 # QX.EXE is a DOS program: qx-dosbox runs it in DOSBox.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS dosbox)
+# lp: printer settings hand their jobs to CUPS through its lp.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS cups-client)
 find_program(QX_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(QX_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -2,7 +2,8 @@
 ; `make demo-dos`. Its first act is to write its command tail, exactly as it arrived, to TAIL.OUT
 ; in the current directory. Then it reads the label file named by the tail's last word that does
 ; not start with "/", takes the data file name from the label (bytes 9..75) and copies that file
-; to COPY.OUT, and shows on its screen what it received.
+; to COPY.OUT, and prints it on LPT1 as it goes (its print step: a label program prints), and
+; shows on its screen what it received.
 ;
 ; Exit codes: 0 done; 2 the label, 3 the data file cannot be read; 4 no label name in the tail;
 ; 5 COPY.OUT or TAIL.OUT cannot be written. With /E<digit> in the tail it ends with that digit
@@ -148,6 +149,13 @@ find_label:
         int     21h
         jc      no_output
         mov     [out_handle], ax
+        mov     dx, printer_name
+        mov     ax, 3D01h
+        int     21h
+        jnc     .printer
+        mov     ax, 0FFFFh
+.printer:
+        mov     [print_handle], ax
 .copy:  mov     bx, [in_handle]
         mov     ah, 3Fh
         mov     cx, buffer_size
@@ -166,8 +174,20 @@ find_label:
         jc      no_output
         cmp     ax, cx
         jne     no_output
+        mov     bx, [print_handle]
+        cmp     bx, 0FFFFh
+        je      .copy
+        mov     ah, 40h
+        mov     dx, buffer
+        int     21h
         jmp     .copy
 .copied:
+        mov     bx, [print_handle]
+        cmp     bx, 0FFFFh
+        je      .closed
+        mov     ah, 3Eh
+        int     21h
+.closed:
         mov     bx, [out_handle]
         mov     ah, 3Eh
         int     21h
@@ -283,10 +303,11 @@ say_asciiz:
 
 tail_name:      db      "TAIL.OUT", 0
 copy_name:      db      "COPY.OUT", 0
+printer_name:   db      "LPT1", 0
 said_tail:      db      "qxprobe, standing in for QX.EXE", 13, 10, "Command tail: [$"
 said_label:     db      "]", 13, 10, "Label file:   $"
 said_data:      db      13, 10, "Data file:    $"
-said_copied:    db      13, 10, "Copied to COPY.OUT.", 13, 10, "$"
+said_copied:    db      13, 10, "Copied to COPY.OUT and printed on LPT1.", 13, 10, "$"
 said_wait:      db      "Press a key to leave.$"
 copied:         dw      0, 0
         align   16
@@ -299,6 +320,7 @@ label_at:       resw    1
 label_end:      resw    1
 in_handle:      resw    1
 out_handle:     resw    1
+print_handle:   resw    1
 tail:           resb    128
 label_name:     resb    130
 data_name:      resb    68

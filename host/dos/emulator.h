@@ -17,7 +17,8 @@ std::vector<std::string> Environment();
 /// included), as an emulator reading it will see them.
 bool ListDirectory(const std::string& dir, std::vector<std::string>& names);
 bool IsDirectory(const std::string& path);
-bool IsFile(const std::string& path);  // a regular file (symbolic links followed)
+bool IsFile(const std::string& path);        // a regular file (symbolic links followed)
+bool IsExecutable(const std::string& path);  // a regular file we may run
 /// The absolute, physical form of an existing path; "" when it cannot be had.
 std::string RealPath(const std::string& path);
 
@@ -45,6 +46,9 @@ void CloseLog(int fd);
 /// status, or the errno of a start that failed.
 int RunAndWait(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                int log_fd, int& status);
+
+/// n bytes from the system's random source; empty when it has none.
+std::string RandomBytes(size_t n);
 
 /// errno's text.
 std::string ErrorText(int err);

@@ -87,21 +87,30 @@ bool MakePipe(int fds[2]) {
   return true;
 }
 
-// The DOS error a runner reported (0 when it reported none) and its line saying why, with no
-// control characters left in it.
-int ReadStartFailure(int fd, std::string& why) {
-  char buf[512];
-  ssize_t n = read(fd, buf, sizeof buf - 1);
-  if (n <= 0) return kErrNone;
-  buf[n] = '\0';
-  char* end = nullptr;
-  long error = strtol(buf, &end, 10);
-  if (end == buf || error <= 0 || error > 255) return kErrNone;
-  if (*end == '\n') ++end;
-  for (; *end != '\0' && *end != '\n'; ++end) {
-    const unsigned char c = static_cast<unsigned char>(*end);
-    if (c >= 32) why += c < 127 ? static_cast<char>(c) : '?';  // host text is not the PC's
+// The DOS error a runner reported (0 when it reported none, or when the program ran) and its
+// lines to show, with no control characters left in them.
+int ReadRunnerReport(int fd, std::vector<std::string>& lines) {
+  std::string text;
+  char buf[4096];
+  ssize_t n;
+  while (text.size() < 65536 && (n = read(fd, buf, sizeof buf)) > 0) {
+    text.append(buf, static_cast<size_t>(n));
   }
+  const char* start = text.c_str();
+  char* end = nullptr;
+  long error = strtol(start, &end, 10);
+  if (end == start || error < 0 || error > 255) return kErrNone;
+  std::string line;
+  for (const char* c = end; *c != '\0'; ++c) {
+    const unsigned char ch = static_cast<unsigned char>(*c);
+    if (ch == '\n') {
+      if (!line.empty()) lines.push_back(line);
+      line.clear();
+    } else if (ch >= 32) {
+      line += ch < 127 ? static_cast<char>(ch) : '?';  // host text is not the PC's
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
   return static_cast<int>(error);
 }
 
@@ -155,6 +164,13 @@ struct ChildStart {
   posix_spawnattr_t attr;
   posix_spawn_file_actions_t actions;
 };
+
+// A name DOS starts as a program: NAME.EXE or NAME.COM.
+bool IsDosProgramName(const std::string& path) {
+  const std::string base = names::BaseName(path);
+  return base.size() > 4 && (names::SameIgnoringCase(base.substr(base.size() - 4), ".exe") ||
+                             names::SameIgnoringCase(base.substr(base.size() - 4), ".com"));
+}
 
 // The DOS error for a program that could not be spawned.
 int SpawnError(int err) {
@@ -234,14 +250,12 @@ int RunThroughRunner(Console& con, const ProgramPlan& plan, ChildStart& child, i
   }
   child.Hand(report[1], {kRunnerErrorFd});
   const int error = RunOnTerminal(con, plan, child, status);
-  std::string why;
-  const int reported = ReadStartFailure(report[0], why);
+  std::vector<std::string> lines;
+  const int reported = ReadRunnerReport(report[0], lines);
   close(report[0]);
-  // The runner's own line stays on our screen, above the program's report.
-  if (!why.empty()) {
-    con.Write(why + "\r\n");
-    con.Flush();
-  }
+  // The runner's own lines stay on our screen, above the program's report.
+  for (const std::string& line : lines) con.Write(line + "\r\n");
+  if (!lines.empty()) con.Flush();
   return error != kErrNone ? error : reported;
 }
 
@@ -358,8 +372,8 @@ std::vector<std::string> DosRunnerCommand() {
   const char* setting = getenv("QX_DOS_RUNNER");
   std::vector<std::string> words = SplitAtBlanks(setting == nullptr ? "" : setting);
   if (words.empty()) {
-    // Unasked, only when there is an emulator for our runner to run.
-    std::string runner = InstalledEmulator().empty() ? "" : FindSuiteProgram("qx-dosbox");
+    // Unasked, ours: it says what is missing when there is no emulator for it to run.
+    std::string runner = FindSuiteProgram("qx-dosbox");
     if (!runner.empty()) words.push_back(runner);
     return words;
   }
@@ -395,6 +409,13 @@ RunnerChannel TakeRunnerChannel() {
 bool ReportStartFailure(const RunnerChannel& channel, int error, std::string_view why) {
   if (channel.error_fd < 0) return false;
   std::string text = std::to_string(error) + "\n" + std::string(why) + "\n";
+  return write(channel.error_fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
+
+bool ReportAfterRun(const RunnerChannel& channel, const std::vector<std::string>& lines) {
+  if (channel.error_fd < 0) return false;
+  std::string text = "0\n";
+  for (const std::string& line : lines) text += line + "\n";
   return write(channel.error_fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
 }
 
@@ -439,13 +460,16 @@ int PlanProgram(Dos& dos, std::string_view program, std::string_view tail, Progr
     switch (KindOfProgram(path)) {
       case ProgramKind::kUnreadable:
         return kErrAccessDenied;
-      case ProgramKind::kUnknown:
-        return kErrBadFormat;
       case ProgramKind::kHost:
         if (!Executable(path)) return kErrAccessDenied;
         // A relative path would be looked up by the child's exec as a file name: keep it a path.
         argv.push_back(path.find('/') == std::string::npos ? "./" + path : path);
         break;
+      case ProgramKind::kUnknown:
+        // DOS runs a program file without a header as a memory image; anything else is no
+        // program at all.
+        if (!IsDosProgramName(path)) return kErrBadFormat;
+        [[fallthrough]];
       case ProgramKind::kDos:
         argv = DosRunnerCommand();
         if (argv.empty()) return kErrBadFormat;

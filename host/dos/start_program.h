@@ -1,15 +1,18 @@
 // The pieces of program start that need no console, for tests; and the two sides of the
 // contract between the suite and a runner of DOS programs.
 //
-// A DOS program (a file with an MZ header) is started through a runner: the command in
-// QX_DOS_RUNNER (a bare name is looked for beside the suite's programs, then on PATH) or, when
-// that is unset and a DOS emulator is installed, the suite's own qx-dosbox. The runner is given
-// the program file and the tail's words as arguments, and besides them:
+// A DOS program (a file with an MZ header, or a NAME.EXE or NAME.COM that is no host program:
+// DOS runs it as a memory image) is started through a runner: the command in QX_DOS_RUNNER (a bare
+// name is looked for beside the suite's programs, then on PATH) or, when that is unset, the suite's
+// own qx-dosbox, which says so when no DOS emulator is installed. The runner is given the program
+// file and the tail's words as arguments, and besides them:
 //   QX_DOS_TAIL      the command tail exactly (blanks kept, at most 126 characters);
 //   QX_DOS_ERROR_FD  a descriptor on which it writes the DOS error number, in decimal, when the
 //                    program could not be started, so that the suite reports a start failure
 //                    instead of a run; a line of its own after the number says why, and the
-//                    suite shows it on its console before its report;
+//                    suite shows it on its console before its report. A runner whose program
+//                    did run may write 0 and lines to show once it has ended (what became of
+//                    what the program printed, say);
 //   QX_DOS_KEYS      the keys typed ahead that the suite program had read and not used, for the
 //                    DOS program (as DOS's keyboard buffer kept them): each key code as the
 //                    programs read it (an extended key is 00 and its scan code), in two hex
@@ -79,5 +82,8 @@ RunnerChannel TakeRunnerChannel();
 /// Tells the suite program that started the runner that the DOS program could not be started,
 /// and why (one line). False when the runner was not started by one.
 bool ReportStartFailure(const RunnerChannel& channel, int error, std::string_view why);
+/// Gives the suite program that started the runner lines to show after a program that ran.
+/// False when the runner was not started by one.
+bool ReportAfterRun(const RunnerChannel& channel, const std::vector<std::string>& lines);
 
 }  // namespace host

@@ -70,6 +70,16 @@ TEST_F(StartProgram, HostExecutableRunsDirectly) {
   EXPECT_EQ(status, 0);
 }
 
+TEST_F(StartProgram, AFileWithoutAHeaderIsADosMemoryImage) {
+  WriteFile(dir_.File("QX.EXE"), std::string("\xb4\x4c\xcd\x21", 4));  // mov ah,4Ch; int 21h
+  WriteProgram(dir_.File("runner.sh"), kEchoArgs);
+  setenv("QX_DOS_RUNNER", (dir_.File("runner.sh")).c_str(), 1);
+  int status = -1;
+  ASSERT_EQ(dos_.StartProgram(*con_, "QX.EXE", " DEMO.LBL", &status), 0);
+  EXPECT_EQ(status, 7);
+  EXPECT_EQ(ReadFile(dir_.File("args.out")), (dir_.File("QX.EXE")) + "\nDEMO.LBL\n");
+}
+
 TEST_F(StartProgram, DosProgramsRunThroughTheRunner) {
   WriteFile(dir_.File("QX.EXE"), std::string("MZ\x90\x00", 4) + "rest of a DOS program");
   WriteProgram(dir_.File("runner.sh"), kEchoArgs);
@@ -123,8 +133,8 @@ TEST_F(StartProgram, WithoutARunnerTheEmulatorDecides) {
   WriteFile(dir_.File("QX.EXE"), "MZ");
   WriteProgram(dir_.File("emulator"), "#!/bin/sh\n");
   ScopedEnv emulator("QX_DOSBOX", (dir_.File("none")).c_str());
-  EXPECT_EQ(dos_.StartProgram(*con_, "qx.exe", " DEMO.LBL"), 11);  // no emulator: no runner
-  EXPECT_TRUE(DosRunnerCommand().empty());
+  // No emulator: ours says so, as a program DOS cannot run.
+  EXPECT_EQ(dos_.StartProgram(*con_, "qx.exe", " DEMO.LBL"), 11);
   setenv("QX_DOSBOX", (dir_.File("emulator")).c_str(), 1);
   const std::string ours = FindSuiteProgram("qx-dosbox");
   if (ours.empty()) {

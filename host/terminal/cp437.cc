@@ -54,6 +54,36 @@ int UnicodeToCp437(char32_t cp) {
   return -1;
 }
 
+bool Utf8ToCp437(std::string_view utf8, std::string& out) {
+  out.clear();
+  for (size_t i = 0; i < utf8.size();) {
+    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    const int more = lead < 0x80   ? 0
+                     : lead < 0xC2 ? -1
+                     : lead < 0xE0 ? 1
+                     : lead < 0xF0 ? 2
+                     : lead < 0xF5 ? 3
+                                   : -1;
+    if (more < 0 || i + static_cast<size_t>(more) >= utf8.size()) return false;
+    char32_t cp = more == 0 ? lead : lead & (0x3F >> more);
+    for (int k = 1; k <= more; ++k) {
+      const unsigned char c = static_cast<unsigned char>(utf8[i + k]);
+      if ((c & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    // Overlong forms and surrogates are no UTF-8.
+    if ((more == 2 && cp < 0x800) || (more == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp <= 0xDFFF)) {
+      return false;
+    }
+    const int pc = UnicodeToCp437(cp);
+    if (pc < 0) return false;
+    out += static_cast<char>(pc);
+    i += static_cast<size_t>(more) + 1;
+  }
+  return true;
+}
+
 void AppendUtf8(std::string& out, char32_t cp) {
   char b[4];
   size_t n = 0;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace host {
 
@@ -10,6 +11,9 @@ namespace host {
 char32_t Cp437ToUnicode(uint8_t ch);
 /// The PC character for a Unicode code point, or -1 when the PC character set has none.
 int UnicodeToCp437(char32_t cp);
+/// A UTF-8 text as PC characters (printable ones: no controls); false when it is no UTF-8 or
+/// holds a character the PC character set has none for.
+bool Utf8ToCp437(std::string_view utf8, std::string& out);
 /// Appends a code point as UTF-8.
 void AppendUtf8(std::string& out, char32_t cp);
 /// Appends how a PC character is shown: its UTF-8 glyph, or its ASCII stand-in.

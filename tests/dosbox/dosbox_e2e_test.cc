@@ -18,7 +18,7 @@
 
 #include "host/dos/emulator.h"
 #include "host/dos/start_program.h"
-#include "tests/runqx/runqx_fixture.h"
+#include "tests/dosbox/dos_road.h"
 #include "tools/qx-dosbox/short_names.h"
 
 namespace dosbox_e2e {
@@ -26,76 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using harness::TerminalSession;
-using runqx_e2e::Job;
-
-// A label for the road: two prompted fields, the data file on drive C:.
-constexpr char kLabel[] =
-    "datafile \"C:\\\\DATA\\\\RUN.DAT\"\n"
-    "field .10 text \"ACME TOOLS LTD\"\n"
-    "field C39 text \"PART-1\"\n";
-
-class DosRoad : public runqx_e2e::RunqxSession {
- protected:
-  void SetUp() override {
-    ASSERT_FALSE(host::FindOnPath("dosbox").empty()) << "dosbox is not installed (make deps)";
-    // What runqx would have written, for the runs of qx-dosbox by hand.
-    dir_.Write("c/DATA/RUN.DAT", "\"##1##\"\r\n\"BY HAND\"\r\n");
-  }
-
-  /// The shop: C: is dir/c; the job, its label and QX.EXE (qxprobe) in c/<job_dir>.
-  void SetUpJob(const std::string& job_dir, const std::string& launch_options = "") {
-    job_ = "c/" + job_dir;
-    fs::create_directories(dir_.File(job_));
-    fs::copy_file(harness::BinPath("qxprobe.exe"), dir_.File(job_ + "/QX.EXE"),
-                  fs::copy_options::overwrite_existing);
-    MakeLabel(job_ + "/SHIP.LBL", kLabel);
-    dir_.Write(job_ + "/SHIP.JOB", Job("SHIP.LBL", {launch_options, "Name:", "Part:"}));
-  }
-
-  /// What every run gets: drive C:, the log in the scratch directory, no display.
-  std::map<std::string, std::string> Env(std::map<std::string, std::string> more = {}) {
-    more.emplace("QX_DRIVE_C", dir_.File("c"));
-    more.emplace("QX_DOSBOX_LOG", dir_.File("dosbox.log"));
-    more.emplace("DISPLAY", "");
-    more.emplace("WAYLAND_DISPLAY", "");
-    return more;
-  }
-
-  /// runqx on the job, one batch, the last answer given; waits for its end.
-  void RunOneBatch(const std::map<std::string, std::string>& env,
-                   std::vector<std::string> args = {"SHIP.JOB"}) {
-    Start(std::move(args), job_, env);
-    Answer("Name: ACME TOOLS LTD", "ACME & SONS");
-    Answer("Part: PART-1", "");
-    Answer("Number of a field to change, or Enter to go on:", "");
-    Answer("Number of labels (Enter for 1):", "3");
-    AtPrompt("Another batch (Y/N)?");
-    s_->Type("n");
-    ASSERT_EQ(s_->WaitForExit(std::chrono::milliseconds(60000)), 0) << s_->ScreenText();
-  }
-
-  /// qx-dosbox by hand on the job's QX.EXE, with the suite's exact tail.
-  harness::StreamResult RunRunner(
-      const std::string& cwd, const std::string& tail, std::map<std::string, std::string> more = {},
-      std::chrono::milliseconds timeout = std::chrono::milliseconds(60000)) {
-    more.emplace("QX_DOS_TAIL", tail);
-    return harness::RunStream(harness::BinPath("qx-dosbox"), {"QX.EXE"}, "", dir_.File(cwd),
-                              Env(std::move(more)), timeout);
-  }
-
-  std::string Log() const { return dir_.Read("dosbox.log"); }
-
-  /// The screen's rows run together, for a line the console wrapped.
-  std::string ScreenInOneLine() const {
-    std::string out, row;
-    std::istringstream rows(s_->ScreenText());
-    while (std::getline(rows, row))
-      out += row + std::string(80 - std::min<size_t>(row.size(), 80), ' ');
-    return out;
-  }
-
-  std::string job_;
-};
 
 TEST_F(DosRoad, TheDosProgramGetsRunqxsTailAndReadsTheDataFileThroughDriveC) {
   SetUpJob("JOBS/SHIP", "/X  /Y");
@@ -284,8 +214,15 @@ TEST_F(DosRoad, WithoutDosboxTheStartFailsAsRunqxReportsIt) {
     const char* error;
   };
   const Case cases[] = {
-      // Unasked, runqx starts no runner when no DOSBox is there: as before, error 11.
-      {"no runner, no DOSBox", {{"PATH", "/nonexistent"}}, nullptr, "DOSError: 11"},
+      // Unasked, a DOS program cannot be started at all without DOSBox: error 11, and why.
+      {"no runner, no DOSBox",
+       {{"PATH", "/nonexistent"}},
+       "qx-dosbox: the emulator dosbox is not there: install Debian's dosbox package",
+       "DOSError: 11"},
+      {"QX_DOSBOX no program",
+       {{"QX_DOSBOX", "/etc/passwd"}},
+       "qx-dosbox: the emulator /etc/passwd (QX_DOSBOX) is no program that can be run",
+       "DOSError: 5"},
       // Asked for, qx-dosbox reports the missing emulator as a program not found.
       {"qx-dosbox, no DOSBox",
        {{"PATH", "/nonexistent"}, {"QX_DOS_RUNNER", "qx-dosbox"}},
@@ -306,8 +243,10 @@ TEST_F(DosRoad, WithoutDosboxTheStartFailsAsRunqxReportsIt) {
     SCOPED_TRACE(c.name);
     SetUpJob("CASE" + std::to_string(++n));
     RunOneBatch(Env(c.env));
-    if (c.why != nullptr) Shows(c.why);
+    Shows(c.why);
     Shows(c.error);
+    // Nothing says the program runs where it never did.
+    EXPECT_EQ(s_->Output().find("runs in DOSBox"), std::string::npos) << s_->ScreenText();
     Shows("Could not start the label program: \"QX.EXE SHIP.LBL\".");
     EXPECT_FALSE(dir_.Exists(job_ + "/TAIL.OUT"));
   }
@@ -329,8 +268,7 @@ TEST_F(DosRoad, ADosProgramThatFailsIsNoStartFailure) {
 TEST_F(DosRoad, AProgramEndedThroughInt23hEndsLikeAnyOther) {
   // DOSBox 0.74 hangs after an int 23h ending of its own; ours ends the program as 4Ch would.
   SetUpJob("JOBS");
-  fs::copy_file(harness::BinPath("prtest.com"), dir_.File(job_ + "/QX.EXE"),
-                fs::copy_options::overwrite_existing);
+  UsePrintTest();
   harness::StreamResult r = RunRunner(job_, " K", {}, std::chrono::milliseconds(20000));
   EXPECT_EQ(r.exit_code, 0) << r.output << Log();
   EXPECT_NE(Log().find("Note: QX.EXE was stopped (Ctrl-C)\n"), std::string::npos) << Log();
@@ -405,9 +343,9 @@ TEST_F(DosRoad, AWindowWhenThereIsADisplayHeadlessOtherwise) {
     harness::StreamResult r =
         RunRunner(job_, " SHIP.LBL", {{"QX_DOSBOX", dir_.File("emulator")}, {"DISPLAY", display}});
     EXPECT_EQ(r.exit_code, 127);
-    EXPECT_NE(r.output.find(*display ? "in DOSBox's window" : "in DOSBox without a window"),
-              std::string::npos)
-        << r.output;
+    EXPECT_NE(Log().find(*display ? "(in a window)\n" : "(headless)\n"), std::string::npos);
+    // It never ran the program: nothing says where the program runs.
+    EXPECT_EQ(r.output.find("runs in DOSBox"), std::string::npos) << r.output;
   }
   EXPECT_EQ(dir_.Read("emulator.out"), "dummy|-conf|\n|-conf|\n");
 }

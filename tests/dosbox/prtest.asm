@@ -13,11 +13,15 @@
 ;   Q       writes to STATUS.OUT: int 11h, the BIOS's three printer ports (40:08h) and the
 ;           status int 17h 02h gives for each (AH), 11 bytes
 ;   K       ends through int 23h, as a Ctrl-C does
+;   P       waits three seconds (the timer's ticks)
+;   *       the next route 256 times (64 KB)
+;   V       writes its environment block, up to the closing zero, to ENV.OUT
 ; Exit code 0, or 10 plus the number (from 1) of the route that failed.
         cpu     8086
         org     100h
 
-start:  mov     di, bytes
+start:  mov     word [repeat], 1
+        mov     di, bytes
         xor     al, al
 .fill:  stosb
         inc     al
@@ -45,11 +49,21 @@ next:   lodsb
         jmp     .copy
 .end:   dec     si
 .named: mov     byte [di], 0
-        push    si
-        call    do_route
-        pop     si
-        jc      failed
+        cmp     byte [code], '*'
+        jne     .once
+        mov     word [repeat], 256
         jmp     next
+.once:  push    si
+.again: call    do_route
+        jc      .failed
+        dec     word [repeat]
+        jnz     .again
+        mov     word [repeat], 1
+        pop     si
+        jmp     next
+.failed:
+        pop     si
+        jmp     failed
 done:   mov     ax, 4C00h
         int     21h
 failed: mov     al, [route]
@@ -104,6 +118,10 @@ routes: db      'O'
         dw      r_status
         db      'K'
         dw      r_break
+        db      'P'
+        dw      r_pause
+        db      'V'
+        dw      r_environment
         db      0
 
 ; Writes the 256 bytes to handle BX and closes it; CF on failure.
@@ -355,10 +373,50 @@ r_break:
         stc                                     ; still here: it did not end the program
         ret
 
+r_pause:
+        push    ds
+        mov     ax, 40h
+        mov     ds, ax
+        mov     bx, [6Ch]
+.wait:  sti
+        hlt
+        mov     ax, [6Ch]
+        sub     ax, bx
+        cmp     ax, 55
+        jb      .wait
+        pop     ds
+        clc
+        ret
+
+r_environment:
+        mov     dx, env_name
+        mov     ah, 3Ch
+        xor     cx, cx
+        int     21h
+        jc      .done
+        mov     bx, ax
+        push    ds
+        mov     ds, [2Ch]
+        xor     si, si
+.scan:  cmp     word [si], 0
+        je      .end
+        inc     si
+        jmp     .scan
+.end:   lea     cx, [si + 1]
+        xor     dx, dx
+        mov     ah, 40h
+        int     21h
+        pop     ds
+        mov     ah, 3Eh
+        int     21h
+.done:  ret
+
 status_name:    db      "STATUS.OUT", 0
+env_name:       db      "ENV.OUT", 0
 
         section .bss
 route:  resb    1
+repeat: resw    1
 code:   resb    1
 name:   resb    128
 fcb:    resb    40

@@ -254,7 +254,7 @@ TEST_F(TerminalScreen, EveryKeyArrivesAsThePcKeyboardGivesIt) {
       {"\xc2\xa3", 0x009C},
   };
   Run("K1 " + std::to_string(keys.size()));
-  ASSERT_TRUE(s_->WaitForText("here in the terminal")) << s_->ScreenText();
+  ASSERT_TRUE(s_->WaitForText("Ctrl-] stops SCRTEST.EXE and DOSBox.")) << s_->ScreenText();
   std::string expected;
   for (const Key& k : keys) {
     Type(k.sequence);
@@ -287,7 +287,7 @@ TEST_F(TerminalScreen, TheOtherKeyRoutesGetTheirOwnShare) {
     SCOPED_TRACE(c.tail);
     fs::remove(dir_.File("c/KEYS.OUT"));
     Run(c.tail);
-    ASSERT_TRUE(s_->WaitForText("here in the terminal")) << s_->ScreenText();
+    ASSERT_TRUE(s_->WaitForText("Ctrl-] stops SCRTEST.EXE and DOSBox.")) << s_->ScreenText();
     for (const std::string& k :
          {std::string("a"), key::kUp, std::string("\x1b[23~"), std::string("b")}) {
       Type(k);
@@ -300,7 +300,7 @@ TEST_F(TerminalScreen, TheOtherKeyRoutesGetTheirOwnShare) {
 TEST_F(TerminalScreen, CtrlCEndsAProgramThatLetsDosEndIt) {
   // int 21h 08h looks for Ctrl-C: DOS ends the program through int 23h, as on a PC.
   Run("K8 10");
-  ASSERT_TRUE(s_->WaitForText("here in the terminal")) << s_->ScreenText();
+  ASSERT_TRUE(s_->WaitForText("Ctrl-] stops SCRTEST.EXE and DOSBox.")) << s_->ScreenText();
   Type("a");
   ASSERT_TRUE(s_->WaitForText("0061")) << s_->ScreenText();
   Type(key::kCtrlC);

@@ -89,7 +89,8 @@ TEST_F(Usage, HelpAndVersionAloneAnswerOnStandardOutput) {
 TEST_F(Usage, NoTerminalIsTaken) {
   for (const Program& p : kPrograms) {
     SCOPED_TRACE(p.binary);
-    TerminalSession s(BinPath(p.binary), {.args = {"--help"}, .cwd = dir_.path()});
+    // Tall enough that the longest help has not scrolled its first line away.
+    TerminalSession s(BinPath(p.binary), {.args = {"--help"}, .cwd = dir_.path(), .rows = 60});
     EXPECT_EQ(s.WaitForExit(), 0);
     EXPECT_EQ(s.Output().find('\x1b'), std::string::npos) << "a control sequence was sent";
     EXPECT_EQ(s.RowText(1), std::string(p.command_line).substr(0, s.RowText(1).size()));

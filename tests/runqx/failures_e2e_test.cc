@@ -156,10 +156,11 @@ TEST_F(Loading, ALabelThatCannotBeWrittenBackStopsTheRun) {
 class LabelProgram : public RunqxSession {
  protected:
   // One batch of the one-field label, then the start of QX.EXE.
-  void RunOneBatch(std::vector<std::string> args) {
+  void RunOneBatch(std::vector<std::string> args,
+                   const std::map<std::string, std::string>& env = {}) {
     MakeLabel("L.LBL", kOneField);
     dir_.Write("J", Job("L.LBL", {"", "Name:"}));
-    Start(std::move(args));
+    Start(std::move(args), "", env);
     Answer("Name: ABC", "");
     Answer("Number of a field to change, or Enter to go on:", "");
     Answer("Number of labels (Enter for 1):", "");
@@ -178,10 +179,13 @@ TEST_F(LabelProgram, MissingQxExeIsReportedAndTheRunEndsWithZero) {
 }
 
 TEST_F(LabelProgram, AQxExeThatCannotRunIsReported) {
+  // Without an MZ header DOS runs QX.EXE as a memory image: it is a DOS program, and with no
+  // emulator to run it, the runner says so before the start failure.
   fs::remove(dir_.File("QX.EXE"));
   dir_.Write("QX.EXE", "not a program\r\n");
-  RunOneBatch({"J"});
+  RunOneBatch({"J"}, {{"QX_DOSBOX", dir_.File("no-dosbox")}});
   EXPECT_EQ(s_->WaitForExit(), 0);
+  Shows("qx-dosbox: the emulator " + dir_.File("no-dosbox") + " is not there");
   Shows("DOSError: 11");
   Shows("Could not start the label program: \"QX.EXE L.LBL\".");
 }

@@ -1,8 +1,10 @@
 #include "tools/qx-dosbox/run_plan.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "host/dos/start_program.h"
+#include "host/terminal/cp437.h"
 #include "tools/qx-dosbox/short_names.h"
 
 namespace dosbox {
@@ -134,6 +136,59 @@ std::string ConfigText(const std::vector<Mount>& mounts, char own_drive, const U
   for (const std::string& line : user.autoexec) out += line + "\n";
   out += std::string(1, own_drive) + ":\ncls\nQXSTART\nexit\n";
   return out;
+}
+
+namespace {
+
+// This host's own: its paths, its terminal and display, the suite's host settings.
+bool HostsOwn(const std::string& name) {
+  static const char* const kNames[] = {"PATH",   "COMSPEC", "HOME",   "TERM",    "PWD",
+                                       "OLDPWD", "SHELL",   "TMPDIR", "DISPLAY", "WAYLAND_DISPLAY"};
+  static const char* const kPrefixes[] = {"QX_", "XDG_", "SDL_", "LD_"};
+  for (const char* n : kNames) {
+    if (name == n) return true;
+  }
+  for (const char* p : kPrefixes) {
+    if (name.compare(0, strlen(p), p) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+DosEnvironment DosEnvironmentOf(const std::vector<std::string>& host_env) {
+  DosEnvironment env;
+  std::vector<std::string> names;
+  for (const std::string& entry : host_env) {
+    const size_t eq = entry.find('=');
+    if (eq == std::string::npos || eq == 0) continue;
+    std::string name = entry.substr(0, eq);
+    bool takes = true;
+    for (char& c : name) {
+      takes = takes && c > ' ' && c < 127;
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    }
+    std::string value;
+    const char* why = nullptr;
+    if (!takes) {
+      why = "a name DOS does not take";
+    } else if (HostsOwn(name)) {
+      why = "this host's own";
+    } else if (std::find(names.begin(), names.end(), name) != names.end()) {
+      why = "its name upper-cased is another's";
+    } else if (!host::Utf8ToCp437(std::string_view(entry).substr(eq + 1), value)) {
+      why = "not PC characters";
+    } else if (env.bytes.size() + name.size() + value.size() + 2 > kMaxDosEnvironment) {
+      why = "no room left in DOS's 32 KB";
+    }
+    if (why != nullptr) {
+      env.left_out.push_back(entry.substr(0, eq) + " (" + why + ")");
+      continue;
+    }
+    names.push_back(name);
+    env.bytes += name + "=" + value + '\0';
+  }
+  return env;
 }
 
 Outcome ReadOutcome(std::string_view bytes) {

@@ -79,6 +79,19 @@ unsigned ComPortsOfConfig(const UserConfig& user);
 std::string ConfigText(const std::vector<Mount>& mounts, char own_drive, const UserConfig& user,
                        const std::string& own_sections = "");
 
+/// The variables a DOS program gets besides DOS's own PATH and COMSPEC, as QXSTART.ENV holds
+/// them ("NAME=value",0 each), and those left out, each with why.
+struct DosEnvironment {
+  std::string bytes;
+  std::vector<std::string> left_out;
+};
+/// The most of a DOS environment our variables may take (DOS holds 32 KB, its own come first).
+constexpr size_t kMaxDosEnvironment = 32000;
+/// From the host's NAME=value entries: names DOS takes (upper-cased, as DOS's SET stores them),
+/// values of PC characters, within kMaxDosEnvironment; never the variables that name this
+/// host's own paths and settings (PATH, HOME, TERM, QX_..., ...).
+DosEnvironment DosEnvironmentOf(const std::vector<std::string>& host_env);
+
 /// What QXSTART.OUT says.
 struct Outcome {
   enum class Kind {

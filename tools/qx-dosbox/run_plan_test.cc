@@ -76,11 +76,14 @@ TEST(Config, OursFirstThenTheUsersThenTheAutoexec) {
   user.sections = "[cpu]\ncycles=20000\n";
   user.autoexec = {"keyb gr"};
   const std::string text =
-      ConfigText({{'C', "/tmp/qx-dosbox.x/C"}, {'Y', "/tmp/qx-dosbox.x/Y"}}, 'Y', user);
+      ConfigText({{'C', "/tmp/qx-dosbox.x/C"}, {'Y', "/tmp/qx-dosbox.x/Y"}}, 'Y', user,
+                 "[serial]\nserial1=nullmodem server:127.0.0.1 port:4000\n");
   EXPECT_NE(text.find("[cpu]\ncycles=max\n"), std::string::npos);
   EXPECT_NE(text.find("[mixer]\nnosound=true\n"), std::string::npos);
   // Later settings win in DOSBox: the user's come after ours.
   EXPECT_LT(text.find("cycles=max"), text.find("cycles=20000"));
+  EXPECT_NE(text.find("priority=normal,normal\n"), std::string::npos);
+  EXPECT_LT(text.find("serial1=nullmodem"), text.find("cycles=20000"));
   const std::string autoexec = text.substr(text.find("[autoexec]\n"));
   EXPECT_EQ(autoexec,
             "[autoexec]\n@echo off\nmount C /tmp/qx-dosbox.x/C\nmount Y /tmp/qx-dosbox.x/Y\n"

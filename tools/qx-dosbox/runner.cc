@@ -1,11 +1,15 @@
 #include "tools/qx-dosbox/runner.h"
 
+#include <signal.h>
+
+#include <algorithm>
 #include <cstdio>
 
+#include "formats/label_file.h"
 #include "host/dos/emulator.h"
-#include "host/dos/emulator_link.h"
 #include "host/dos/errors.h"
 #include "host/dos/names.h"
+#include "host/dos/print_io.h"
 #include "host/terminal/tty.h"
 #include "tools/qx-dosbox/dos_programs.h"
 #include "tools/qx-dosbox/ports.h"
@@ -20,6 +24,8 @@ constexpr char kStartProgram[] = "QXSTART.COM";
 constexpr char kRequest[] = "QXSTART.IN";
 constexpr char kReport[] = "QXSTART.OUT";
 constexpr char kPrintResident[] = "QXPRINT.COM";
+constexpr char kEnvironment[] = "QXSTART.ENV";
+constexpr int kLookMs = 100;  // how often the printers' sources are looked at
 
 // What the resident appends LPTn's bytes to (PRINT1.OUT: LPT1.OUT would be the device).
 std::string PrintFileName(int lpt) { return "PRINT" + std::to_string(lpt) + ".OUT"; }
@@ -102,6 +108,26 @@ void ReadSettings(QxDosboxState& s) {
   }
   s.log_path = host::Setting("QX_DOSBOX_LOG");
   if (s.log_path.empty()) s.log_path = DefaultLogPath();
+}
+
+// The emulator is there to be run. Unasked (no QX_DOS_RUNNER), a DOS program without one
+// cannot be started at all, as DOS says of a program it cannot run.
+bool CheckEmulator(QxDosboxState& s) {
+  const std::string& program = s.emulator[0];
+  const std::string path =
+      program.find('/') == std::string::npos ? host::FindOnPath(program) : program;
+  const int missing =
+      host::Setting("QX_DOS_RUNNER").empty() ? host::kErrBadFormat : host::kErrFileNotFound;
+  if (path.empty() || (!host::IsFile(path) && !host::IsDirectory(path))) {
+    return Fail(s, missing,
+                "the emulator " + program +
+                    " is not there: install Debian's dosbox package, or name one in QX_DOSBOX");
+  }
+  if (!host::IsExecutable(path)) {
+    return Fail(s, host::kErrAccessDenied,
+                "the emulator " + program + " (QX_DOSBOX) is no program that can be run");
+  }
+  return true;
 }
 
 // The program and its tail: the exact tail from the suite, else the arguments after the
@@ -189,32 +215,81 @@ bool PlanDrives(QxDosboxState& s) {
   return true;
 }
 
-// The program's DOS name: on the drive whose directory holds it most closely.
-bool PlanProgram(QxDosboxState& s) {
+// The DOS name of a host file: on the drive whose directory holds it most closely. False when
+// it lies on none of the suite's drives.
+bool DosNameOf(const QxDosboxState& s, const std::string& path, char& letter, DosPath& dos_path) {
   const Mount* best = nullptr;
   std::vector<std::string> parts, best_parts;
   for (const Mount& m : s.drives) {
-    if (host::names::PartsBelow(m.host_dir, s.program, parts) &&
+    if (host::names::PartsBelow(m.host_dir, path, parts) &&
         (best == nullptr || m.host_dir.size() > best->host_dir.size())) {
       best = &m;
       best_parts = parts;
     }
   }
-  if (best == nullptr) {
+  if (best == nullptr) return false;
+  letter = best->letter;
+  dos_path = DosPathBelow(s.dos, best->host_dir, best_parts, true);
+  return true;
+}
+
+bool PlanProgram(QxDosboxState& s) {
+  char letter = 0;
+  DosPath dos_path;
+  if (!DosNameOf(s, s.program, letter, dos_path)) {
     return Fail(s, host::kErrPathNotFound, s.program + " lies on none of the suite's drives");
   }
-  const DosPath dos_path = DosPathBelow(s.dos, best->host_dir, best_parts, true);
   if (!dos_path.why.empty()) {
     return Fail(s, host::kErrPathNotFound,
                 s.program + " cannot be reached in DOSBox: " + dos_path.why);
   }
   if (dos_path.path.size() > kMaxDosPath) {
-    return Fail(
-        s, host::kErrPathNotFound,
-        s.program + " is too deep for DOS (" + Drive(best->letter) + "\\" + dos_path.path + ")");
+    return Fail(s, host::kErrPathNotFound,
+                s.program + " is too deep for DOS (" + Drive(letter) + "\\" + dos_path.path + ")");
   }
-  s.request.program = Drive(best->letter) + "\\" + dos_path.path;
+  s.request.program = Drive(letter) + "\\" + dos_path.path;
   s.request.tail = s.tail;
+  return true;
+}
+
+// The label named in the tail and the data file a label names must reach DOSBox by their own
+// names: with a look-alike beside one, DOSBox may open the other (last week's data file).
+bool PlanNamedFiles(QxDosboxState& s) {
+  auto reachable = [&s](const std::string& name, const std::string& what) {
+    std::string path;
+    bool exists = false;
+    int error = 0;
+    if (!s.dos.Resolve(name, path, &exists, &error) || !exists) return true;
+    path = host::RealPath(path);
+    char letter = 0;
+    DosPath dos_path;
+    if (path.empty() || !host::IsFile(path) || !DosNameOf(s, path, letter, dos_path) ||
+        dos_path.why.empty()) {
+      return true;
+    }
+    return Fail(s, host::kErrPathNotFound,
+                what + " " + path + " cannot be reached in DOSBox: " + dos_path.why);
+  };
+  for (const std::string& word : host::SplitCommandTail(s.tail)) {
+    if (word[0] == '/') continue;
+    if (!reachable(word, "the label")) return false;
+    std::string path, head;
+    bool exists = false;
+    int error = 0;
+    if (!s.dos.Resolve(word, path, &exists, &error) || !exists || !host::IsFile(path) ||
+        !host::ReadFileFrom(path, 0, head, formats::kDataFileNameOffset + 67)) {
+      continue;
+    }
+    // A label holds its data file's name at a fixed place (length, then the characters).
+    const size_t at = formats::kDataFileNameOffset;
+    const size_t length = head.size() > at ? static_cast<unsigned char>(head[at]) : 0;
+    if (length == 0 || length > 66 || head.size() < at + 1 + length) continue;
+    std::string data = head.substr(at + 1, length);
+    while (!data.empty() && data.back() == ' ') data.pop_back();
+    if (!data.empty() && !reachable(data, "the data file " + data + ", named in " + word + ",")) {
+      return false;
+    }
+  }
   return true;
 }
 
@@ -259,8 +334,19 @@ bool PrepareRunDirectory(QxDosboxState& s) {
   }
   const std::string own = s.run_dir + "/" + s.own_drive;
   mounts.push_back(Mount{s.own_drive, own});
-  s.config =
-      ConfigText(mounts, s.own_drive, SplitUserConfig(s.user_config), SerialConfig(s.bridge));
+  std::string why;
+  if (!SetUpPrinting(s.printing, s.routes, own, why)) {
+    return Fail(s, host::kErrGeneralFailure, why);
+  }
+  s.config = ConfigText(mounts, s.own_drive, SplitUserConfig(s.user_config),
+                        SerialConfig(s.printing) + SerialConfig(s.bridge));
+  const DosEnvironment env = DosEnvironmentOf(host::Environment());
+  if (!env.left_out.empty()) {
+    std::string left;
+    for (const std::string& name : env.left_out) left += (left.empty() ? "" : ", ") + name;
+    s.notes.push_back("left out of " + host::names::BaseName(s.program) +
+                      "'s environment: " + left);
+  }
   ok = ok && host::MakeDirectory(own) && PrepareScreen(s, own) &&
        host::WriteNewFile(
            own + "/" + kStartProgram,
@@ -269,6 +355,7 @@ bool PrepareRunDirectory(QxDosboxState& s) {
            own + "/" + kPrintResident,
            std::string_view(reinterpret_cast<const char*>(kQxPrintCom), kQxPrintComSize)) &&
        host::WriteNewFile(own + "/" + kRequest, request) && MakePrintFiles(s, own) &&
+       (env.bytes.empty() || host::WriteNewFile(own + "/" + kEnvironment, env.bytes)) &&
        host::WriteNewFile(s.run_dir + "/dosbox.conf", s.config);
   if (!ok) {
     return Fail(s, host::kErrGeneralFailure,
@@ -304,8 +391,8 @@ void LogRun(QxDosboxState& s, const std::vector<std::string>& argv) {
   if (!s.window_why.empty()) text += "Window: none: " + s.window_why + "\n";
   if (s.bridge.com != 0) {
     text += "Screen: in the terminal, through COM" + std::to_string(s.bridge.com) + " (IRQ " +
-            std::to_string(s.bridge.irq) +
-            ") and 127.0.0.1:" + std::to_string(s.bridge.listener.port) + "\n";
+            std::to_string(s.bridge.irq) + ") and 127.0.0.1:" + std::to_string(s.bridge.port) +
+            "\n";
   } else if (!s.window) {
     text += "Screen: not shown: " + s.bridge.off_why + "\n";
   }
@@ -313,37 +400,98 @@ void LogRun(QxDosboxState& s, const std::vector<std::string>& argv) {
   host::WriteLog(s.log, text);
 }
 
-// Runs DOSBox and learns from the start program how the run went.
+}  // namespace
+
+void TakeEmulatorOutput(QxDosboxState& s, host::WatchedChild& dosbox) {
+  if (dosbox.output < 0) return;
+  std::string bytes;
+  const bool open = host::ReadAvailable(dosbox.output, bytes);
+  host::WriteLog(s.log, bytes);
+  s.output_line += bytes;
+  size_t nl;
+  while ((nl = s.output_line.find('\n')) != std::string::npos) {
+    std::string line = s.output_line.substr(0, nl);
+    s.output_line.erase(0, nl + 1);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.compare(0, 14, "Exit to error:") == 0)
+      s.notices.push_back("qx-dosbox: DOSBox: " + line);
+  }
+  if (!open) {
+    host::CloseFd(dosbox.output);
+    dosbox.output = -1;
+  }
+}
+
+namespace {
+
+// The log note of the line that says where the program runs.
+std::string LogNote(const QxDosboxState& s) {
+  return s.log >= 0           ? "DOSBox's messages go to " + s.log_path
+         : s.log_path.empty() ? std::string("no log (HOME is not set)")
+                              : "no log can be written to " + s.log_path;
+}
+
+// The line that says where the program runs, once it does.
+void Announce(QxDosboxState& s, const std::string& name) {
+  const std::string log = LogNote(s);
+  std::fprintf(stderr, "qx-dosbox: %s runs in %s; %s\n", name.c_str(),
+               s.window ? "DOSBox's window" : "DOSBox without a window (Ctrl-C ends it)",
+               log.c_str());
+  s.announced = true;
+}
+
+// DOSBox headless or in its window, until it ends: 0 with its status, or the errno of a start
+// that failed. Meanwhile what is printed is handed on, and the signals that end us reach it.
+int RunHeadless(QxDosboxState& s, const std::vector<std::string>& argv, const std::string& name,
+                int& status) {
+  host::EndingSignals signals;
+  host::WatchedChild dosbox;
+  const int rc = host::StartWatched(argv, EmulatorEnvironment(s), dosbox);
+  if (rc != 0) return rc;
+  const std::string report_path = s.run_dir + "/" + s.own_drive + "/" + kReport;
+  std::string report;
+  for (bool ended = false; !ended;) {
+    std::vector<int> fds = {dosbox.output, signals.fd()};
+    for (int fd : PrintingInputs(s.printing)) fds.push_back(fd);
+    std::vector<bool> ready;
+    host::WaitForInput(fds, kPrintLookMs, ready);
+    TakeEmulatorOutput(s, dosbox);
+    for (int sig : signals.Take()) {
+      s.signals.push_back(sig);
+      host::SignalChild(dosbox, sig);
+    }
+    PumpPrinting(s.printing, dosbox.pid, host::NowMs());
+    if (!s.announced && host::ReadFileBytes(report_path, report) && !report.empty()) {
+      Announce(s, name);
+    }
+    ended = host::ChildEnded(dosbox, status);
+  }
+  while (dosbox.output >= 0) TakeEmulatorOutput(s, dosbox);
+  return 0;
+}
+
+// Runs DOSBox, with the program's screen in the terminal when the bridge has it, hands on what
+// the program prints while it runs, and learns from the start program how the run went.
 bool RunEmulator(QxDosboxState& s, int& exit_code) {
   std::vector<std::string> argv = s.emulator;
   argv.insert(argv.end(), {"-conf", s.run_dir + "/dosbox.conf"});
   LogRun(s, argv);
   const std::string name = host::names::BaseName(s.program);
-  const std::string log = s.log >= 0           ? "DOSBox's messages go to " + s.log_path
-                          : s.log_path.empty() ? std::string("no log (HOME is not set)")
-                                               : "no log can be written to " + s.log_path;
   int status = 0;
-  int rc = 0;
-  if (s.bridge.com != 0) {
-    rc = RunOnScreen(s, argv, EmulatorEnvironment(s), log, status);
-  } else {
-    std::fprintf(stderr, "qx-dosbox: %s runs in %s; %s\n", name.c_str(),
-                 s.window ? "DOSBox's window" : "DOSBox without a window (Ctrl-C ends it)",
-                 log.c_str());
-    rc = host::RunAndWait(argv, EmulatorEnvironment(s), s.log, status);
-  }
-  if (rc == ENOENT) {
-    return Fail(s, host::kErrFileNotFound,
-                "the emulator " + s.emulator[0] +
-                    " is not there: install Debian's dosbox package, or name one in QX_DOSBOX");
-  }
+  const int rc = s.bridge.com != 0 ? RunOnScreen(s, argv, EmulatorEnvironment(s), status)
+                                   : RunHeadless(s, argv, name, status);
   if (rc != 0) {
     return Fail(s, rc == EACCES ? host::kErrAccessDenied : host::kErrGeneralFailure,
                 "the emulator " + s.emulator[0] + " cannot be started: " + host::ErrorText(rc));
   }
+  FinishPrinting(s.printing);
+  for (const std::string& line : s.printing.log) s.notes.push_back(line);
+  const std::string report_path = s.run_dir + "/" + s.own_drive + "/" + kReport;
   std::string report;
-  host::ReadFileBytes(s.run_dir + "/" + s.own_drive + "/" + kReport, report);
+  report.clear();
+  host::ReadFileBytes(report_path, report);
   const Outcome o = ReadOutcome(report);
+  const bool stopped = std::find(s.signals.begin(), s.signals.end(), SIGINT) != s.signals.end();
   switch (o.kind) {
     case Outcome::Kind::kNotRun:
       if (s.bridge.stopped) {
@@ -356,11 +504,16 @@ bool RunEmulator(QxDosboxState& s, int& exit_code) {
     case Outcome::Kind::kStarted:
       if (s.bridge.stopped) {
         s.notes.push_back(name + " was stopped with " + kStopKeyName);
-        // On the suite's screen, below the program's last one.
-        std::fprintf(stderr, "qx-dosbox: %s was stopped with %s; DOSBox has ended.\n", name.c_str(),
-                     kStopKeyName);
+        s.notices.push_back("qx-dosbox: " + name + " was stopped with " + kStopKeyName +
+                            "; DOSBox has ended.");
         exit_code = kNeverCameBack;
         return true;
+      }
+      if (stopped) {
+        s.notices.push_back("qx-dosbox: " + name + " was stopped (Ctrl-C) before it ended");
+      } else if (s.signals.empty()) {
+        s.notices.push_back("qx-dosbox: DOSBox ended while " + name + " ran (exit status " +
+                            std::to_string(status) + ")");
       }
       s.notes.push_back(name + " did not come back: DOSBox was closed or stopped while it ran");
       exit_code = status > 128 ? status : kNeverCameBack;
@@ -369,6 +522,7 @@ bool RunEmulator(QxDosboxState& s, int& exit_code) {
       exit_code = o.code;
       if (o.how == 1) {
         s.notes.push_back(name + " was stopped (Ctrl-C)");
+        s.notices.push_back("qx-dosbox: " + name + " was stopped (Ctrl-C)");
       } else if (o.how != 0) {
         s.notes.push_back(name + " ended abnormally (DOS 4Dh: " + std::to_string(o.how) + ")");
       }
@@ -385,12 +539,83 @@ bool RunEmulator(QxDosboxState& s, int& exit_code) {
     case 'X':
       return Fail(s, o.code, "DOSBox cannot start " + s.request.program);
     case 'T':
-      return Fail(s, o.code == host::kErrGeneralFailure ? o.code : host::kErrNotEnoughMemory,
+      return Fail(s, host::kErrNotEnoughMemory,
                   "DOSBox cannot load qx-dosbox's resident programs (DOS error " +
                       std::to_string(o.code) + ")");
     default:
       return Fail(s, host::kErrGeneralFailure, "the start program lost its request");
   }
+}
+
+// Where kept print jobs go: the log's directory.
+std::string KeptDirectory(const std::string& log_path) {
+  const size_t slash = log_path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : log_path.substr(0, slash);
+}
+
+// qx-dosbox --print [FILE...]: lists the kept jobs, or sends them again.
+int PrintKeptJobs(const std::vector<std::string>& args) {
+  std::string log_path = host::Setting("QX_DOSBOX_LOG");
+  if (log_path.empty()) log_path = DefaultLogPath();
+  const std::string dir = KeptDirectory(log_path);
+  std::vector<PortRoute> routes;
+  std::string why;
+  if (!ReadPortRoutes(routes, why)) {
+    std::fprintf(stderr, "qx-dosbox: %s\n", why.c_str());
+    return 2;
+  }
+  if (args.size() == 1) {
+    const std::vector<std::string> jobs = KeptJobs(dir);
+    if (jobs.empty()) std::printf("No print jobs are kept in %s.\n", dir.c_str());
+    for (const std::string& job : jobs) {
+      std::string head;
+      host::ReadFileFrom(job, 0, head, size_t{1} << 30);
+      std::printf("%s  %s, %zu bytes\n", job.c_str(), PortOfKeptJob(job).c_str(), head.size());
+    }
+    return 0;
+  }
+  int status = 0;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string path = args[i].find('/') == std::string::npos ? dir + "/" + args[i] : args[i];
+    if (ResendKeptJob(path, routes, why)) {
+      std::printf("qx-dosbox: %s sent to %s, and removed\n", path.c_str(),
+                  PortOfKeptJob(path).c_str());
+    } else {
+      std::fprintf(stderr, "qx-dosbox: %s not sent: %s\n", path.c_str(), why.c_str());
+      status = 1;
+    }
+  }
+  return status;
+}
+
+// qx-dosbox --check: what each port's destination says.
+int CheckPorts() {
+  std::vector<PortRoute> routes;
+  std::string why;
+  if (!ReadPortRoutes(routes, why)) {
+    std::fprintf(stderr, "qx-dosbox: %s\n", why.c_str());
+    return 2;
+  }
+  int status = 0;
+  for (const char* port : {"LPT1", "LPT2", "LPT3", "COM1", "COM2", "COM3", "COM4"}) {
+    const PortRoute* route = nullptr;
+    for (const PortRoute& r : routes) {
+      if (r.port == port) route = &r;
+    }
+    if (route == nullptr) {
+      std::printf("%s: not set (QX_%s): prints nowhere\n", port, port);
+      continue;
+    }
+    std::string said;
+    why = CheckRoute(*route, said);
+    if (why.empty()) {
+      std::printf("%s: %s: ready: %s\n", port, route->setting.c_str(), said.c_str());
+    } else {
+      std::printf("%s: %s: NOT READY: %s\n", port, route->setting.c_str(), why.c_str());
+      status = 1;
+    }
+  }
+  return status;
 }
 
 }  // namespace
@@ -399,6 +624,7 @@ const host::ProgramUsage kUsage = {
     .name = "qx-dosbox",
     .command_line =
         "Usage: qx-dosbox PROGRAM [WORD...]\n"
+        "       qx-dosbox --check | --print [FILE...]\n"
         "Runs the DOS program PROGRAM (an .EXE or .COM file) in DOSBox, with the suite's\n"
         "drives under their own letters, its current drive and directories and the\n"
         "command tail, then leaves DOSBox. The suite's programs start every DOS program\n"
@@ -412,7 +638,15 @@ const host::ProgramUsage kUsage = {
         "                     program's screen is shown in this terminal, which takes\n"
         "                     its keys; Ctrl-] stops the program and DOSBox\n"
         "  QX_DOSBOX_WINDOW   yes: DOSBox's window (with a display); no: the terminal\n"
-        "  QX_DOS_TAIL        the exact command tail (set by the suite's programs)\n",
+        "  QX_DOS_TAIL        the exact command tail (set by the suite's programs)\n"
+        "  QX_LPT1..QX_LPT3, QX_COM1..QX_COM4  where each DOS port prints, such as\n"
+        "                     tcp:printer:9100, lp:QUEUE (lp: the default queue),\n"
+        "                     file:/dev/usb/lp0, serial:/dev/ttyUSB0 (COM ports);\n"
+        "                     a port that is not set prints nowhere\n"
+        "  QX_PRINT_TIMEOUT=S seconds without output that end an lp: job (5)\n"
+        "  --check            tries every printer setting and says what it found\n"
+        "  --print [FILE...]  lists the print jobs kept when a printer did not take\n"
+        "                     them (beside the log), or sends them again\n",
     .settings = host::HostSettings::kDrives,
     .man_page = "qx-dosbox",
     .short_help = true,
@@ -421,33 +655,46 @@ const host::ProgramUsage kUsage = {
 int RunQxDosbox(host::Dos& dos, std::vector<std::string> args) {
   QxDosboxState s{dos, host::TakeRunnerChannel(), std::move(args)};
   if (s.args.empty()) return host::UsageError(kUsage, "no DOS program named");
+  host::IgnoreBrokenPipes();
+  if (s.args[0] == "--print") return PrintKeptJobs(s.args);
+  if (s.args[0] == "--check") return CheckPorts();
   ReadSettings(s);
   if (!s.log_path.empty()) s.log = host::OpenLog(s.log_path);
+  s.printing.kept_dir = s.log_path.empty() ? std::string() : KeptDirectory(s.log_path);
   std::string version = host::VersionText(kUsage);
   version.pop_back();  // its line end
   host::WriteLog(s.log, "==== " + version + ", " + host::LocalTime() + ": " + s.args[0] + "\n");
   int exit_code = 0;
-  bool ok =
-      ReadCommandLine(s) && ReadUserConfig(s) && PlanDrives(s) && PlanProgram(s) && PlanPorts(s);
+  bool ok = CheckEmulator(s) && ReadCommandLine(s) && ReadUserConfig(s) && PlanDrives(s) &&
+            PlanProgram(s) && PlanNamedFiles(s) && PlanPorts(s);
   if (ok) PlanScreen(s);
   ok = ok && PrepareRunDirectory(s) && RunEmulator(s, exit_code);
   std::string end;
   for (const std::string& note : s.notes) end += "Note: " + note + "\n";
+  for (const std::string& line : PrintingFailures(s.printing)) s.notices.push_back(line);
+  for (const std::string& notice : s.notices) end += "Shown: " + notice + "\n";
   if (ok) {
     end += "---- Ended with exit code " + std::to_string(exit_code) + "\n";
+    // Started by the suite, the suite shows them: on its screen, which it paints anew on return.
+    if (!s.notices.empty() && !host::ReportAfterRun(s.channel, s.notices)) {
+      for (const std::string& notice : s.notices) std::fprintf(stderr, "%s\n", notice.c_str());
+    }
   } else {
     const std::string why = s.failure + " (DOS error " + std::to_string(s.error) + ")";
     end += "---- Not started: " + why + "\n";
-    // Started by the suite, the suite shows it: on its screen, which it paints anew on return.
-    if (!host::ReportStartFailure(s.channel, s.error, "qx-dosbox: " + why)) {
-      std::fprintf(stderr, "qx-dosbox: %s\n", why.c_str());
+    std::string lines = "qx-dosbox: " + why;
+    for (const std::string& notice : s.notices) lines += "\n" + notice;
+    if (!host::ReportStartFailure(s.channel, s.error, lines)) {
+      std::fprintf(stderr, "%s\n", lines.c_str());
     }
     exit_code = kStartFailed;
   }
   host::WriteLog(s.log, end);
   host::CloseLog(s.log);
   if (!s.run_dir.empty()) host::RemoveRunDirectory(s.run_dir);
-  if (s.bridge.end_signal != 0) host::tty::EndBySignal(s.bridge.end_signal);
+  for (int sig : s.signals) {
+    if (sig == SIGTERM || sig == SIGHUP) host::tty::EndBySignal(sig);
+  }
   return exit_code;
 }
 

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "host/dos/dos.h"
+#include "host/dos/print_io.h"
 #include "host/dos/start_program.h"
 #include "host/usage.h"
 #include "tools/qx-dosbox/ports.h"
+#include "tools/qx-dosbox/printing.h"
 #include "tools/qx-dosbox/run_plan.h"
 #include "tools/qx-dosbox/screen_bridge.h"
 
@@ -33,17 +35,26 @@ struct QxDosboxState {
   char own_drive = 0;               // the drive of the start program, one the suite leaves free
   std::vector<Mount> drives{};      // the suite's drives (host directories)
   std::vector<PortRoute> routes{};  // the ports that lead somewhere
-  ScreenBridge bridge{};            // the program's screen in the terminal, when headless
+  Printing printing{};
+  ScreenBridge bridge{};  // the program's screen in the terminal, when headless
   StartRequest request{};
-  std::string config{};              // dosbox.conf as written into the run directory
-  std::vector<std::string> notes{};  // drives left out, directories not reached: for the log
-  int error = 0;                     // the DOS error of a start that failed
-  std::string failure{};             // why
+  std::string config{};                // dosbox.conf as written into the run directory
+  std::vector<std::string> notes{};    // drives left out, directories not reached: for the log
+  std::vector<std::string> notices{};  // for the screen, after the run
+  std::vector<int> signals{};          // the ending signals that came, in order
+  bool announced = false;              // the line saying where the program runs is out
+  std::string output_line{};           // DOSBox's last line, while it is incomplete
+  int error = 0;                       // the DOS error of a start that failed
+  std::string failure{};               // why
 };
 
 /// The whole run, from the arguments to the exit status: the DOS program's exit code, 127 when
 /// it could not be started, 2 without a program.
 int RunQxDosbox(host::Dos& dos, std::vector<std::string> args);
+
+/// DOSBox's messages as they come (what its watched output has now): into the log, and its
+/// "Exit to error" lines for the screen, after the run.
+void TakeEmulatorOutput(QxDosboxState& s, host::WatchedChild& dosbox);
 
 /// What --help shows.
 extern const host::ProgramUsage kUsage;
