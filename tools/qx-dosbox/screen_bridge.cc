@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
-#include <cstdio>
 
 #include "host/dos/emulator.h"
 #include "host/dos/names.h"
@@ -52,7 +51,6 @@ void Draw(host::Console& con, ScreenBridge& b, const std::string& name) {
   con.ShowCursor(shown.cursor_visible);
   con.Flush();
   b.changed = false;
-  b.drawn = true;
 }
 
 void Queue(ScreenBridge& b, uint16_t word) {

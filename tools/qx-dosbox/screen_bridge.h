@@ -36,14 +36,14 @@ constexpr char kStopKeyName[] = "Ctrl-]";
 struct ScreenBridge {
   int com = 0;          // the COM port (1-4); 0 when the screen is not bridged
   std::string off_why;  // why not, for the log
-  int irq = 10;
-  int listener = -1;  // on 127.0.0.1
+  int irq = 10;         // its own: COM2 and COM4 share IRQ 3, COM1 and COM3 IRQ 4
+  int listener = -1;    // on 127.0.0.1, at port
   int port = 0;
   std::string secret;
   std::string hello;  // what a trusted connection begins with
   struct Caller {
     int handle = -1;
-    std::string got;  // its first bytes, at most the hello's length
+    std::string got;  // what it sent so far
   };
   std::vector<Caller> callers;  // connected, not yet trusted
   int refused = 0;              // connections closed for want of the secret
@@ -62,15 +62,15 @@ struct ScreenBridge {
   int64_t notice_until_ms = 0;
   bool stopped = false;    // by the stop key
   int64_t stopped_ms = 0;  // when DOSBox was asked to end
-  bool drawn = false;      // the screen has reached the terminal
   bool changed = false;    // since it was last drawn
 };
 
 /// Whether this run bridges the screen, and on which port: a headless run on a terminal that
-/// can draw screens, with a COM port free. Adds the resident to the start request.
+/// can draw screens, with a COM port free. Makes the listener and the secret, and adds the
+/// resident to the start request.
 void PlanScreen(QxDosboxState& s);
-/// The listener, the secret and the resident's files on qx-dosbox's drive (own, a host path);
-/// the configuration's serial line then comes from SerialConfig. False (errno kept) on failure.
+/// The resident's files on qx-dosbox's drive (own, a host path): the program, and its request
+/// with the port and the secret. False (errno kept) on failure.
 bool PrepareScreen(QxDosboxState& s, const std::string& own);
 /// The [serial] section for the bridged port ("" when not bridged).
 std::string SerialConfig(const ScreenBridge& b);
