@@ -523,5 +523,31 @@ TEST_F(TerminalScreen, KeysTypedOnceQxExeHasEndedAreTheShells) {
   EXPECT_EQ(dir_.Read("c/REST.OUT"), "xyz");
 }
 
+TEST_F(TerminalScreen, TheStopKeyIsToldOnRunqxsScreen) {
+  fs::copy_file(harness::BinPath("scrtest.exe"), dir_.File("c/QX.EXE"));
+  MakeLabel("c/SHIP.LBL", "datafile \"C:\\\\RUN.DAT\"\nfield .10 text \"ACME\"\n");
+  dir_.Write("c/SHIP.JOB", runqx_e2e::Job("SHIP.LBL", {"E", "Name:"}));
+  harness::SessionOptions o;
+  o.env = Env();
+  o.args = {"SHIP.JOB"};
+  o.cwd = dir_.File("c");
+  s_ = std::make_unique<TerminalSession>(harness::BinPath("runqx"), o);
+  Answer("Name: ACME", "");
+  Answer("Number of a field to change, or Enter to go on:", "");
+  Answer("Number of labels (Enter for 1):", "");
+  AtPrompt("Another batch (Y/N)?");
+  s_->Type("n");
+  ASSERT_TRUE(s_->WaitForText("Ctrl-] stops QX.EXE and DOSBox.", kLong)) << s_->ScreenText();
+  s_->Type("q");
+  ASSERT_TRUE(s_->WaitUntil([&] { return s_->Cell(1, 1).text == "q"; })) << s_->ScreenText();
+  s_->Type("\x1d");
+  EXPECT_EQ(s_->WaitForExit(kLong), 0) << s_->ScreenText();
+  EXPECT_TRUE(s_->WaitForText("qx-dosbox: QX.EXE was stopped with Ctrl-]; DOSBox has ended."))
+      << s_->ScreenText();
+  EXPECT_EQ(s_->Cell(1, 1).text, "q") << "QX.EXE's last screen stays above";
+  EXPECT_TRUE(host::testing::NamesIn(dir_.File("tmp")).empty());
+  EXPECT_EQ(s_->TerminalModes(), s_->InitialTerminalModes());
+}
+
 }  // namespace
 }  // namespace screen_e2e
