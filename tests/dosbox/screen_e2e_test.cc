@@ -384,6 +384,33 @@ TEST_F(TerminalScreen, AScreenThatDoesNotComeIsSaid) {
   EXPECT_TRUE(host::testing::NamesIn(dir_.File("tmp")).empty());
 }
 
+TEST_F(TerminalScreen, TheBridgeTakesAComPortNoSettingTakes) {
+  const struct {
+    const char* name;
+    std::map<std::string, std::string> env;
+    const char* logged;
+  } cases[] = {
+      {"COM4 printing",
+       {{"QX_COM4", "file:" + dir_.File("com4.out")}},
+       "Screen: in the terminal, through COM3 (IRQ 10)"},
+      {"every COM port printing",
+       {{"QX_COM1", "file:" + dir_.File("com1.out")},
+        {"QX_COM2", "file:" + dir_.File("com2.out")},
+        {"QX_COM3", "file:" + dir_.File("com3.out")},
+        {"QX_COM4", "file:" + dir_.File("com4.out")}},
+       "Screen: not shown: QX_COM1 to QX_COM4 (or QX_DOSBOX_CONF) take every COM port"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir_.File("dosbox.log"));
+    harness::SessionOptions o;
+    o.env = c.env;
+    Run("L", o);
+    EXPECT_EQ(s_->WaitForExit(kLong), 0) << s_->ScreenText();
+    EXPECT_NE(Log().find(c.logged), std::string::npos) << Log();
+  }
+}
+
 // A connection to the port, its bytes, and what it got back before it was closed.
 struct Stranger {
   int fd = -1;
