@@ -25,7 +25,6 @@ constexpr char kRequest[] = "QXSTART.IN";
 constexpr char kReport[] = "QXSTART.OUT";
 constexpr char kPrintResident[] = "QXPRINT.COM";
 constexpr char kEnvironment[] = "QXSTART.ENV";
-constexpr int kLookMs = 100;  // how often the printers' sources are looked at
 
 // What the resident appends LPTn's bytes to (PRINT1.OUT: LPT1.OUT would be the device).
 std::string PrintFileName(int lpt) { return "PRINT" + std::to_string(lpt) + ".OUT"; }
