@@ -6,7 +6,9 @@ find_package(benchmark REQUIRED)
 add_executable(hello_world hello_world.cc)
 set_target_properties(hello_world PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QX_BENCH_DIR}/support)
 
-qx_add_bench(host_terminal_bench SOURCES host_terminal_bench.cc LIBS qxharness)
+pkg_check_modules(NCURSESW REQUIRED IMPORTED_TARGET ncursesw)
+qx_add_bench(host_terminal_bench SOURCES host_terminal_bench.cc ncurses_replay.cc
+  LIBS qxharness qxhost PkgConfig::NCURSESW)
 target_compile_definitions(host_terminal_bench PRIVATE
   QX_HELLO_WORLD="${QX_BENCH_DIR}/support/hello_world")
 add_dependencies(host_terminal_bench hello_world console_probe)

@@ -1,12 +1,14 @@
 // The host layer in a real terminal against a C++ hello world: peak memory, and bytes sent for
-// single edits and redraws (the programs' start-up is startup_bench's). Prints each measure
-// with its target; exits 1 when a target is missed.
+// single edits and redraws, a line program's repaint against ncurses's (the programs' start-up
+// is startup_bench's). Prints each measure with its target; exits 1 when a target is missed.
 #include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "bench/measures.h"
+#include "bench/ncurses_replay.h"
+#include "host/terminal/cell_screen.h"
 #include "host/testing/scratch_dir.h"
 #include "tests/harness/terminal_session.h"
 
@@ -149,6 +151,30 @@ void ResizeBytes(std::vector<Measure>& results) {
                      "B", 24});
   s.Type("q");
   s.WaitForExit();
+
+  // A line program's repaint of a mostly blank screen, against ncurses's of the same screen.
+  TerminalSession p(
+      harness::BinPath("console_probe"),
+      harness::SessionOptions{.args = {"clear", "write", "Job file name: ", "edit"}, .rows = 24});
+  p.WaitForText("Job file name:");
+  auto prompt_shown = [&p](int cols) {
+    return [&p, cols] { return p.Cols() == cols && p.RowText(1) == "Job file name:"; };
+  };
+  BytesFor(
+      p, [&] { p.Resize(100, 24); }, prompt_shown(100));
+  const double repaint = BytesFor(
+      p, [&] { p.Resize(80, 24); }, prompt_shown(80));
+  host::CellScreen prompt;
+  host::ClearScreen(prompt);
+  host::ConsoleWrite(prompt, "Job file name: ");
+  const double ncurses =
+      static_cast<double>(bench::NcursesRepaintBytes(prompt, bench::Colours::kTheme, 24));
+  results.push_back({"bytes for a line program's repaint at 80 x 24 / ncurses's (" +
+                         std::to_string(static_cast<int>(repaint)) + " / " +
+                         std::to_string(static_cast<int>(ncurses)) + ")",
+                     ncurses > 0 ? repaint / ncurses : 1e9, "x", 1.2});
+  p.Type(harness::key::kEnter);
+  p.WaitForExit();
 
   // The line editor: one character typed and one erased, at 80x24 before and after resizes.
   TerminalSession e(harness::BinPath("console_probe"),

@@ -1,20 +1,24 @@
-// qxinst's colour editor: the bytes one Right arrow sends to an xterm-256color, against a full
-// repaint of the screen and against what ncurses sends for the same change. Target: no more
-// than ncurses. In a terminal also: a resize repaints in no more than the first screen cost,
-// and the arrow costs what it did after. Prints each measure with its target; exits 1 when one
+// qxinst's colour editor: the bytes every key of the editor sends, against what ncurses sends
+// for the same change in the same colours (target: no more), at each depth the terminal may
+// have: the palette's 16 (what qxinst drew in before it showed the PC's own colours), the
+// nearest of xterm's 256, and 24-bit RGB. Also per depth: the first frame (target: at most 1.3x
+// the 16 colours' frame), a changed character that keeps its colours (at most the 16 colours'
+// bytes), and qxinst in a pseudo-terminal: its first screen, a Right arrow, and its repaints
+// on resizes (at most its first screen). Prints each measure with its target; exits 1 when one
 // is missed.
 //
-// The screens before and after the key come from qxinst itself on a scripted console; our
-// renderer and ncurses then draw the same change. qxinst running in a pseudo-terminal gives
-// the bytes it really sends, as a check on the first measure.
+// The screens before and after each key come from qxinst itself on a scripted console; our
+// renderer and ncurses then draw the same change.
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/measures.h"
 #include "bench/ncurses_replay.h"
 #include "host/dos/dos.h"
 #include "host/host.h"
@@ -34,12 +38,7 @@ namespace {
 namespace fs = std::filesystem;
 using host::CellScreen;
 
-struct Result {
-  std::string what;
-  double value;
-  double limit;  // < 0: reported only
-  bool ok() const { return value >= 0 && (limit < 0 || value <= limit); }
-};
+using bench::Measure;
 
 // The working directory holds the shipped window file and catalogue, and nothing else.
 void CopyShippedFiles(const host::testing::ScratchDir& dir) {
@@ -73,10 +72,12 @@ CellScreen EditorScreenAfter(const std::string& dir, const std::vector<int>& key
   return s;
 }
 
-host::TermCaps XtermCaps() {
+// xterm-256color's strings, at the depth asked for.
+host::TermCaps XtermCaps(bool rgb) {
   setenv("TERM", "xterm-256color", 1);
   host::TermCaps caps = host::tty::LoadTerminalInfo().caps;
   caps.utf8 = true;
+  caps.rgb = rgb;
   return caps;
 }
 
@@ -88,41 +89,79 @@ host::TermView FreshView() {
   return v;
 }
 
+struct Depth {
+  const char* name;
+  bool rgb;
+  bool pc_colours;  // false: as qxinst drew before, in the palette's 16
+  bench::Colours ncurses;
+  std::map<std::string, std::string> env;  // qxinst's in a terminal
+};
+
+// A key of the editor and what the bench calls it.
+struct Step {
+  const char* name;
+  std::vector<int> keys;
+};
+
+std::vector<int> Extended(int scan) { return {host::kExtendedKey, scan}; }
+
+const std::vector<Step>& Steps() {
+  static const std::vector<Step> steps = {
+      {"Right", Extended(host::kScanRight)},
+      {"Left", Extended(host::kScanLeft)},
+      {"Down", Extended(host::kScanDown)},
+      {"Up", Extended(host::kScanUp)},
+      {"End", Extended(host::kScanEnd)},
+      {"Home", Extended(host::kScanHome)},
+      {"PgDn", Extended(host::kScanPgDn)},
+      {"PgUp", Extended(host::kScanPgUp)},
+      {"Space", {' '}},
+      {"Right after a Space", Extended(host::kScanRight)},
+      {"R", {'r'}},
+      {"Down after R", Extended(host::kScanDown)},
+      {"X", {'x'}},
+      {"Space after X", {' '}},
+  };
+  return steps;
+}
+
 // Bytes qxinst sends in a pseudo-terminal: for its first screen, for one Right arrow, for
 // resizes to 80 x 24 and back, and for one Right arrow after them.
-void MeasureInTerminal(const std::string& dir, std::vector<Result>& results, double limit) {
+void MeasureInTerminal(const std::string& dir, const Depth& depth, std::vector<Measure>& m,
+                       double arrow_limit) {
   harness::SessionOptions o;
   o.cwd = dir;
+  o.env = depth.env;
   harness::TerminalSession s(harness::BinPath("qxinst"), o);
   const std::chrono::milliseconds quiet(150);
+  const std::string in = std::string("  ") + depth.name + ", qxinst in a terminal: ";
   if (!s.WaitForText("Screen colours")) {
-    results.push_back({"qxinst in a terminal: the colour editor did not show", -1, -1});
+    m.push_back({in + "the colour editor did not show", -1, "B", 0});
     return;
   }
   s.Settle(quiet);
-  results.push_back({"qxinst in a terminal, start to the colour editor (all bytes)",
-                     static_cast<double>(s.Output().size()), -1});
   const double first_screen = static_cast<double>(s.Output().size());
+  m.push_back({in + "start to the colour editor (all bytes)", first_screen, "B", -1});
   size_t mark = s.OutputMark();
   s.Type(harness::key::kRight);
   s.WaitUntil([&] { return s.Cell(6, 4).text == "\u25C4" && !s.Cell(36, 4).blink; });
   s.Settle(quiet);
-  results.push_back({"qxinst in a terminal, one Right arrow",
-                     static_cast<double>(s.Output().size() - mark), limit});
+  m.push_back(
+      {in + "one Right arrow", static_cast<double>(s.Output().size() - mark), "B", arrow_limit});
   for (const int rows : {24, 25}) {
     mark = s.OutputMark();
     s.Resize(80, rows);
     s.WaitForInputWait();
     s.Settle(quiet);
-    results.push_back({"qxinst in a terminal, repaint on a resize to 80 x " + std::to_string(rows),
-                       static_cast<double>(s.Output().size() - mark), first_screen});
+    m.push_back({in + "repaint on a resize to 80 x " + std::to_string(rows),
+                 static_cast<double>(s.Output().size() - mark), "B", first_screen});
   }
   mark = s.OutputMark();
   s.Type(harness::key::kRight);
   s.WaitUntil([&] { return s.Cell(8, 4).text == "\u25C4" && s.Cell(8, 4).blink; });
   s.Settle(quiet);
-  results.push_back({"qxinst in a terminal, one Right arrow after the resizes",
-                     static_cast<double>(s.Output().size() - mark), limit});
+  m.push_back({in + "one Right arrow after the resizes",
+               static_cast<double>(s.Output().size() - mark), "B", arrow_limit});
   s.Type(harness::key::kEsc);
   if (s.WaitForText("(Y/N)?")) s.Type("n");
   s.WaitForExit();
@@ -133,47 +172,62 @@ void MeasureInTerminal(const std::string& dir, std::vector<Result>& results, dou
 int main() {
   const host::testing::ScratchDir scratch({.working_directory = true, .prefix = "qxinst-bench"});
   CopyShippedFiles(scratch);
-  const CellScreen before = EditorScreenAfter(scratch.path(), {});
-  const CellScreen after =
-      EditorScreenAfter(scratch.path(), {host::kExtendedKey, host::kScanRight});
-  if (before == after) {
-    std::fprintf(stderr, "the Right arrow changed nothing on the screen\n");
-    return 2;
+  // The screen after each step's keys, from the start.
+  std::vector<CellScreen> screens = {EditorScreenAfter(scratch.path(), {})};
+  std::vector<int> keys;
+  for (const Step& step : Steps()) {
+    keys.insert(keys.end(), step.keys.begin(), step.keys.end());
+    screens.push_back(EditorScreenAfter(scratch.path(), keys));
+    if (screens.back() == screens[screens.size() - 2]) {
+      std::fprintf(stderr, "%s changed nothing on the screen\n", step.name);
+      return 2;
+    }
   }
-  int changed = 0;
-  for (size_t i = 0; i < before.cells.size(); ++i) changed += before.cells[i] != after.cells[i];
-
-  const host::TermCaps caps = XtermCaps();
-  const host::ScreenUse use{.program = "qxinst", .min_rows = 24, .full_screen = true};
-  host::TermView view = FreshView();
-  const std::string first_draw = host::RenderFrame(CellScreen{}, before, caps, view, use);
-  const std::string arrow = host::RenderFrame(before, after, caps, view, use);
-  host::TermView unknown;  // as after Ctrl-Z or a resize: all painted anew
-  unknown.cursor_col = 0;
-  unknown.pen = -1;
-  unknown.repaint = true;
-  const std::string repaint = host::RenderFrame(CellScreen{}, after, caps, unknown, use);
-  const long ncurses = bench::NcursesChangeBytes(before, after);
-
-  std::vector<Result> results;
-  results.push_back({"cells the Right arrow changes", static_cast<double>(changed), -1});
-  results.push_back({"our renderer, one Right arrow", static_cast<double>(arrow.size()),
-                     static_cast<double>(ncurses)});
-  results.push_back({"ncurses, one Right arrow", static_cast<double>(ncurses), -1});
-  results.push_back({"our renderer, full repaint of the screen after it",
-                     static_cast<double>(repaint.size()), -1});
-  results.push_back({"our renderer, first draw of the colour editor",
-                     static_cast<double>(first_draw.size()), -1});
-  MeasureInTerminal(scratch.path(), results, static_cast<double>(ncurses));
-
-  bool all_ok = ncurses > 0;
-  std::printf("%-64s %8s %10s\n", "qxinst colour editor on xterm-256color", "bytes", "target");
-  for (const Result& r : results) {
-    char target[32] = "";
-    if (r.limit >= 0) std::snprintf(target, sizeof target, "<= %g", r.limit);
-    std::printf("%-64s %8.0f %10s %s\n", r.what.c_str(), r.value, target,
-                r.limit < 0 && r.value >= 0 ? "" : (r.ok() ? "ok" : "MISSED"));
-    all_ok = all_ok && r.ok();
+  const Depth depths[] = {
+      {"16 colours", false, false, bench::Colours::k16, {}},
+      {"256 colours", false, true, bench::Colours::k256, {}},
+      {"24-bit colour", true, true, bench::Colours::kRgb, {{"COLORTERM", "truecolor"}}},
+  };
+  std::vector<Measure> m;
+  double frame16 = -1, retype16 = -1;
+  for (const Depth& depth : depths) {
+    const host::TermCaps caps = XtermCaps(depth.rgb);
+    const host::ScreenUse use{
+        .program = "qxinst", .min_rows = 24, .full_screen = true, .pc_colours = depth.pc_colours};
+    host::TermView view = FreshView();
+    const double frame =
+        static_cast<double>(host::RenderFrame(CellScreen{}, screens[0], caps, view, use).size());
+    // A letter changed in the colours the terminal draws in (as a name is typed).
+    CellScreen retyped = screens[0];
+    for (host::Cell& c : retyped.cells) {
+      if (c.attr == view.pen && c.ch >= 'A' && c.ch <= 'Z') {
+        c.ch = c.ch == 'X' ? 'Y' : 'X';
+        break;
+      }
+    }
+    host::TermView retype_view = view;
+    const double retype =
+        static_cast<double>(host::RenderFrame(screens[0], retyped, caps, retype_view, use).size());
+    if (frame16 < 0) frame16 = frame, retype16 = retype;
+    const std::string at = std::string(depth.name) + ": ";
+    // The colour grid alone takes 128 colour changes, which cost 14 to 19 bytes each as RGB
+    // against 5 as an index: 1.3x cannot hold there, and is reported.
+    m.push_back({at + "first draw of the colour editor / the 16 colours'", frame / frame16, "x",
+                 depth.rgb ? -1 : 1.3});
+    m.push_back({at + "a changed letter in the colours drawn in", retype, "B", retype16});
+    double right_ncurses = -1;
+    for (size_t k = 0; k < Steps().size(); ++k) {
+      const double ours = static_cast<double>(
+          host::RenderFrame(screens[k], screens[k + 1], caps, view, use).size());
+      const double ncurses =
+          static_cast<double>(bench::NcursesChangeBytes(screens[k], screens[k + 1], depth.ncurses));
+      if (k == 0) right_ncurses = ncurses;
+      m.push_back({at + Steps()[k].name + ", ours / ncurses's (" +
+                       std::to_string(static_cast<int>(ours)) + " / " +
+                       std::to_string(static_cast<int>(ncurses)) + " bytes)",
+                   ncurses > 0 ? ours / ncurses : -1, "x", 1.0});
+    }
+    if (depth.pc_colours) MeasureInTerminal(scratch.path(), depth, m, right_ncurses);
   }
-  return all_ok ? 0 : 1;
+  return bench::PrintMeasures("qxinst colour editor on xterm-256color", m) ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 // RunProgram (host.h): a program's main flow on the real console, and every way out of it.
 #include <cstdlib>
+#include <string_view>
 
 #include "host/host.h"
 
@@ -8,7 +9,10 @@ namespace host {
 int RunProgram(int argc, char** argv, ProgramMain program_main, const ProgramUsage& usage) {
   if (std::optional<int> answered = AnswerHelpOrVersion(argc, argv, usage)) return *answered;
   std::unique_ptr<Console> console = OpenConsole();
+  // The notice names the program as it was started (install, or qx-install from the package).
   ScreenUse use = usage.screen;
+  const std::string_view started = argc > 0 && argv[0] != nullptr ? argv[0] : "";
+  if (use.program.empty()) use.program = started.substr(started.find_last_of('/') + 1);
   if (use.program.empty()) use.program = usage.name;
   console->SetScreenUse(use);
   int code = 0;

@@ -32,7 +32,7 @@ struct ProgramUsage {
   std::string_view command_line;  // "Usage: ..." and what the arguments mean, lines ending in \n
   HostSettings settings = HostSettings::kDrives;
   std::string_view man_page{};  // the manual page's name; none when empty
-  ScreenUse screen{};           // what it needs of the terminal (named as `name` when unnamed)
+  ScreenUse screen{};           // what it needs of the terminal (named as started when unnamed)
   /// -h alone asks for the help too: true for the tools, whose options are their own; a DOS
   /// program's -h is an argument like any other.
   bool short_help = false;

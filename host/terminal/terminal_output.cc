@@ -105,8 +105,8 @@ bool BlankLooksAlike(const Pen& from, const Pen& to) {
          (!to.reverse || (from.fg == to.fg && from.bold == to.bold));
 }
 
-// The strings that set the palette's colours, each filled in once: a colourful screen changes
-// colour a thousand times.
+// The strings that set the palette's 16 colours, each filled in once: a colourful screen
+// changes colour a thousand times.
 class ColourStrings {
  public:
   explicit ColourStrings(const TermCaps& caps) : caps_(caps) {}
@@ -115,15 +115,15 @@ class ColourStrings {
   const std::string& Background(int n) { return Get(bg_, caps_.setab, n); }
 
  private:
-  const std::string& Get(std::array<std::optional<std::string>, 256>& made, const std::string& cap,
+  const std::string& Get(std::array<std::optional<std::string>, 16>& made, const std::string& cap,
                          int n) {
-    std::optional<std::string>& s = made[static_cast<size_t>(n) & 255];
+    std::optional<std::string>& s = made[static_cast<size_t>(n) & 15];
     if (!s) s = FormatCapability(cap, n);
     return *s;
   }
 
   const TermCaps& caps_;
-  std::array<std::optional<std::string>, 256> fg_, bg_;
+  std::array<std::optional<std::string>, 16> fg_, bg_;
 };
 
 // What takes the terminal from pen `from` to pen `to` when `to` only adds to it.
@@ -298,13 +298,9 @@ class Painter {
   // it in their scrollback.
   void EraseBelow() {
     const int col = view_.cursor_col, row = view_.cursor_row;
-    if (!caps_.ed.empty() && (row > 1 || view_.term_rows == 1)) {
-      out_ += caps_.ed;
-      return;
-    }
     if (!caps_.ed.empty()) {
-      out_ += caps_.el;
-      MoveTo(col, 2);
+      // From the second column: a blank in the pen there is erases the first.
+      if (row == 1 && col == 1 && view_.term_cols > 1) Text(" ");
       out_ += caps_.ed;
       return;
     }
@@ -404,6 +400,20 @@ void PaintRow(Painter& painter, const CellScreen& prev, const CellScreen& next, 
         painter.EraseLine(attr);
         return;
       }
+      // A run of them inside the row: erased as one, where that and the move over it cost
+      // less than the blanks.
+      const int run = j - col;
+      if (!tail && run > 4 && erases_in_attr && !caps.ech.empty()) {
+        const std::string erase = FormatCapability(caps.ech, run);
+        if (!erase.empty() &&
+            erase.size() + Steps(caps.cuf1, caps.cuf, run).size() < static_cast<size_t>(run)) {
+          painter.MoveTo(col, trow);
+          painter.SetPen(attr);
+          painter.out() += erase;
+          col = j;
+          continue;
+        }
+      }
     }
     painter.MoveTo(col, trow);
     painter.Put(next.cells[i]);
@@ -472,13 +482,14 @@ void PlaceView(TermView& v, int cursor_row) {
 
 // Others wrote on the terminal's rows above view.free_row (a shell, while the program was
 // stopped): the terminal scrolls them up, as rows that leave the view go, into its scrollback
-// where it has to, and the view is placed below them.
-void MoveBelowOthers(Painter& painter) {
+// where it has to, and the view (or the notice, which takes the whole terminal) is placed
+// below them.
+void MoveBelowOthers(Painter& painter, bool whole_terminal) {
   TermView& view = painter.view();
   const int free = std::min(view.free_row, view.term_rows + 1);
   view.free_row = 0;
   if (free <= 1) return;
-  const int needed = std::min(view.term_rows, kScreenRows);
+  const int needed = whole_terminal ? view.term_rows : std::min(view.term_rows, kScreenRows);
   const int scroll = std::max(0, needed - (view.term_rows - free + 1));
   painter.ResetPen();
   for (int k = 0; k < scroll; ++k) {
@@ -498,20 +509,37 @@ bool PaintCoversTerminal(const CellScreen& next, const TermView& view) {
   return std::find(begin, end, false) == end;
 }
 
-// The whole view on an erased terminal (or over it all, when every cell is painted anyway).
+// The whole view on an erased terminal; or, where every cell is painted anyway, over it all
+// when that costs fewer bytes (a mostly blank screen is cheaper erased first).
 void PaintAnew(Painter& painter, const CellScreen& next) {
   TermView& view = painter.view();
+  std::string& out = painter.out();
   view.repaint = false;
   view.notice = false;
-  CellScreen erased;
-  if (!PaintCoversTerminal(next, view)) {
-    painter.SetPen(kPlainAttr);
-    painter.MoveTo(1, std::max(1, view.origin_row));
-    painter.EraseBelow();
-    for (int row = 1; row <= kScreenRows; ++row) MarkErased(erased, row, painter);
+  const TermView start = view;
+  const size_t at = out.size();
+  std::string over;
+  TermView over_view;
+  if (PaintCoversTerminal(next, view)) {
+    PaintShownRows(painter, CellScreen{}, next);
+    PlaceCursor(painter, next);
+    over = out.substr(at);
+    over_view = view;
+    out.resize(at);
+    view = start;
   }
+  CellScreen erased;
+  painter.SetPen(kPlainAttr);
+  painter.MoveTo(1, std::max(1, view.origin_row));
+  painter.EraseBelow();
+  for (int row = 1; row <= kScreenRows; ++row) MarkErased(erased, row, painter);
   PaintShownRows(painter, erased, next);
   PlaceCursor(painter, next);
+  if (!over.empty() && over.size() <= out.size() - at) {
+    out.resize(at);
+    out += over;
+    view = over_view;
+  }
 }
 
 void PaintNotice(Painter& painter, const ScreenUse& use) {
@@ -658,7 +686,7 @@ std::string RenderFrame(const CellScreen& prev_in, const CellScreen& next, const
   Painter painter(caps, PaletteFor(caps, use), view, out);
   if (!ViewFits(view, use)) {
     if (!view.notice || view.repaint) {
-      MoveBelowOthers(painter);
+      MoveBelowOthers(painter, true);
       PaintNotice(painter, use);
     }
     view.notice = true;
@@ -666,7 +694,7 @@ std::string RenderFrame(const CellScreen& prev_in, const CellScreen& next, const
     return out;
   }
   if (view.notice || view.repaint) {
-    MoveBelowOthers(painter);
+    MoveBelowOthers(painter, false);
     PlaceView(view, next.cursor_row);
     PaintAnew(painter, next);
     return out;

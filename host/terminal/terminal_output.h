@@ -48,8 +48,9 @@ struct TermCaps {
   std::string ind = "\n";    // on the last row: scrolls the terminal up
   std::string ri = "\x1bM";  // on the first row: scrolls it down (none: the view is repainted)
   std::string el = "\x1b[K";
-  std::string ed = "\x1b[J";    // erases from the cursor to the end of the terminal
-  std::string sgr0 = "\x1b[m";  // every attribute off, default colours
+  std::string ech = "\x1b[%p1%dX";  // erases that many from the cursor, which stays
+  std::string ed = "\x1b[J";        // erases from the cursor to the end of the terminal
+  std::string sgr0 = "\x1b[m";      // every attribute off, default colours
   std::string bold = "\x1b[1m", blink = "\x1b[5m", rev = "\x1b[7m";
   std::string setaf = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
   std::string setab = "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -287,6 +288,31 @@ TEST(TerminalOutput, SmallChangesSendFewBytes) {
   ExpectShown(f.emulator, s, f.caps);
 }
 
+// Blanks inside a row that change their look (a sample's text blinking, a field's colour) are
+// erased as one run where the terminal can, and written where it cannot.
+TEST(TerminalOutput, ARunOfBlanksInsideARowIsErasedAsOne) {
+  for (const char* term : {"xterm-256color", "vt100"}) {
+    SCOPED_TRACE(term);
+    Frames f;
+    f.caps = CapsOf(term);
+    f.use.full_screen = true;
+    CellScreen s;
+    s.text_attr = 0x1E;
+    ClearScreen(s);
+    GotoXY(s, 5, 3);
+    ConsoleWrite(s, "LABEL" + std::string(20, ' ') + "LPT1");
+    f.Send(s);
+    for (int col = 5; col <= 33; ++col) CellAt(s, col, 3).attr = 0x4E;
+    const std::string out = f.Send(s);
+    f.Expect(s);
+    const bool erased = out.find("\x1b[20X") != std::string::npos;
+    EXPECT_EQ(erased, !f.caps.ech.empty()) << ::testing::PrintToString(out);
+    if (erased) {
+      EXPECT_LT(out.size(), 40u) << ::testing::PrintToString(out);
+    }
+  }
+}
+
 TEST(TerminalOutput, PcCharactersShowAsTheirGlyphs) {
   CellScreen s;
   ConsoleWrite(s, "\xC9\xCD\x10\x11\x82\x7F\xDB");
@@ -546,6 +572,45 @@ TEST(TerminalOutput, AResizeRepaintsTheWholeViewInAtMostOneFullFrame) {
       EXPECT_LE(f.Send(s).size(), 12u);
       f.Expect(s);
     }
+  }
+}
+
+// After others wrote on the terminal (a shell, while the program was stopped), the repaint
+// goes below their lines: on a tall terminal with room where they end, else with the terminal
+// scrolled as far as the view (or the notice, which takes it all) needs; nothing they wrote is
+// lost, and nothing is in the scrollback twice.
+TEST(TerminalOutput, ARepaintAfterOthersWroteGoesBelowTheirLines) {
+  const struct {
+    Size size;
+    int first_row;  // where the screen's first row is painted
+  } cases[] = {{{80, 25}, 1}, {{80, 24}, 1}, {{100, 40}, 4}, {{100, 27}, 3}, {{70, 40}, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.size.cols << "x" << c.size.rows);
+    Frames f(c.size.rows, c.size.cols);
+    f.use.min_rows = 20;
+    CellScreen s;
+    ClearScreen(s);
+    ConsoleWrite(s, "Job file name: ");
+    f.Send(s);
+    // The shell's three lines, from where the program left the cursor.
+    f.emulator.Feed("\r\n[1]+  Stopped\r\n$ fg\r\n");
+    f.view.repaint = true;
+    f.view.cursor_col = 0;
+    f.view.free_row = f.emulator.Cursor().row + 1;  // at its start: the shell's lines end above
+    const std::string out = f.Send(s);
+    std::vector<std::string> all = f.emulator.scrollback();
+    for (int row = 1; row <= c.size.rows; ++row) all.push_back(f.emulator.Row(row));
+    EXPECT_EQ(std::count(all.begin(), all.end(), "[1]+  Stopped"), 1) << out;
+    EXPECT_EQ(std::count(all.begin(), all.end(), "$ fg"), 1);
+    if (c.first_row == 0) {
+      EXPECT_EQ(f.emulator.Row(1), NoticeLines(f.use, c.size.cols, c.size.rows)[0]);
+      continue;
+    }
+    EXPECT_EQ(f.emulator.Row(c.first_row), "Job file name:");
+    if (c.first_row > 1) {
+      EXPECT_EQ(f.emulator.Row(c.first_row - 1), "$ fg");
+    }
+    f.Expect(s);
   }
 }
 

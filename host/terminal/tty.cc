@@ -166,8 +166,9 @@ TermCaps CapsOfEntry() {
   caps.cud = String("cud");
   caps.cub = String("cub");
   caps.cuf = String("cuf");
-  caps.ed = String("ed");  // without it, each row is erased on its own
-  caps.ri = String("ri");  // without it, the view is painted anew to go up
+  caps.ed = String("ed");    // without it, each row is erased on its own
+  caps.ech = String("ech");  // without it, blanks inside a row are written
+  caps.ri = String("ri");    // without it, the view is painted anew to go up
   // A direct-colour entry's setaf takes an RGB value, not an index: the ANSI strings stay
   // for the palette's colours, which such terminals all take.
   if (caps.colors > 256) {

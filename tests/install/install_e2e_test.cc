@@ -524,4 +524,22 @@ TEST_F(InstallE2eTest, EveryBellRings) {
   EXPECT_EQ(s->WaitForExit(), 255);
 }
 
+// The notice names the program as it was started: install from the build, qx-install (the
+// name it has on PATH once packaged) through a link of that name.
+TEST_F(InstallE2eTest, TheNoticeNamesTheProgramAsItWasStarted) {
+  fs::create_symlink(harness::BinPath("install"), Path("qx-install"));
+  for (const std::string name : {"install", "qx-install"}) {
+    SCOPED_TRACE(name);
+    const std::string program = name == "install" ? harness::BinPath("install") : Path(name);
+    TerminalSession s(program,
+                      {.cwd = Path("drive-c"),
+                       .env = {{"QX_DRIVE_A", Path("drive-a")}, {"QX_DRIVE_C", Path("drive-c")}},
+                       .rows = 12});
+    EXPECT_TRUE(s.WaitForText(name + " needs a terminal of at least 80x20; this one is 80x12."))
+        << s.ScreenText();
+    s.Type(key::kCtrlC);
+    EXPECT_EQ(s.WaitForExit(), 255);
+  }
+}
+
 }  // namespace
