@@ -274,21 +274,24 @@ TEST_F(DosRoad, AProgramEndedThroughInt23hEndsLikeAnyOther) {
   EXPECT_NE(Log().find("Note: QX.EXE was stopped (Ctrl-C)\n"), std::string::npos) << Log();
 }
 
-TEST_F(DosRoad, RunqxsScreenSaysWhyAHeadlessProgramEnded) {
-  // All four COM ports print, so none is left to show QX.EXE in the terminal: it runs headless.
-  std::map<std::string, std::string> env;
+TEST_F(DosRoad, RunqxsScreenSaysWhyTheProgramEnded) {
+  // With all four COM ports printing, none is left to show QX.EXE in the terminal: headless.
+  std::map<std::string, std::string> headless;
   for (const char* port : {"QX_COM1", "QX_COM2", "QX_COM3", "QX_COM4"})
-    env[port] = "file:" + dir_.File("com.prn");
+    headless[port] = "file:" + dir_.File("com.prn");
   struct Case {
     const char* name;
     const char* routes;  // prtest's: P waits, E is a DOS call that DOSBox 0.74 ends on
+    bool in_the_terminal;
     bool operator_stops;
     const char* line;  // on runqx's screen, a line of its own
   };
   const Case cases[] = {
-      {"the operator's Ctrl-C", "P P P", true,
+      {"the operator's Ctrl-C, headless", "P P P", false, true,
        "qx-dosbox: QX.EXE was stopped (Ctrl-C) before it ended"},
-      {"DOSBox's own error", "E", false,
+      {"DOSBox's own error, headless", "E", false, false,
+       "qx-dosbox: DOSBox: Exit to error: DOS:Illegal 0x33 Call  7"},
+      {"DOSBox's own error, QX.EXE in the terminal", "E", true, false,
        "qx-dosbox: DOSBox: Exit to error: DOS:Illegal 0x33 Call  7"},
   };
   int n = 0;
@@ -296,7 +299,9 @@ TEST_F(DosRoad, RunqxsScreenSaysWhyAHeadlessProgramEnded) {
     SCOPED_TRACE(c.name);
     SetUpJob("CASE" + std::to_string(++n), c.routes);
     UsePrintTest();
-    Start({"SHIP.JOB"}, job_, Env(env));
+    fs::remove(dir_.File("dosbox.log"));  // each case's own
+    Start({"SHIP.JOB"}, job_,
+          Env(c.in_the_terminal ? std::map<std::string, std::string>{} : headless));
     Answer("Name: ACME TOOLS LTD", "");
     Answer("Part: PART-1", "");
     Answer("Number of a field to change, or Enter to go on:", "");
@@ -311,6 +316,8 @@ TEST_F(DosRoad, RunqxsScreenSaysWhyAHeadlessProgramEnded) {
     const std::string screen = "\n" + s_->ScreenText();
     EXPECT_NE(screen.find(std::string("\n") + c.line), std::string::npos) << s_->ScreenText();
     EXPECT_NE(Log().find(std::string("Shown: ") + c.line + "\n"), std::string::npos) << Log();
+    EXPECT_NE(Log().find(c.in_the_terminal ? "Screen: in the terminal" : "Screen: not shown"),
+              std::string::npos);
   }
 }
 
