@@ -269,9 +269,45 @@ TEST_F(DosRoad, AProgramEndedThroughInt23hEndsLikeAnyOther) {
   // DOSBox 0.74 hangs after an int 23h ending of its own; ours ends the program as 4Ch would.
   SetUpJob("JOBS");
   UsePrintTest();
-  harness::StreamResult r = RunRunner(job_, " K", {}, std::chrono::milliseconds(20000));
+  harness::StreamResult r =
+      RunRunner(job_, " O:PRN K", {{"QX_LPT1", "file:" + dir_.File("lpt1.prn")}},
+                std::chrono::milliseconds(20000));
   EXPECT_EQ(r.exit_code, 0) << r.output << Log();
   EXPECT_NE(Log().find("Note: QX.EXE was stopped (Ctrl-C)\n"), std::string::npos) << Log();
+  // What it printed before still reaches the printer.
+  const std::string printed = dir_.Read("lpt1.prn");
+  ASSERT_EQ(printed.size(), 256u);
+  for (int b = 0; b < 256; ++b) EXPECT_EQ(static_cast<unsigned char>(printed[b]), b);
+}
+
+TEST_F(DosRoad, ALookAlikeLabelOrDataFileIsRefused) {
+  // DOSBox would open either of two names that DOS cannot tell apart: last week's data file,
+  // the other label.
+  struct Case {
+    const char* name;
+    std::string twin;  // beside the one runqx means
+    std::string file;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {"the data file's directory", "c/data", "RUN.DAT",
+       "the data file C:\\DATA\\RUN.DAT, named in SHIP.LBL, "},
+      {"the label", "c/CASE2/ship.lbl", "", "the label "},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUpJob("CASE" + std::to_string(++n));
+    dir_.Write(c.file.empty() ? c.twin : c.twin + "/" + c.file, "last week's\r\n");
+    RunOneBatch(Env());
+    Shows("DOSError: 3");
+    Shows("Could not start the label program: \"QX.EXE SHIP.LBL\".");
+    const std::string screen = ScreenInOneLine();
+    EXPECT_NE(screen.find("qx-dosbox: " + c.refusal), std::string::npos) << s_->ScreenText();
+    EXPECT_NE(screen.find("look alike in DOS"), std::string::npos) << s_->ScreenText();
+    EXPECT_FALSE(dir_.Exists(job_ + "/TAIL.OUT"));
+    fs::remove_all(dir_.File(c.twin));
+  }
 }
 
 TEST_F(DosRoad, RunqxsScreenSaysWhyTheProgramEnded) {
