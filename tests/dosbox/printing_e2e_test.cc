@@ -325,7 +325,7 @@ TEST_F(Printing, APrinterThatFailsIsSaidAtOnceOverTheProgramsScreen) {
                {"QX_LPT1", "tcp:127.0.0.1:" + std::to_string(ClosedPort())},
                {"QX_DOSBOX_LOG", dir_.File("state/dosbox.log")}});
   TerminalSession runner(harness::BinPath("qx-dosbox"), o);
-  ASSERT_TRUE(runner.WaitForText("LPT1 did not print, the job is kept: no answer on 127.0.0.1:"))
+  ASSERT_TRUE(runner.WaitForText("LPT1 did not print (job kept): no answer on 127.0.0.1:"))
       << runner.ScreenText() << dir_.Read("state/dosbox.log");
   EXPECT_TRUE(runner.Running());
   EXPECT_EQ(runner.WaitForExit(), 0);

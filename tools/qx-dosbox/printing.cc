@@ -228,7 +228,7 @@ std::vector<std::string> NewFailureNotices(Printing& p) {
   for (PortOutput& o : p.ports) {
     if (o.failure.empty() || o.noticed) continue;
     o.noticed = true;
-    lines.push_back(o.route.port + " did not print, the job is kept: " + o.failure);
+    lines.push_back(o.route.port + " did not print (job kept): " + o.failure);
   }
   return lines;
 }
