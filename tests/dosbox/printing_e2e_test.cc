@@ -315,6 +315,22 @@ TEST_F(Printing, APrinterThatDoesNotAnswerKeepsTheJobForTheResend) {
   EXPECT_FALSE(fs::exists(job));
 }
 
+TEST_F(Printing, AJobThatCannotBeKeptIsSaidToBeLost) {
+  // The log's directory is a file: neither the log nor the kept job can be written there.
+  dir_.Write("state", "a file\n");
+  const harness::StreamResult r =
+      Print("O:PRN", {{"QX_LPT1", "tcp:127.0.0.1:" + std::to_string(ClosedPort())},
+                      {"QX_DOSBOX_LOG", dir_.File("state/dosbox.log")}});
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_NE(r.output.find("did not take what was printed: no answer on 127.0.0.1:"),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("; 256 bytes are lost (" + dir_.File("state/print-LPT1-")),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(r.output.find("kept in"), std::string::npos) << r.output;
+}
+
 TEST_F(Printing, APrinterThatFailsIsSaidAtOnceOverTheProgramsScreen) {
   // In a terminal the program's screen is shown there, and the notice line over it says what
   // failed while the program still runs.

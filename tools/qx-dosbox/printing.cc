@@ -40,8 +40,10 @@ bool OpenDestination(PortOutput& o) {
 
 // Bytes the destination did not take, in the port's kept job.
 void Keep(Printing& p, PortOutput& o, std::string_view bytes) {
-  if (bytes.empty() || p.kept_dir.empty()) {
-    o.kept += bytes.size();
+  if (bytes.empty()) return;
+  if (p.kept_dir.empty()) {
+    o.lost += bytes.size();
+    o.lost_why = "no directory to keep them in";
     return;
   }
   if (o.kept_path.empty()) {
@@ -52,8 +54,10 @@ void Keep(Printing& p, PortOutput& o, std::string_view bytes) {
       o.kept_path = base + "-" + std::to_string(n) + kKeptSuffix;
   }
   if (!host::AppendToFile(o.kept_path, bytes)) {
-    p.log.push_back(o.route.port + ": " + o.kept_path +
-                    " cannot be written: " + host::ErrorText(errno));
+    o.lost += bytes.size();
+    o.lost_why = o.kept_path + " cannot be written: " + host::ErrorText(errno);
+    p.log.push_back(o.route.port + ": " + o.lost_why);
+    return;
   }
   o.kept += bytes.size();
 }
@@ -219,7 +223,8 @@ void FinishPrinting(Printing& p) {
     o.listener = o.destination = -1;
     p.log.push_back(o.route.port + " (" + o.route.setting + "): " + std::to_string(o.delivered) +
                     " bytes delivered" +
-                    (o.kept > 0 ? ", " + std::to_string(o.kept) + " kept" : std::string()));
+                    (o.kept > 0 ? ", " + std::to_string(o.kept) + " kept" : std::string()) +
+                    (o.lost > 0 ? ", " + std::to_string(o.lost) + " lost" : std::string()));
   }
 }
 
@@ -228,7 +233,8 @@ std::vector<std::string> NewFailureNotices(Printing& p) {
   for (PortOutput& o : p.ports) {
     if (o.failure.empty() || o.noticed) continue;
     o.noticed = true;
-    lines.push_back(o.route.port + " did not print (job kept): " + o.failure);
+    lines.push_back(o.route.port + " did not print (" + (o.lost > 0 ? "lost" : "job kept") +
+                    "): " + o.failure);
   }
   return lines;
 }
@@ -238,9 +244,8 @@ std::vector<std::string> PrintingFailures(const Printing& p) {
   for (const PortOutput& o : p.ports) {
     if (o.failure.empty()) continue;
     std::string line = "qx-dosbox: " + Where(o) + " did not take what was printed: " + o.failure;
-    if (o.kept_path.empty()) {
-      line += "; " + std::to_string(o.kept) + " bytes are lost (no directory to keep them in)";
-    } else {
+    if (o.lost > 0) line += "; " + std::to_string(o.lost) + " bytes are lost (" + o.lost_why + ")";
+    if (o.kept > 0) {
       line += "; the " + std::to_string(o.kept) + " bytes not printed are kept in " + o.kept_path +
               " (qx-dosbox --print " + o.kept_path + " sends them again)";
     }

@@ -33,6 +33,8 @@ struct PortOutput {
   bool noticed = false;  // the failure has been on the screen
   std::string kept_path;
   uint64_t kept = 0;
+  uint64_t lost = 0;     // not taken, and not kept either
+  std::string lost_why;  // why they could not be kept
 };
 
 /// Every port of a run.
