@@ -208,6 +208,30 @@ TEST_F(Printing, EveryComRouteReachesItsPortByteForByte) {
   EXPECT_FALSE(dir_.Exists("com2.prn"));  // nothing printed there
 }
 
+TEST_F(Printing, ASerialLineGetsTheBytesRaw) {
+  // A pseudo-terminal stands in for the serial line: what its other end reads is what the
+  // printer would, with no line end or control byte changed on the way.
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string line = ptsname(master);
+  const int held = open(line.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);  // the line stays up
+  ASSERT_GE(held, 0);
+  const harness::StreamResult r = Print("O:COM1 U 3", {{"QX_COM1", "serial:" + line}});
+  EXPECT_EQ(r.exit_code, 0) << r.output << Log();
+  std::string got;
+  for (pollfd p{master, POLLIN, 0}; poll(&p, 1, 1000) == 1;) {
+    char buf[4096];
+    const ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) break;
+    got.append(buf, static_cast<size_t>(n));
+  }
+  EXPECT_EQ(got, EveryByte(3));
+  close(held);
+  close(master);
+}
+
 TEST_F(Printing, ALargeComJobArrivesWhole) {
   // 64 KB through DOSBox's serial emulation: at the 9600 baud DOSBox leaves its ports at, this
   // outlasts the run's time limit; the last bytes wait in the UART when the program ends.
@@ -359,7 +383,8 @@ TEST_F(Printing, CheckSaysWhatEachDestinationAnswers) {
                           {"QX_LPT2", "tcp:127.0.0.1:" + std::to_string(ClosedPort())},
                           {"QX_LPT3", "file:" + dir_.File("nodir/x.prn")},
                           {"QX_COM1", "file:" + dir_.File("out.prn")},
-                          {"QX_COM2", "serial:" + dir_.File("out.prn")}});
+                          {"QX_COM2", "serial:" + dir_.File("out.prn")},
+                          {"QX_COM3", "serial:/dev/null"}});
   EXPECT_EQ(r.exit_code, 1) << r.output;
   EXPECT_NE(r.output.find("LPT1 (" + printer.Setting() + "): ready: answers on 127.0.0.1:"),
             std::string::npos)
@@ -369,7 +394,10 @@ TEST_F(Printing, CheckSaysWhatEachDestinationAnswers) {
   EXPECT_NE(r.output.find("LPT3 (file:" + dir_.File("nodir/x.prn") + "): NOT READY:"),
             std::string::npos);
   EXPECT_NE(r.output.find("COM1 (file:" + dir_.File("out.prn") + "): ready"), std::string::npos);
-  EXPECT_NE(r.output.find("COM3: not set (QX_COM3): prints nowhere"), std::string::npos);
+  EXPECT_NE(r.output.find("COM3 (serial:/dev/null): NOT READY: /dev/null is no serial line"),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("COM4: not set (QX_COM4): prints nowhere"), std::string::npos);
   // Nothing was made by looking.
   EXPECT_FALSE(dir_.Exists("out.prn"));
   EXPECT_FALSE(dir_.Exists("nodir"));
