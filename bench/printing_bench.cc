@@ -93,10 +93,13 @@ int main() {
   const std::vector<Route> routes = {
       {"LPT1, device writes (40h), to a file", " * O:PRN", "LPT1", file},
       {"LPT1, device writes (40h), to a TCP printer", " * O:PRN", "LPT1", tcp},
+      {"LPT1, the printer handle 4, to a TCP printer", " * 4", "LPT1", tcp},
+      {"LPT1, FCB writes of 256-byte records, to a file", " * F:PRN", "LPT1", file},
       {"LPT1, BIOS int 17h byte by byte, to a TCP printer", " * 7", "LPT1", tcp},
       {"LPT1, DOS 05h byte by byte, to a file", " * 5", "LPT1", file},
       {"COM1, device writes through the UART (115200 baud), to a TCP printer", " * O:COM1", "COM1",
        tcp},
+      {"COM1, the UART itself (115200 baud), to a file", " * U", "COM1", file},
   };
   std::vector<bench::Measure> measures;
   for (const Route& r : routes) {
@@ -125,15 +128,17 @@ int main() {
   // The resident as qx-dosbox puts it on its drive (the build's copy).
   fs::copy_file(harness::BinPath("../tools/qx-dosbox/QXPRINT.COM"), own + "/QXPRINT.COM",
                 fs::copy_options::overwrite_existing);
-  std::vector<double> shares, starts;
+  std::vector<double> shares, starts, added;
   for (int i = 0; i < 11; ++i) {
     const double without = Seconds([&] { dosbox(false); });
     const double with = Seconds([&] { dosbox(true); });
     starts.push_back(without);
+    added.push_back((with - without) * 1000);
     shares.push_back((with - without) / without);
   }
   measures.push_back(
       {"DOSBox's start and end with a program (no resident)", bench::Median(starts), "s", -1});
+  measures.push_back({"what the printer resident adds", bench::Median(added), "ms", -1});
   measures.push_back(
       {"what the printer resident adds, as a share of that", bench::Median(shares), "", 0.05});
   return bench::PrintMeasures("Printing: 64 KB print jobs, the resident's start", measures) ? 0 : 1;

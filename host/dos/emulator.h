@@ -47,6 +47,9 @@ void CloseLog(int fd);
 int RunAndWait(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                int log_fd, int& status);
 
+/// n bytes from the system's random source; empty when it has none.
+std::string RandomBytes(size_t n);
+
 /// errno's text.
 std::string ErrorText(int err);
 /// The local date and time, as 2024-05-01 14:03:59.

@@ -246,7 +246,13 @@ std::string CheckPrintPath(const std::string& path, bool serial) {
   }
   if (S_ISDIR(st.st_mode)) return path + " is a directory";
   if (access(path.c_str(), W_OK) != 0) return path + ": " + Errno(errno);
-  if (serial && !S_ISCHR(st.st_mode)) return path + " is no serial line";
+  if (serial) {
+    const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return path + ": " + Errno(errno);
+    const bool line = isatty(fd);
+    close(fd);
+    if (!line) return path + " is no serial line";
+  }
   return {};
 }
 
@@ -514,6 +520,12 @@ std::vector<int> EndingSignals::Take() {
 }
 
 void IgnoreBrokenPipes() { signal(SIGPIPE, SIG_IGN); }
+
+void EndLineOnTerminal() {
+  if (isatty(STDERR_FILENO) && write(STDERR_FILENO, "\n", 1) < 0) {
+    // A terminal that takes nothing shows nothing either.
+  }
+}
 
 std::string StationName() {
   char name[256] = "";

@@ -23,8 +23,8 @@ int ConnectTcp(const std::string& host, int port, int timeout_ms, std::string& w
 /// device as it is (a serial line in raw mode at the speed it has); never a directory. -1 with
 /// why.
 int OpenToPrint(const std::string& path, bool serial, std::string& why);
-/// What --check says of a path without creating or changing anything; empty when it can be
-/// printed to, else why not.
+/// What --check says of a path without creating or changing anything (a serial line is opened
+/// and closed); empty when it can be printed to, else why not.
 std::string CheckPrintPath(const std::string& path, bool serial);
 /// Writes all of bytes, waiting at most timeout_ms for a destination that takes no more;
 /// false with why. written says how many it took.
@@ -79,6 +79,9 @@ class EndingSignals {
 };
 /// A connection or pipe closed at the far end is a failed write, not our end.
 void IgnoreBrokenPipes();
+/// A line end on standard error when it is a terminal: what follows a Ctrl-C that the terminal
+/// echoed as "^C" starts a line of its own.
+void EndLineOnTerminal();
 
 /// This station's name (the host name), for the names of files it keeps.
 std::string StationName();

@@ -17,6 +17,7 @@ namespace {
 // Appends the frame that brings the terminal up to date.
 void RenderView(Console::Impl& c) {
   if (!c.taken || c.left) return;
+  if (c.query_unsent && c.screen == c.shown && !c.view.repaint) return;  // nothing to draw
   NeedView(c);
   c.out += RenderFrame(c.shown, c.screen, c.caps, c.view, c.use);
   c.shown = c.screen;

@@ -68,7 +68,10 @@ struct Console::Impl {
   bool origin_unknown = false;  // and so do the view's origin and the terminal's cursor
   bool others_unknown = false;  // and where the shell's lines end, after Ctrl-Z
   int64_t answer_due_ms = 0;    // how long the answer is waited for
-  bool left = false;            // LeaveTerminal has been sent
+  // After a child program the query waits until something needs it: a program that ends
+  // without writing more reads nothing of what is typed meanwhile, which is the shell's.
+  bool query_unsent = false;
+  bool left = false;  // LeaveTerminal has been sent
   bool restored = false;
 };
 

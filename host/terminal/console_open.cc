@@ -24,13 +24,19 @@ void AskForTheCursor(Console::Impl& c) {
   const bool asked = tty::WriteAll(c.out_fd, "\x1b[6n");
   c.answer_due_ms = tty::NowMs() + (asked ? kCursorQueryMs : 0);
   c.decoder.cursor_report_due = true;
+  c.query_unsent = false;
 }
 
 // The screen is laid over the terminal so that its cursor is the terminal's: the program goes
 // on where the shell (or a child program) left the cursor, and nothing is drawn until it writes.
-void LayOverTerminal(Console::Impl& c) {
+// Not asking now leaves the question until something needs the answer.
+void LayOverTerminal(Console::Impl& c, bool ask_now = true) {
   tty::WindowSize(c.out_fd, c.view.term_cols, c.view.term_rows);
-  AskForTheCursor(c);
+  if (ask_now) {
+    AskForTheCursor(c);
+  } else {
+    c.query_unsent = true;
+  }
   c.cursor_unknown = true;
   c.origin_unknown = true;
   c.view.pen = -1;
@@ -66,6 +72,7 @@ void AwaitCursorAnswer(Console::Impl& c, int& col, int& row) {
 // The answer to the cursor query (see LayOverTerminal), or the bottom-left corner when none
 // came in time.
 void TakeCursorAnswer(Console::Impl& c) {
+  if (c.query_unsent) AskForTheCursor(c);
   int col = 1, row = c.view.term_rows;
   AwaitCursorAnswer(c, col, row);
   row = std::clamp(row, 1, c.view.term_rows);
@@ -115,6 +122,7 @@ void CursorPlaced(Console::Impl& c) {
 }
 
 void TakeLateAnswer(Console::Impl& c) {
+  if (c.query_unsent) return;  // nothing is on its way
   NeedView(c);
   int col = 0, row = 0;
   AwaitCursorAnswer(c, col, row);
@@ -128,7 +136,7 @@ void TakeTerminal(Console::Impl& c, bool after_child) {
   } else if (after_child && !c.use.full_screen) {
     // What the child wrote stays on the terminal, as it stayed on the DOS screen.
     tty::TakeResizeSignal();
-    LayOverTerminal(c);
+    LayOverTerminal(c, false);
     c.view.notice = false;
   } else {
     // The terminal's content is unknown now (and its size may have changed): the whole view

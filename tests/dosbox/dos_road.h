@@ -53,8 +53,11 @@ class DosRoad : public runqx_e2e::RunqxSession {
 
   /// runqx on the job, one batch, the last answer given; waits for its end.
   void RunOneBatch(const std::map<std::string, std::string>& env,
-                   std::vector<std::string> args = {"SHIP.JOB"}) {
-    Start(std::move(args), job_, env);
+                   std::vector<std::string> args = {"SHIP.JOB"}, int rows = 25) {
+    harness::SessionOptions o;
+    o.env = env;
+    o.rows = rows;
+    StartProgram(harness::BinPath("runqx"), std::move(args), job_, std::move(o));
     Answer("Name: ACME TOOLS LTD", "ACME & SONS");
     Answer("Part: PART-1", "");
     Answer("Number of a field to change, or Enter to go on:", "");
@@ -76,9 +79,10 @@ class DosRoad : public runqx_e2e::RunqxSession {
   std::string Log() const { return dir_.Read("dosbox.log"); }
 
   /// The screen's rows run together, for a line the console wrapped.
-  std::string ScreenInOneLine() const {
+  std::string ScreenInOneLine() const { return ScreenInOneLine(*s_); }
+  static std::string ScreenInOneLine(const harness::TerminalSession& t) {
     std::string out, row;
-    std::istringstream rows(s_->ScreenText());
+    std::istringstream rows(t.ScreenText());
     while (std::getline(rows, row))
       out += row + std::string(80 - std::min<size_t>(row.size(), 80), ' ');
     return out;

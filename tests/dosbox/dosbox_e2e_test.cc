@@ -269,9 +269,92 @@ TEST_F(DosRoad, AProgramEndedThroughInt23hEndsLikeAnyOther) {
   // DOSBox 0.74 hangs after an int 23h ending of its own; ours ends the program as 4Ch would.
   SetUpJob("JOBS");
   UsePrintTest();
-  harness::StreamResult r = RunRunner(job_, " K", {}, std::chrono::milliseconds(20000));
+  harness::StreamResult r =
+      RunRunner(job_, " O:PRN K", {{"QX_LPT1", "file:" + dir_.File("lpt1.prn")}},
+                std::chrono::milliseconds(20000));
   EXPECT_EQ(r.exit_code, 0) << r.output << Log();
   EXPECT_NE(Log().find("Note: QX.EXE was stopped (Ctrl-C)\n"), std::string::npos) << Log();
+  // What it printed before still reaches the printer.
+  const std::string printed = dir_.Read("lpt1.prn");
+  ASSERT_EQ(printed.size(), 256u);
+  for (int b = 0; b < 256; ++b) EXPECT_EQ(static_cast<unsigned char>(printed[b]), b);
+}
+
+TEST_F(DosRoad, ALookAlikeLabelOrDataFileIsRefused) {
+  // DOSBox would open either of two names that DOS cannot tell apart: last week's data file,
+  // the other label.
+  struct Case {
+    const char* name;
+    std::string twin;  // beside the one runqx means
+    std::string file;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {"the data file's directory", "c/data", "RUN.DAT",
+       "the data file C:\\DATA\\RUN.DAT, named in SHIP.LBL, "},
+      {"the label", "c/CASE2/ship.lbl", "", "the label "},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUpJob("CASE" + std::to_string(++n));
+    dir_.Write(c.file.empty() ? c.twin : c.twin + "/" + c.file, "last week's\r\n");
+    RunOneBatch(Env());
+    Shows("DOSError: 3");
+    Shows("Could not start the label program: \"QX.EXE SHIP.LBL\".");
+    const std::string screen = ScreenInOneLine();
+    EXPECT_NE(screen.find("qx-dosbox: " + c.refusal), std::string::npos) << s_->ScreenText();
+    EXPECT_NE(screen.find("look alike in DOS"), std::string::npos) << s_->ScreenText();
+    EXPECT_FALSE(dir_.Exists(job_ + "/TAIL.OUT"));
+    fs::remove_all(dir_.File(c.twin));
+  }
+}
+
+TEST_F(DosRoad, RunqxsScreenSaysWhyTheProgramEnded) {
+  // With all four COM ports printing, none is left to show QX.EXE in the terminal: headless.
+  std::map<std::string, std::string> headless;
+  for (const char* port : {"QX_COM1", "QX_COM2", "QX_COM3", "QX_COM4"})
+    headless[port] = "file:" + dir_.File("com.prn");
+  struct Case {
+    const char* name;
+    const char* routes;  // prtest's: P waits, E is a DOS call that DOSBox 0.74 ends on
+    bool in_the_terminal;
+    bool operator_stops;
+    const char* line;  // on runqx's screen, a line of its own
+  };
+  const Case cases[] = {
+      {"the operator's Ctrl-C, headless", "P P P", false, true,
+       "qx-dosbox: QX.EXE was stopped (Ctrl-C) before it ended"},
+      {"DOSBox's own error, headless", "E", false, false,
+       "qx-dosbox: DOSBox: Exit to error: DOS:Illegal 0x33 Call  7"},
+      {"DOSBox's own error, QX.EXE in the terminal", "E", true, false,
+       "qx-dosbox: DOSBox: Exit to error: DOS:Illegal 0x33 Call  7"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUpJob("CASE" + std::to_string(++n), c.routes);
+    UsePrintTest();
+    fs::remove(dir_.File("dosbox.log"));  // each case's own
+    Start({"SHIP.JOB"}, job_,
+          Env(c.in_the_terminal ? std::map<std::string, std::string>{} : headless));
+    Answer("Name: ACME TOOLS LTD", "");
+    Answer("Part: PART-1", "");
+    Answer("Number of a field to change, or Enter to go on:", "");
+    Answer("Number of labels (Enter for 1):", "");
+    AtPrompt("Another batch (Y/N)?");
+    s_->Type("n");
+    if (c.operator_stops) {
+      Shows("runs in DOSBox without a window (Ctrl-C ends it)");
+      s_->Type(harness::key::kCtrlC);
+    }
+    ASSERT_EQ(s_->WaitForExit(std::chrono::milliseconds(30000)), 0) << s_->ScreenText();
+    const std::string screen = "\n" + s_->ScreenText();
+    EXPECT_NE(screen.find(std::string("\n") + c.line), std::string::npos) << s_->ScreenText();
+    EXPECT_NE(Log().find(std::string("Shown: ") + c.line + "\n"), std::string::npos) << Log();
+    EXPECT_NE(Log().find(c.in_the_terminal ? "Screen: in the terminal" : "Screen: not shown"),
+              std::string::npos);
+  }
 }
 
 TEST_F(DosRoad, AProgramDosCannotLoadIsAStartFailure) {

@@ -54,6 +54,14 @@ class TestPrinter {
     std::lock_guard<std::mutex> lock(mutex_);
     return bytes_;
   }
+  /// All it was sent, once that many connections have come and been closed: the sender had
+  /// delivered everything when it closed its end.
+  std::string BytesOnceClosed(int connections = 1) {
+    for (int i = 0; i < 500 && closed_ < connections; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return Bytes();
+  }
 
  private:
   void Serve() {
@@ -76,6 +84,7 @@ class TestPrinter {
         } else {
           close(p[i].fd);
           peers.erase(std::find(peers.begin(), peers.end(), p[i].fd));
+          ++closed_;
         }
       }
     }
@@ -84,6 +93,7 @@ class TestPrinter {
 
   int fd_ = -1, port_ = 0;
   std::atomic<bool> stop_{false};
+  std::atomic<int> closed_{0};
   std::mutex mutex_;
   std::string bytes_;
   std::thread thread_;
@@ -157,7 +167,7 @@ TEST_F(Printing, EveryLptRouteReachesItsPortByteForByte) {
   r = Print(tail.substr(half + 1) + " Q", env);
   ASSERT_EQ(r.exit_code, 0) << r.output << Log();
   EXPECT_EQ(dir_.Read("lpt1.prn"), EveryByte(per_port[1]));
-  EXPECT_EQ(lpt2.Bytes(), EveryByte(per_port[2]));
+  EXPECT_EQ(lpt2.BytesOnceClosed(2), EveryByte(per_port[2]));
   EXPECT_EQ(dir_.Read("lpt3.prn"), EveryByte(per_port[3]));
   // The BIOS lists the three printers (int 11h, 40:08h), each ready.
   const std::string status = dir_.Read(job_ + "/STATUS.OUT");
@@ -194,8 +204,50 @@ TEST_F(Printing, EveryComRouteReachesItsPortByteForByte) {
       Print(tail, {{"QX_COM1", com1.Setting()}, {"QX_COM2", "file:" + dir_.File("com2.prn")}});
   ASSERT_EQ(r.exit_code, 0) << r.output << Log();
   // Whole before qx-dosbox ended: the last bytes waited for the UART and the connection.
-  EXPECT_EQ(com1.Bytes(), EveryByte(std::size(routes)));
+  EXPECT_EQ(com1.BytesOnceClosed(), EveryByte(std::size(routes)));
   EXPECT_FALSE(dir_.Exists("com2.prn"));  // nothing printed there
+}
+
+TEST_F(Printing, ASerialLineGetsTheBytesRaw) {
+  // A pseudo-terminal stands in for the serial line: what its other end reads is what the
+  // printer would, with no line end or control byte changed on the way.
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string line = ptsname(master);
+  const int held = open(line.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);  // the line stays up
+  ASSERT_GE(held, 0);
+  const harness::StreamResult r = Print("O:COM1 U 3", {{"QX_COM1", "serial:" + line}});
+  EXPECT_EQ(r.exit_code, 0) << r.output << Log();
+  std::string got;
+  for (pollfd p{master, POLLIN, 0}; poll(&p, 1, 1000) == 1;) {
+    char buf[4096];
+    const ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) break;
+    got.append(buf, static_cast<size_t>(n));
+  }
+  EXPECT_EQ(got, EveryByte(3));
+  close(held);
+  close(master);
+}
+
+TEST_F(Printing, ALargeComJobArrivesWhole) {
+  // 64 KB through DOSBox's serial emulation: at the 9600 baud DOSBox leaves its ports at, this
+  // outlasts the run's time limit; the last bytes wait in the UART when the program ends.
+  TestPrinter printer;
+  struct Case {
+    const char* routes;
+    std::string setting;
+  };
+  const Case cases[] = {{"* O:COM1", printer.Setting()}, {"* U", "file:" + dir_.File("com1.prn")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.routes);
+    harness::StreamResult r = Print(c.routes, {{"QX_COM1", c.setting}});
+    ASSERT_EQ(r.exit_code, 0) << r.output << Log();
+  }
+  EXPECT_EQ(printer.BytesOnceClosed(), EveryByte(256));
+  EXPECT_EQ(dir_.Read("com1.prn"), EveryByte(256));
 }
 
 TEST_F(Printing, BytesReachThePrinterWhileTheProgramRuns) {
@@ -209,7 +261,7 @@ TEST_F(Printing, BytesReachThePrinterWhileTheProgramRuns) {
   ASSERT_TRUE(runner.WaitUntil([&] { return lpt1.Bytes().size() == 256; })) << Log();
   EXPECT_TRUE(runner.Running());
   EXPECT_EQ(runner.WaitForExit(), 0) << runner.ScreenText();
-  EXPECT_EQ(lpt1.Bytes(), EveryByte(2));
+  EXPECT_EQ(lpt1.BytesOnceClosed(), EveryByte(2));
 }
 
 TEST_F(Printing, AnEndingSignalReachesDosboxAndThePrintedBytesStillArrive) {
@@ -232,7 +284,22 @@ TEST_F(Printing, AnEndingSignalReachesDosboxAndThePrintedBytesStillArrive) {
     const harness::StreamResult ps =
         harness::RunStream(host::FindOnPath("pgrep"), {"-f", dir_.File("tmp/qx-dosbox.")}, "");
     EXPECT_NE(ps.exit_code, 0) << ps.output;
-    EXPECT_EQ(lpt1.Bytes(), EveryByte(1));
+    EXPECT_EQ(lpt1.BytesOnceClosed(), EveryByte(1));
+  }
+}
+
+TEST_F(Printing, TheOperatorsRoadEndsInThePrintedBytes) {
+  // runqx, then qxprobe prints the data file it read on LPT1, in terminals of 24 and 25 rows.
+  for (int rows : {24, 25}) {
+    SCOPED_TRACE(rows);
+    SetUpJob("JOBS");
+    TestPrinter printer;
+    RunOneBatch(Env({{"QX_LPT1", printer.Setting()}}), {"SHIP.JOB"}, rows);
+    const std::string data = dir_.Read("c/DATA/RUN.DAT");
+    EXPECT_NE(data.find("\"ACME & SONS\""), std::string::npos) << data;
+    EXPECT_EQ(dir_.Read(job_ + "/COPY.OUT"), data);
+    EXPECT_EQ(printer.BytesOnceClosed(), data);
+    EXPECT_EQ(s_->Output().find("did not take what was printed"), std::string::npos);
   }
 }
 
@@ -268,8 +335,44 @@ TEST_F(Printing, APrinterThatDoesNotAnswerKeepsTheJobForTheResend) {
       << r.output;
   r = harness::RunStream(harness::BinPath("qx-dosbox"), {"--print", job}, "", dir_.path(), env);
   EXPECT_EQ(r.exit_code, 0) << r.output;
-  EXPECT_EQ(printer.Bytes(), data);
+  EXPECT_EQ(printer.BytesOnceClosed(), data);
   EXPECT_FALSE(fs::exists(job));
+}
+
+TEST_F(Printing, AJobThatCannotBeKeptIsSaidToBeLost) {
+  // The log's directory is a file: neither the log nor the kept job can be written there.
+  dir_.Write("state", "a file\n");
+  const harness::StreamResult r =
+      Print("O:PRN", {{"QX_LPT1", "tcp:127.0.0.1:" + std::to_string(ClosedPort())},
+                      {"QX_DOSBOX_LOG", dir_.File("state/dosbox.log")}});
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_NE(r.output.find("did not take what was printed: no answer on 127.0.0.1:"),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("; 256 bytes are lost (" + dir_.File("state/print-LPT1-")),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(r.output.find("kept in"), std::string::npos) << r.output;
+}
+
+TEST_F(Printing, APrinterThatFailsIsSaidAtOnceOverTheProgramsScreen) {
+  // In a terminal the program's screen is shown there, and the notice line over it says what
+  // failed while the program still runs.
+  harness::SessionOptions o;
+  o.args = {"QX.EXE"};
+  o.cwd = dir_.File(job_);
+  o.env = Env({{"QX_DOS_TAIL", " O:PRN P P"},
+               {"QX_LPT1", "tcp:127.0.0.1:" + std::to_string(ClosedPort())},
+               {"QX_DOSBOX_LOG", dir_.File("state/dosbox.log")}});
+  TerminalSession runner(harness::BinPath("qx-dosbox"), o);
+  ASSERT_TRUE(runner.WaitForText("LPT1 did not print (job kept): no answer on 127.0.0.1:"))
+      << runner.ScreenText() << dir_.Read("state/dosbox.log");
+  EXPECT_TRUE(runner.Running());
+  EXPECT_EQ(runner.WaitForExit(), 0);
+  // Once it has ended, the whole line, with the file.
+  EXPECT_NE(ScreenInOneLine(runner).find("are kept in " + dir_.File("state/print-LPT1-")),
+            std::string::npos)
+      << runner.ScreenText();
 }
 
 TEST_F(Printing, CheckSaysWhatEachDestinationAnswers) {
@@ -280,17 +383,21 @@ TEST_F(Printing, CheckSaysWhatEachDestinationAnswers) {
                           {"QX_LPT2", "tcp:127.0.0.1:" + std::to_string(ClosedPort())},
                           {"QX_LPT3", "file:" + dir_.File("nodir/x.prn")},
                           {"QX_COM1", "file:" + dir_.File("out.prn")},
-                          {"QX_COM2", "serial:" + dir_.File("out.prn")}});
+                          {"QX_COM2", "serial:" + dir_.File("out.prn")},
+                          {"QX_COM3", "serial:/dev/null"}});
   EXPECT_EQ(r.exit_code, 1) << r.output;
-  EXPECT_NE(r.output.find("LPT1: " + printer.Setting() + ": ready: answers on 127.0.0.1:"),
+  EXPECT_NE(r.output.find("LPT1 (" + printer.Setting() + "): ready: answers on 127.0.0.1:"),
             std::string::npos)
       << r.output;
-  EXPECT_NE(r.output.find("LPT2: tcp:127.0.0.1:"), std::string::npos);
-  EXPECT_NE(r.output.find(": NOT READY: no answer on 127.0.0.1:"), std::string::npos);
-  EXPECT_NE(r.output.find("LPT3: file:" + dir_.File("nodir/x.prn") + ": NOT READY:"),
+  EXPECT_NE(r.output.find("LPT2 (tcp:127.0.0.1:"), std::string::npos);
+  EXPECT_NE(r.output.find("): NOT READY: no answer on 127.0.0.1:"), std::string::npos);
+  EXPECT_NE(r.output.find("LPT3 (file:" + dir_.File("nodir/x.prn") + "): NOT READY:"),
             std::string::npos);
-  EXPECT_NE(r.output.find("COM1: file:" + dir_.File("out.prn") + ": ready"), std::string::npos);
-  EXPECT_NE(r.output.find("COM3: not set (QX_COM3): prints nowhere"), std::string::npos);
+  EXPECT_NE(r.output.find("COM1 (file:" + dir_.File("out.prn") + "): ready"), std::string::npos);
+  EXPECT_NE(r.output.find("COM3 (serial:/dev/null): NOT READY: /dev/null is no serial line"),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("COM4: not set (QX_COM4): prints nowhere"), std::string::npos);
   // Nothing was made by looking.
   EXPECT_FALSE(dir_.Exists("out.prn"));
   EXPECT_FALSE(dir_.Exists("nodir"));
@@ -379,7 +486,7 @@ class Cups {
   std::unique_ptr<TerminalSession> session_;
 };
 
-TEST_F(Printing, ToACupsQueueEachJobRawAndARefusalKept) {
+TEST_F(Printing, ToACupsQueueEachBatchIsARawJobAndARefusalIsKept) {
   for (const char* tool : {"/usr/sbin/cupsd", "/usr/sbin/lpadmin"}) {
     ASSERT_TRUE(fs::exists(tool)) << tool << " is not installed (make deps)";
   }
@@ -387,9 +494,9 @@ TEST_F(Printing, ToACupsQueueEachJobRawAndARefusalKept) {
   // CUPS's backends run as lp, and read the spooled job below the scratch directory.
   fs::permissions(dir_.path(), fs::perms::group_exec | fs::perms::others_exec,
                   fs::perm_options::add);
-  Cups cups(dir_.File("cups"), printer.port());
-  ASSERT_TRUE(cups.ready()) << cups.why() << dir_.Read("cups/log/error_log");
-  std::map<std::string, std::string> env = cups.Env();
+  auto cups = std::make_unique<Cups>(dir_.File("cups"), printer.port());
+  ASSERT_TRUE(cups->ready()) << cups->why() << dir_.Read("cups/log/error_log");
+  std::map<std::string, std::string> env = cups->Env();
   env["QX_LPT1"] = "lp:labels";
   env["QX_DOSBOX_LOG"] = dir_.File("state/dosbox.log");
   harness::StreamResult r = Print("O:PRN 4 5", env);
@@ -411,6 +518,53 @@ TEST_F(Printing, ToACupsQueueEachJobRawAndARefusalKept) {
   kept.erase(std::remove(kept.begin(), kept.end(), "dosbox.log"), kept.end());
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(dir_.Read("state/" + kept[0]), EveryByte(1));
+  // A program that prints several batches and stays open: each batch is a job of its own once
+  // QX_PRINT_TIMEOUT seconds pass without output, printed while the program still runs.
+  const size_t before = printer.Bytes().size();
+  harness::SessionOptions o;
+  o.args = {"QX.EXE"};
+  o.cwd = dir_.File(job_);
+  o.env = Env(env);
+  o.env["QX_LPT1"] = "lp:labels";
+  o.env["QX_PRINT_TIMEOUT"] = "1";
+  o.env["QX_DOS_TAIL"] = " O:PRN P P P O:PRN";
+  {
+    TerminalSession runner(harness::BinPath("qx-dosbox"), o);
+    ASSERT_TRUE(runner.WaitUntil([&] { return printer.Bytes().size() == before + 256; },
+                                 std::chrono::milliseconds(20000)))
+        << dir_.Read("state/dosbox.log");
+    EXPECT_TRUE(runner.Running());
+    EXPECT_EQ(runner.WaitForExit(std::chrono::milliseconds(30000)), 0);
+  }
+  for (int i = 0; i < 200 && printer.Bytes().size() < before + 512; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(printer.Bytes().substr(before), EveryByte(2));
+  const std::string log = dir_.Read("state/dosbox.log");
+  const size_t first = log.rfind("LPT1: 256 bytes to lp: request id is labels-");
+  ASSERT_NE(first, std::string::npos) << log;
+  EXPECT_NE(log.rfind("LPT1: 256 bytes to lp: request id is labels-", first - 1), std::string::npos)
+      << log;
+  // --check asks CUPS for each queue; without its scheduler, it says so rather than blame the
+  // queue, and so does the line of a job that CUPS could not take.
+  env["QX_LPT1"] = "lp:labels";
+  env["QX_LPT2"] = "lp:nosuchqueue";
+  r = harness::RunStream(harness::BinPath("qx-dosbox"), {"--check"}, "", dir_.path(), env);
+  EXPECT_NE(r.output.find("LPT1 (lp:labels): ready: CUPS says: printer labels is idle\n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("LPT2 (lp:nosuchqueue): NOT READY: CUPS has no queue nosuchqueue"),
+            std::string::npos)
+      << r.output;
+  cups.reset();
+  const std::string down =
+      "the CUPS scheduler is not running at " + env["CUPS_SERVER"] + " (CUPS_SERVER)";
+  r = harness::RunStream(harness::BinPath("qx-dosbox"), {"--check"}, "", dir_.path(), env);
+  EXPECT_NE(r.output.find("LPT1 (lp:labels): NOT READY: " + down), std::string::npos) << r.output;
+  r = Print("O:PRN", env);
+  EXPECT_NE(r.output.find("qx-dosbox: LPT1 (lp:labels) did not take what was printed: " + down),
+            std::string::npos)
+      << r.output;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 ;           status int 17h 02h gives for each (AH), 11 bytes
 ;   K       ends through int 23h, as a Ctrl-C does
 ;   P       waits three seconds (the timer's ticks)
+;   E       a DOS call DOSBox 0.74 cannot take (3307h): it ends with "Exit to error"
 ;   *       the next route 256 times (64 KB)
 ;   V       writes its environment block, up to the closing zero, to ENV.OUT
 ; Exit code 0, or 10 plus the number (from 1) of the route that failed.
@@ -122,6 +123,8 @@ routes: db      'O'
         dw      r_pause
         db      'V'
         dw      r_environment
+        db      'E'
+        dw      r_illegal
         db      0
 
 ; Writes the 256 bytes to handle BX and closes it; CF on failure.
@@ -371,6 +374,12 @@ r_status:
 r_break:
         int     23h
         stc                                     ; still here: it did not end the program
+        ret
+
+r_illegal:
+        mov     ax, 3307h
+        int     21h
+        stc                                     ; still here: DOSBox took it
         ret
 
 r_pause:

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/testing/scratch_dir.h"
+#include "tests/harness/pc_colours.h"
 #include "tests/harness/road.h"
 #include "tests/harness/terminal_session.h"
 
@@ -19,15 +20,9 @@ using harness::TerminalSession;
 using host::testing::ScratchDir;
 namespace key = harness::key;
 
-// The PC's colours as the PC shows them, and the nearest of them in xterm's 256-colour palette
-// (an xterm-256color terminal's).
-constexpr uint32_t kPcRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                 0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-constexpr int kPcOn256[16] = {16,  19, 34, 37, 124, 127, 130, 248,
-                              240, 63, 83, 87, 203, 207, 227, 231};
-// The terminal's own palette's numbers of the PC's colours 0 to 7.
-constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+using harness::kAnsiOfPc;
+using harness::kPcOn256;
+using harness::kPcRgb;
 constexpr int kBlue = kPcOn256[1], kRed = kPcOn256[4], kBlack = kPcOn256[0], kWhite = kPcOn256[15];
 
 std::string Qxinst() { return harness::BinPath("qxinst"); }

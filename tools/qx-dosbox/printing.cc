@@ -40,8 +40,10 @@ bool OpenDestination(PortOutput& o) {
 
 // Bytes the destination did not take, in the port's kept job.
 void Keep(Printing& p, PortOutput& o, std::string_view bytes) {
-  if (bytes.empty() || p.kept_dir.empty()) {
-    o.kept += bytes.size();
+  if (bytes.empty()) return;
+  if (p.kept_dir.empty()) {
+    o.lost += bytes.size();
+    o.lost_why = "no directory to keep them in";
     return;
   }
   if (o.kept_path.empty()) {
@@ -52,8 +54,10 @@ void Keep(Printing& p, PortOutput& o, std::string_view bytes) {
       o.kept_path = base + "-" + std::to_string(n) + kKeptSuffix;
   }
   if (!host::AppendToFile(o.kept_path, bytes)) {
-    p.log.push_back(o.route.port + ": " + o.kept_path +
-                    " cannot be written: " + host::ErrorText(errno));
+    o.lost += bytes.size();
+    o.lost_why = o.kept_path + " cannot be written: " + host::ErrorText(errno);
+    p.log.push_back(o.route.port + ": " + o.lost_why);
+    return;
   }
   o.kept += bytes.size();
 }
@@ -61,6 +65,18 @@ void Keep(Printing& p, PortOutput& o, std::string_view bytes) {
 void Fail(Printing& p, PortOutput& o, const std::string& why) {
   o.failure = why;
   p.log.push_back(Where(o) + " failed: " + why);
+}
+
+// Empty while CUPS's scheduler runs, else why not: without it, lp and lpstat blame the queue.
+std::string CupsDown() {
+  std::string output;
+  int status = 0;
+  const int rc = host::RunWithInput({"lpstat", "-r"}, "", output, status);
+  if (rc != 0) return "lpstat cannot be run (" + host::ErrorText(rc) + "): install cups-client";
+  if (output.find("not running") == std::string::npos) return {};
+  const std::string server = host::Setting("CUPS_SERVER");
+  return "the CUPS scheduler is not running" +
+         (server.empty() ? std::string() : " at " + server + " (CUPS_SERVER)");
 }
 
 // An lp job is handed to CUPS whole, raw.
@@ -75,7 +91,8 @@ void EndLpJob(Printing& p, PortOutput& o) {
   if (rc != 0) {
     Fail(p, o, "lp cannot be run (" + host::ErrorText(rc) + "): install Debian's cups-client");
   } else if (status != 0) {
-    Fail(p, o, "lp refused the job: " + output.substr(0, output.find('\n')));
+    const std::string down = CupsDown();
+    Fail(p, o, !down.empty() ? down : "lp refused the job: " + output.substr(0, output.find('\n')));
   } else {
     o.delivered += o.job.size();
     p.log.push_back(o.route.port + ": " + std::to_string(o.job.size()) +
@@ -206,8 +223,20 @@ void FinishPrinting(Printing& p) {
     o.listener = o.destination = -1;
     p.log.push_back(o.route.port + " (" + o.route.setting + "): " + std::to_string(o.delivered) +
                     " bytes delivered" +
-                    (o.kept > 0 ? ", " + std::to_string(o.kept) + " kept" : std::string()));
+                    (o.kept > 0 ? ", " + std::to_string(o.kept) + " kept" : std::string()) +
+                    (o.lost > 0 ? ", " + std::to_string(o.lost) + " lost" : std::string()));
   }
+}
+
+std::vector<std::string> NewFailureNotices(Printing& p) {
+  std::vector<std::string> lines;
+  for (PortOutput& o : p.ports) {
+    if (o.failure.empty() || o.noticed) continue;
+    o.noticed = true;
+    lines.push_back(o.route.port + " did not print (" + (o.lost > 0 ? "lost" : "job kept") +
+                    "): " + o.failure);
+  }
+  return lines;
 }
 
 std::vector<std::string> PrintingFailures(const Printing& p) {
@@ -215,9 +244,8 @@ std::vector<std::string> PrintingFailures(const Printing& p) {
   for (const PortOutput& o : p.ports) {
     if (o.failure.empty()) continue;
     std::string line = "qx-dosbox: " + Where(o) + " did not take what was printed: " + o.failure;
-    if (o.kept_path.empty()) {
-      line += "; " + std::to_string(o.kept) + " bytes are lost (no directory to keep them in)";
-    } else {
+    if (o.lost > 0) line += "; " + std::to_string(o.lost) + " bytes are lost (" + o.lost_why + ")";
+    if (o.kept > 0) {
       line += "; the " + std::to_string(o.kept) + " bytes not printed are kept in " + o.kept_path +
               " (qx-dosbox --print " + o.kept_path + " sends them again)";
     }
@@ -296,14 +324,15 @@ std::string CheckRoute(const PortRoute& route, std::string& said) {
       return {};
     }
     case PortRoute::Kind::kLp: {
+      if (why = CupsDown(); !why.empty()) return why;
+      std::string output;
+      int status = 0;
       std::vector<std::string> argv = {"lpstat"};
       if (route.target.empty()) {
         argv.push_back("-d");
       } else {
         argv.insert(argv.end(), {"-p", route.target});
       }
-      std::string output;
-      int status = 0;
       const int rc = host::RunWithInput(argv, "", output, status);
       if (rc != 0) return "lpstat cannot be run (" + host::ErrorText(rc) + "): install cups-client";
       while (!output.empty() && output.back() == '\n') output.pop_back();
@@ -312,7 +341,7 @@ std::string CheckRoute(const PortRoute& route, std::string& said) {
         return route.target.empty() ? "CUPS has no default queue: " + first
                                     : "CUPS has no queue " + route.target + ": " + first;
       }
-      said = "CUPS says: " + first;
+      said = "CUPS says: " + first.substr(0, first.find(".  "));  // not since when
       return {};
     }
     case PortRoute::Kind::kFile:

@@ -29,9 +29,12 @@ struct PortOutput {
   std::string job;       // lp: the job being collected
   int64_t last_output_ms = 0;
   uint64_t delivered = 0;
-  std::string failure;  // what failed, once something did: the rest is kept
+  std::string failure;   // what failed, once something did: the rest is kept
+  bool noticed = false;  // the failure has been on the screen
   std::string kept_path;
   uint64_t kept = 0;
+  uint64_t lost = 0;     // not taken, and not kept either
+  std::string lost_why;  // why they could not be kept
 };
 
 /// Every port of a run.
@@ -56,6 +59,9 @@ std::vector<int> PrintingInputs(const Printing& p);
 void PumpPrinting(Printing& p, int pid, int64_t now_ms);
 /// After DOSBox: the rest of every source, the lp jobs ended, the destinations closed.
 void FinishPrinting(Printing& p);
+/// For a screen that shows them as they happen, one row each: the ports that failed since the
+/// last call.
+std::vector<std::string> NewFailureNotices(Printing& p);
 /// A line for each port whose bytes did not all arrive: what failed and where they are kept.
 std::vector<std::string> PrintingFailures(const Printing& p);
 

@@ -22,6 +22,11 @@
 ;   'K' a key as the BIOS keeps it (scan code high, character low)
 ;   'R' send everything again
 ;
+; DOS's Ctrl-C: a Ctrl-C read by int 21h 01h or 08h, or waiting when a program calls one of
+; the functions 01h-0Ch that look for it (not 06h and 07h), is taken, "^C" written and int 23h
+; called, as DOS does and DOSBox 0.74 does not; so that a program that lets DOS end it on Ctrl-C
+; ends, through qxstart's int 23h handler.
+;
 ; qxstart loads it (DOS function 31h keeps it) and after the program calls int 2Fh with AX =
 ; D701h, where each resident hands on what it holds: here the last screen and 'E' are sent, the
 ; UART has sent them when it returns, and the call goes on to the handler before ours.
@@ -44,6 +49,7 @@ start:  jmp     init
 old08:          dd      0
 old16:          dd      0
 old2f:          dd      0
+old21:          dd      0
 oldirq:         dd      0
 base:           dw      0               ; the UART's first port
 irq:            db      0
@@ -108,6 +114,70 @@ int16:  cmp     ah, 00h
         call    try_work
 .skip:  pop     ax
         jmp     far [cs:old16]
+
+; ---- DOS: its Ctrl-C check.
+int21:  cmp     ah, 01h
+        jb      .pass
+        cmp     ah, 0Ch
+        ja      .pass
+        cmp     ah, 06h
+        je      .pass
+        cmp     ah, 07h
+        je      .pass
+        call    break_waiting
+        cmp     ah, 01h
+        je      .read
+        cmp     ah, 08h
+        je      .read
+.pass:  jmp     far [cs:old21]
+.read:  push    ax
+        pushf
+        call    far [cs:old21]
+        cmp     al, 03h
+        je      .break
+        add     sp, 2
+        iret
+.break: call    on_break                ; the program's handler went on: read again
+        pop     ax
+        jmp     .read
+
+; A Ctrl-C first in the BIOS keyboard buffer is taken, and DOS's answer to it given.
+break_waiting:
+        push    ds
+        push    bx
+        mov     bx, 40h
+        mov     ds, bx
+        mov     bx, [1Ah]
+        cmp     bx, [1Ch]
+        je      .none
+        cmp     byte [bx], 03h
+        jne     .none
+        add     bx, 2
+        cmp     bx, [82h]
+        jb      .taken
+        mov     bx, [80h]
+.taken: mov     [1Ah], bx
+        pop     bx
+        pop     ds
+        jmp     on_break
+.none:  pop     bx
+        pop     ds
+        ret
+
+; "^C", a line end, and the program's int 23h (qxstart's ends it as 4Ch would).
+on_break:
+        push    ax
+        mov     al, '^'
+        int     29h
+        mov     al, 'C'
+        int     29h
+        mov     al, 13
+        int     29h
+        mov     al, 10
+        int     29h
+        pop     ax
+        int     23h
+        ret
 
 ; ---- Multiplex: the drain, then whoever came before us.
 int2f:  cmp     ax, HAND_ON
@@ -841,6 +911,10 @@ init:   mov     si, 81h                 ; the tail: our drive, else the current 
         int     21h
         mov     [old2f], bx
         mov     [old2f + 2], es
+        mov     ax, 3521h
+        int     21h
+        mov     [old21], bx
+        mov     [old21 + 2], es
         mov     dx, int2f
         mov     ax, 252Fh
         int     21h
@@ -849,6 +923,9 @@ init:   mov     si, 81h                 ; the tail: our drive, else the current 
         int     21h
         mov     dx, int08
         mov     ax, 2508h
+        int     21h
+        mov     dx, int21
+        mov     ax, 2521h
         int     21h
 
         ; The interrupt line open at the PIC (and the cascade for IRQ 8-15).

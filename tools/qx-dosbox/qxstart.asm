@@ -9,7 +9,7 @@
 ; (count, characters, CR); resident programs, each "X:\NAME.COM",0 and its tail as above, ended
 ; by an empty name; handles to set up, each its number and a device name "NAME",0 opened in its
 ; place (left as it is when the open fails), ended by FFh; a byte whose bits 0-3 are the COM
-; ports to drain after the program ends.
+; ports that print: set to 115200 baud before the program starts, drained after it ends.
 ; QXSTART.ENV, when there: the variables the program gets besides ours, each "NAME=value",0.
 ;
 ; A resident program ends with DOS function 31h and may hook int 2Fh: after the program ends,
@@ -79,6 +79,7 @@ start:  mov     sp, stack_top
         call    set_up_handles
         lodsb
         mov     [drain], al
+        call    set_speeds
 
         mov     si, [dirs]
 next_dir:
@@ -346,6 +347,40 @@ read_environment:
         popf
         push    cs
         pop     es
+        ret
+
+; The COM ports to drain start at 115200 baud, 8 data bits, no parity, one stop bit: DOSBox's
+; serial emulation sends at the speed set, and leaves its ports at 9600 (64 KB in 68 s). A program
+; that sets a speed of its own still gets it.
+set_speeds:
+        push    si
+        push    ds
+        mov     ax, 40h
+        mov     ds, ax
+        mov     bl, [cs:drain]
+        xor     si, si
+.port:  shr     bl, 1
+        jnc     .next
+        mov     dx, [si]
+        or      dx, dx
+        jz      .next
+        add     dx, 3                           ; the line control register
+        mov     al, 83h                         ; the divisor latch, 8N1
+        out     dx, al
+        sub     dx, 3
+        mov     al, 1                           ; 115200 / 1
+        out     dx, al
+        inc     dx
+        xor     al, al
+        out     dx, al
+        add     dx, 2
+        mov     al, 03h                         ; 8N1, the latch closed
+        out     dx, al
+.next:  add     si, 2
+        or      bl, bl
+        jnz     .port
+        pop     ds
+        pop     si
         ret
 
 ; After the program: the residents hand on what they hold, then the COM ports drain.

@@ -100,6 +100,23 @@ UserConfig SplitUserConfig(std::string_view text) {
   return user;
 }
 
+unsigned ComPortsOfConfig(const UserConfig& user) {
+  unsigned ports = 0;
+  std::string_view text = user.sections;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    std::string line = Trimmed(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    for (char& c : line) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    const size_t eq = line.find('=');
+    if (line.size() > 7 && line.compare(0, 6, "serial") == 0 && line[6] >= '1' && line[6] <= '4' &&
+        eq != std::string::npos && Trimmed(line.substr(7, eq - 7)).empty()) {
+      ports |= 1u << (line[6] - '1');
+    }
+  }
+  return ports;
+}
+
 std::string ConfigText(const std::vector<Mount>& mounts, char own_drive, const UserConfig& user,
                        const std::string& own_sections) {
   std::string out =

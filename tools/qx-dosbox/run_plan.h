@@ -68,6 +68,9 @@ struct UserConfig {
   std::vector<std::string> autoexec;
 };
 UserConfig SplitUserConfig(std::string_view text);
+/// The COM ports the user's sections say something of (a "serialN=" line, "disabled" too), bit
+/// 0 for COM1: ports of theirs, which no feature of ours takes.
+unsigned ComPortsOfConfig(const UserConfig& user);
 
 /// The configuration of one run: no sound, fast cycles, sections of qx-dosbox's own (a serial
 /// port), the user's additions, and an autoexec that mounts the drives and runs the start

@@ -59,6 +59,18 @@ TEST(UserConfig, SectionsKeptAndAutoexecLinesTakenOut) {
   EXPECT_EQ(SplitUserConfig("").sections, "");
 }
 
+TEST(UserConfig, TheComPortsItSaysSomethingOf) {
+  const std::pair<const char*, unsigned> cases[] = {
+      {"[serial]\nserial1=directserial realport:ttyS0\n", 0x1},
+      {"[SERIAL]\r\n  Serial4 = disabled\r\nserial2=modem\r\n", 0xA},
+      {"[serial]\nserial5=modem\nserial=x\nserial3\n# serial1=modem\n", 0x0},
+      {"[autoexec]\nserial1=modem\n", 0x0},  // a command there, not a setting
+  };
+  for (const auto& [text, ports] : cases) {
+    EXPECT_EQ(ComPortsOfConfig(SplitUserConfig(text)), ports) << text;
+  }
+}
+
 TEST(Config, OursFirstThenTheUsersThenTheAutoexec) {
   UserConfig user;
   user.sections = "[cpu]\ncycles=20000\n";
@@ -76,6 +88,10 @@ TEST(Config, OursFirstThenTheUsersThenTheAutoexec) {
   EXPECT_EQ(autoexec,
             "[autoexec]\n@echo off\nmount C /tmp/qx-dosbox.x/C\nmount Y /tmp/qx-dosbox.x/Y\n"
             "keyb gr\nY:\ncls\nQXSTART\nexit\n");
+  // Sections of qx-dosbox's own (a serial port) come before the user's, which still win.
+  const std::string with_own = ConfigText({{'Y', "/tmp/y"}}, 'Y', user, "[serial]\nserial4=x\n");
+  EXPECT_LT(with_own.find("cycles=max"), with_own.find("[serial]\nserial4=x\n"));
+  EXPECT_LT(with_own.find("serial4=x"), with_own.find("cycles=20000"));
 }
 
 TEST(Outcome, WhatTheStartProgramReported) {

@@ -7,10 +7,10 @@
 
 #include "formats/label_file.h"
 #include "host/dos/emulator.h"
-#include "host/dos/emulator_link.h"
 #include "host/dos/errors.h"
 #include "host/dos/names.h"
 #include "host/dos/print_io.h"
+#include "host/terminal/tty.h"
 #include "tools/qx-dosbox/dos_programs.h"
 #include "tools/qx-dosbox/ports.h"
 
@@ -25,7 +25,6 @@ constexpr char kRequest[] = "QXSTART.IN";
 constexpr char kReport[] = "QXSTART.OUT";
 constexpr char kPrintResident[] = "QXPRINT.COM";
 constexpr char kEnvironment[] = "QXSTART.ENV";
-constexpr int kLookMs = 100;  // how often the printers' sources are looked at
 
 // What the resident appends LPTn's bytes to (PRINT1.OUT: LPT1.OUT would be the device).
 std::string PrintFileName(int lpt) { return "PRINT" + std::to_string(lpt) + ".OUT"; }
@@ -391,8 +390,8 @@ void LogRun(QxDosboxState& s, const std::vector<std::string>& argv) {
   if (!s.window_why.empty()) text += "Window: none: " + s.window_why + "\n";
   if (s.bridge.com != 0) {
     text += "Screen: in the terminal, through COM" + std::to_string(s.bridge.com) + " (IRQ " +
-            std::to_string(s.bridge.irq) +
-            ") and 127.0.0.1:" + std::to_string(s.bridge.listener.port) + "\n";
+            std::to_string(s.bridge.irq) + ") and 127.0.0.1:" + std::to_string(s.bridge.port) +
+            "\n";
   } else if (!s.window) {
     text += "Screen: not shown: " + s.bridge.off_why + "\n";
   }
@@ -400,7 +399,8 @@ void LogRun(QxDosboxState& s, const std::vector<std::string>& argv) {
   host::WriteLog(s.log, text);
 }
 
-// DOSBox's messages as they come: into the log, and its "Exit to error" lines for the screen.
+}  // namespace
+
 void TakeEmulatorOutput(QxDosboxState& s, host::WatchedChild& dosbox) {
   if (dosbox.output < 0) return;
   std::string bytes;
@@ -420,6 +420,8 @@ void TakeEmulatorOutput(QxDosboxState& s, host::WatchedChild& dosbox) {
     dosbox.output = -1;
   }
 }
+
+namespace {
 
 // The log note of the line that says where the program runs.
 std::string LogNote(const QxDosboxState& s) {
@@ -454,6 +456,8 @@ int RunHeadless(QxDosboxState& s, const std::vector<std::string>& argv, const st
     host::WaitForInput(fds, kPrintLookMs, ready);
     TakeEmulatorOutput(s, dosbox);
     for (int sig : signals.Take()) {
+      if (sig == SIGINT && std::find(s.signals.begin(), s.signals.end(), sig) == s.signals.end())
+        host::EndLineOnTerminal();
       s.signals.push_back(sig);
       host::SignalChild(dosbox, sig);
     }
@@ -475,9 +479,8 @@ bool RunEmulator(QxDosboxState& s, int& exit_code) {
   LogRun(s, argv);
   const std::string name = host::names::BaseName(s.program);
   int status = 0;
-  const int rc = s.bridge.com != 0
-                     ? RunOnScreen(s, argv, EmulatorEnvironment(s), LogNote(s), status)
-                     : RunHeadless(s, argv, name, status);
+  const int rc = s.bridge.com != 0 ? RunOnScreen(s, argv, EmulatorEnvironment(s), status)
+                                   : RunHeadless(s, argv, name, status);
   if (rc != 0) {
     return Fail(s, rc == EACCES ? host::kErrAccessDenied : host::kErrGeneralFailure,
                 "the emulator " + s.emulator[0] + " cannot be started: " + host::ErrorText(rc));
@@ -492,21 +495,24 @@ bool RunEmulator(QxDosboxState& s, int& exit_code) {
   const bool stopped = std::find(s.signals.begin(), s.signals.end(), SIGINT) != s.signals.end();
   switch (o.kind) {
     case Outcome::Kind::kNotRun:
+      if (s.bridge.stopped) {
+        return Fail(s, host::kErrGeneralFailure,
+                    std::string("stopped with ") + kStopKeyName + " before DOSBox started " + name);
+      }
       return Fail(s, host::kErrGeneralFailure,
                   "DOSBox ended (exit status " + std::to_string(status) + ") before it started " +
                       name + (s.log >= 0 ? "; its messages are in " + s.log_path : ""));
     case Outcome::Kind::kStarted:
       if (s.bridge.stopped) {
         s.notes.push_back(name + " was stopped with " + kStopKeyName);
-        // On the suite's screen, below the program's last one.
-        std::fprintf(stderr, "qx-dosbox: %s was stopped with %s; DOSBox has ended.\n", name.c_str(),
-                     kStopKeyName);
+        s.notices.push_back("qx-dosbox: " + name + " was stopped with " + kStopKeyName +
+                            "; DOSBox has ended.");
         exit_code = kNeverCameBack;
         return true;
       }
       if (stopped) {
         s.notices.push_back("qx-dosbox: " + name + " was stopped (Ctrl-C) before it ended");
-      } else if (s.signals.empty() && s.bridge.end_signal == 0) {
+      } else if (s.signals.empty()) {
         s.notices.push_back("qx-dosbox: DOSBox ended while " + name + " ran (exit status " +
                             std::to_string(status) + ")");
       }
@@ -604,9 +610,9 @@ int CheckPorts() {
     std::string said;
     why = CheckRoute(*route, said);
     if (why.empty()) {
-      std::printf("%s: %s: ready: %s\n", port, route->setting.c_str(), said.c_str());
+      std::printf("%s (%s): ready: %s\n", port, route->setting.c_str(), said.c_str());
     } else {
-      std::printf("%s: %s: NOT READY: %s\n", port, route->setting.c_str(), why.c_str());
+      std::printf("%s (%s): NOT READY: %s\n", port, route->setting.c_str(), why.c_str());
       status = 1;
     }
   }
@@ -629,7 +635,10 @@ const host::ProgramUsage kUsage = {
         "  QX_DOSBOX_CONF=F   a DOSBox configuration file with your additions\n"
         "  QX_DOSBOX_LOG=F    DOSBox's messages (default: ~/.local/state/qx/dosbox.log)\n"
         "  DISPLAY            DOSBox's window when set (or WAYLAND_DISPLAY); without\n"
-        "                     one, or with SDL_VIDEODRIVER=dummy, headless\n"
+        "                     one, or with SDL_VIDEODRIVER=dummy, headless: then the\n"
+        "                     program's screen is shown in this terminal, which takes\n"
+        "                     its keys; Ctrl-] stops the program and DOSBox\n"
+        "  QX_DOSBOX_WINDOW   yes: DOSBox's window (with a display); no: the terminal\n"
         "  QX_DOS_TAIL        the exact command tail (set by the suite's programs)\n"
         "  QX_LPT1..QX_LPT3, QX_COM1..QX_COM4  where each DOS port prints, such as\n"
         "                     tcp:printer:9100, lp:QUEUE (lp: the default queue),\n"
@@ -684,9 +693,8 @@ int RunQxDosbox(host::Dos& dos, std::vector<std::string> args) {
   host::WriteLog(s.log, end);
   host::CloseLog(s.log);
   if (!s.run_dir.empty()) host::RemoveRunDirectory(s.run_dir);
-  if (s.bridge.end_signal != 0) host::EndBySignal(s.bridge.end_signal);
   for (int sig : s.signals) {
-    if (sig == SIGTERM || sig == SIGHUP) host::EndBySignal(sig);
+    if (sig == SIGTERM || sig == SIGHUP) host::tty::EndBySignal(sig);
   }
   return exit_code;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/dos/dos.h"
+#include "host/dos/print_io.h"
 #include "host/dos/start_program.h"
 #include "host/usage.h"
 #include "tools/qx-dosbox/ports.h"
@@ -50,6 +51,10 @@ struct QxDosboxState {
 /// The whole run, from the arguments to the exit status: the DOS program's exit code, 127 when
 /// it could not be started, 2 without a program.
 int RunQxDosbox(host::Dos& dos, std::vector<std::string> args);
+
+/// DOSBox's messages as they come (what its watched output has now): into the log, and its
+/// "Exit to error" lines for the screen, after the run.
+void TakeEmulatorOutput(QxDosboxState& s, host::WatchedChild& dosbox);
 
 /// What --help shows.
 extern const host::ProgramUsage kUsage;

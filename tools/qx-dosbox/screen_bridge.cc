@@ -1,11 +1,12 @@
 #include "tools/qx-dosbox/screen_bridge.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <csignal>
+#include <cstdint>
 
 #include "host/dos/emulator.h"
 #include "host/dos/names.h"
-#include "host/program_exit.h"
+#include "host/dos/print_io.h"
 #include "host/terminal/console.h"
 #include "host/terminal/keys.h"
 #include "host/terminal/pc_keyboard.h"
@@ -26,29 +27,14 @@ constexpr int kKeyCredit = 48;           // keys on their way; the resident hold
 constexpr int kStallMs = 100;            // a frame's bytes come together
 constexpr int kResyncGapMs = 1000;
 constexpr int kNoticeMs = 10000;
-constexpr int kPollMs = 50;  // without a handle for the emulator's end
+constexpr int kLinkLateMs = 8000;   // DOSBox starts in under a second
+constexpr int kStopGraceMs = 2000;  // for DOSBox to end on SIGTERM, before SIGKILL
+constexpr int kSendMs = 1000;
+constexpr int kEndingPollMs = 20;  // DOSBox's output has ended: so will it
 
-// The COM ports that QX_DOSBOX_CONF sets up itself (a "serialN=" line that is not "disabled").
-unsigned ComPortsOfUserConfig(const std::string& config) {
-  unsigned taken = 0;
-  size_t at = 0;
-  while (at < config.size()) {
-    size_t end = config.find('\n', at);
-    if (end == std::string::npos) end = config.size();
-    std::string line = config.substr(at, end - at);
-    at = end + 1;
-    line.erase(0, line.find_first_not_of(" \t"));
-    for (char& c : line) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    if (line.size() < 8 || line.compare(0, 6, "serial") != 0 || line[6] < '1' || line[6] > '4')
-      continue;
-    const size_t eq = line.find('=');
-    if (eq == std::string::npos || line.find_first_not_of(" \t", 7) != eq) continue;
-    const size_t value = line.find_first_not_of(" \t", eq + 1);
-    if (value != std::string::npos && line.compare(value, 8, "disabled") != 0) {
-      taken |= 1u << (line[6] - '1');
-    }
-  }
-  return taken;
+void Close(int& fd) {
+  host::CloseFd(fd);
+  fd = -1;
 }
 
 std::string ProgramName(const QxDosboxState& s) { return host::names::BaseName(s.program); }
@@ -65,7 +51,6 @@ void Draw(host::Console& con, ScreenBridge& b, const std::string& name) {
   con.ShowCursor(shown.cursor_visible);
   con.Flush();
   b.changed = false;
-  b.drawn = true;
 }
 
 void Queue(ScreenBridge& b, uint16_t word) {
@@ -77,40 +62,56 @@ void Queue(ScreenBridge& b, uint16_t word) {
   b.keys.push_back(word);
 }
 
-// New connections wait for the secret; beyond a few, the oldest silent one goes.
-void AcceptCallers(ScreenBridge& b) {
-  for (int handle; (handle = host::AcceptConnection(b.listener)) >= 0;) {
+void Apply(ScreenBridge& b, const std::vector<LinkFrame>& frames) {
+  for (const LinkFrame& f : frames) b.changed = ApplyFrame(b.screen, f) || b.changed;
+}
+
+void Send(ScreenBridge& b, const std::string& message) {
+  std::string why;
+  if (!host::WriteAllWithin(b.link, message, kSendMs, why)) Close(b.link);
+}
+
+// New connections (DOSBox's alone: others are closed at once) wait for the secret; beyond a
+// few, the oldest silent one goes.
+void AcceptCallers(ScreenBridge& b, int dosbox) {
+  for (int fd; b.listener >= 0 && (fd = host::AcceptFrom(b.listener, dosbox)) >= 0;) {
     if (b.callers.size() >= kMaxCallers) {
-      host::CloseHandle(b.callers.front().handle);
+      Close(b.callers.front().handle);
       b.callers.erase(b.callers.begin());
       ++b.refused;
     }
-    b.callers.push_back(ScreenBridge::Caller{handle, {}});
+    b.callers.push_back(ScreenBridge::Caller{fd, {}});
   }
 }
 
+// The caller that showed the secret is the link; what came after the hello is its first.
 void Trust(ScreenBridge& b, size_t i) {
   b.link = b.callers[i].handle;
+  b.linked = true;
+  if (b.late) b.notice_until_ms = 0;
+  b.bytes_ms = host::tty::NowMs();  // a frame begun here is on its way
+  std::vector<LinkFrame> frames;
+  FeedLink(b.decoder, std::string_view(b.callers[i].got).substr(b.hello.size()), frames);
+  Apply(b, frames);
   b.callers.erase(b.callers.begin() + static_cast<std::ptrdiff_t>(i));
-  for (ScreenBridge::Caller& c : b.callers) host::CloseHandle(c.handle);
+  for (ScreenBridge::Caller& c : b.callers) Close(c.handle);
   b.refused += static_cast<int>(b.callers.size());
   b.callers.clear();
-  host::CloseHandle(b.listener.handle);
+  Close(b.listener);
 }
 
-// A caller's first bytes, up to the hello's length: the hello makes it the link, anything
-// else closes it.
+// A caller's first bytes: the hello makes it the link, anything else closes it.
 void ReadCallers(ScreenBridge& b) {
   for (size_t i = 0; i < b.callers.size() && b.link < 0;) {
     ScreenBridge::Caller& c = b.callers[i];
-    const int n = host::ReadConnection(c.handle, c.got, b.hello.size() - c.got.size());
+    const bool open = host::ReadAvailable(c.handle, c.got);
     const HelloMatch m = MatchHello(b.hello, c.got);
     if (m == HelloMatch::kShown) {
       Trust(b, i);
       return;
     }
-    if (n < 0 || m == HelloMatch::kWrong) {
-      host::CloseHandle(c.handle);
+    if (!open || m == HelloMatch::kWrong) {
+      Close(c.handle);
       b.callers.erase(b.callers.begin() + static_cast<std::ptrdiff_t>(i));
       ++b.refused;
       continue;
@@ -122,22 +123,22 @@ void ReadCallers(ScreenBridge& b) {
 void ReadLink(ScreenBridge& b) {
   if (b.link < 0) return;
   std::string bytes;
-  const int n = host::ReadConnection(b.link, bytes);
+  const bool open = host::ReadAvailable(b.link, bytes);
   const int64_t now = host::tty::NowMs();
   const uint64_t dropped = b.decoder.dropped;
   std::vector<LinkFrame> frames;
-  if (n > 0) {
+  if (!bytes.empty()) {
     FeedLink(b.decoder, bytes, frames);
     b.bytes_ms = now;
   } else if (!b.decoder.pending.empty() && now - b.bytes_ms >= kStallMs) {
     StallLink(b.decoder, frames);
   }
-  for (const LinkFrame& f : frames) b.changed = ApplyFrame(b.screen, f) || b.changed;
-  if (n < 0) host::CloseHandle(b.link);
+  Apply(b, frames);
+  if (!open) Close(b.link);
   // Something was lost on the way: everything again, but not in a loop.
   if (b.link >= 0 && b.decoder.dropped != dropped && now - b.resync_ms >= kResyncGapMs) {
     b.resync_ms = now;
-    host::SendConnection(b.link, ResyncMessage());
+    Send(b, ResyncMessage());
   }
 }
 
@@ -161,38 +162,59 @@ void ReadKeys(host::Console& con, ScreenBridge& b) {
 void SendKeys(ScreenBridge& b) {
   while (b.link >= 0 && !b.keys.empty() &&
          ((b.keys_sent - b.screen.keys_taken) & 0xFF) < kKeyCredit) {
-    if (!host::SendConnection(b.link, KeyMessage(b.keys.front()))) return;
+    Send(b, KeyMessage(b.keys.front()));
     b.keys.pop_front();
     b.keys_sent = (b.keys_sent + 1) & 0xFF;
   }
 }
 
-// How long the wait may be: the notice's end, a stalled frame, the emulator's end.
-int WaitMs(const ScreenBridge& b, const host::EmulatorRun& run, int most_ms) {
+// A link that does not come is said on the screen: the program runs, unseen.
+void TellOfALateLink(ScreenBridge& b, const std::string& name) {
+  if (b.linked || b.late || host::tty::NowMs() - b.started_ms < kLinkLateMs) return;
+  b.late = true;
+  b.screen.known = true;
+  b.notice =
+      name + "'s screen has not come; " + kStopKeyName + " stops it and DOSBox (see the log)";
+  b.notice_until_ms = INT64_MAX;
+  b.changed = true;
+}
+
+// How long the wait may be: the notice's end, a stalled frame, a link late, DOSBox's grace
+// once stopped, its end once its output has ended, at most most_ms (unless -1).
+int WaitMs(const ScreenBridge& b, const host::WatchedChild& dosbox, int most_ms) {
   const int64_t now = host::tty::NowMs();
-  int64_t wait = run.handle < 0 ? kPollMs : -1;
+  int64_t wait = -1;
   auto sooner = [&](int64_t ms) { wait = wait < 0 ? ms : std::min(wait, ms); };
+  if (dosbox.output < 0) sooner(kEndingPollMs);
+  if (b.stopped) sooner(std::max<int64_t>(0, b.stopped_ms + kStopGraceMs - now));
   if (most_ms >= 0) sooner(most_ms);
+  if (!b.linked && !b.late) sooner(std::max<int64_t>(0, b.started_ms + kLinkLateMs - now));
   if (NoticeShown(b)) sooner(b.notice_until_ms - now);
   if (!b.decoder.pending.empty()) sooner(std::max<int64_t>(0, b.bytes_ms + kStallMs - now));
   return static_cast<int>(wait);
 }
 
-// One round: wait for something, then take what came.
-// printing: the printers' handles too, which are looked at every kPrintLookMs.
-void Step(host::Console& con, ScreenBridge& b, const host::EmulatorRun& run, int end_signals,
-          const std::string& name, const Printing& printing) {
-  std::vector<int> handles = PrintingInputs(printing);
-  handles.insert(handles.end(), {b.listener.handle, b.link, run.handle, end_signals});
+// One round: wait for something, then take what came. DOSBox's output (readable at its end)
+// and the ending signals' handle wait too, and the printers', which are looked at every
+// kPrintLookMs.
+void Step(QxDosboxState& s, host::Console& con, host::WatchedChild& dosbox,
+          host::EndingSignals& signals, const std::string& name) {
+  ScreenBridge& b = s.bridge;
+  std::vector<int> handles = PrintingInputs(s.printing);
+  handles.insert(handles.end(), {b.listener, b.link, dosbox.output, signals.fd()});
   for (const ScreenBridge::Caller& c : b.callers) handles.push_back(c.handle);
   // Once the program has ended, keys stay in the terminal for whoever reads it next.
   const bool keys = !b.screen.ended;
   const bool was_shown = NoticeShown(b);
-  const bool typed =
-      con.WaitForInput(WaitMs(b, run, printing.ports.empty() ? -1 : kPrintLookMs), handles, keys);
+  const bool typed = con.WaitForInput(
+      WaitMs(b, dosbox, s.printing.ports.empty() ? -1 : kPrintLookMs), handles, keys);
   if (was_shown && !NoticeShown(b)) b.changed = true;
-  if (const int signo = host::TakeEndSignal(); signo != 0) b.end_signal = signo;
-  AcceptCallers(b);
+  TakeEmulatorOutput(s, dosbox);
+  for (int sig : signals.Take()) {
+    s.signals.push_back(sig);
+    host::SignalChild(dosbox, sig);
+  }
+  AcceptCallers(b, dosbox.pid);
   ReadCallers(b);
   ReadLink(b);
   if (typed) ReadKeys(con, b);
@@ -201,24 +223,53 @@ void Step(host::Console& con, ScreenBridge& b, const host::EmulatorRun& run, int
     con.Write("\a");  // as the PC beeped at a full keyboard buffer
   }
   SendKeys(b);
+  TellOfALateLink(b, name);
   Draw(con, b, name);
+  PumpPrinting(s.printing, dosbox.pid, host::tty::NowMs());
+  for (const std::string& line : NewFailureNotices(s.printing)) {
+    b.notice = line;
+    b.notice_until_ms = host::tty::NowMs() + kNoticeMs;
+    b.changed = true;
+  }
+  // Stopped: DOSBox is asked to end, and made to when it does not.
+  if (b.stopped && b.stopped_ms == 0) {
+    b.stopped_ms = host::tty::NowMs();
+    host::SignalChild(dosbox, SIGTERM);
+  } else if (b.stopped && host::tty::NowMs() - b.stopped_ms >= kStopGraceMs) {
+    host::SignalChild(dosbox, SIGKILL);
+  }
 }
 
 // What DOSBox sent before it ended: its last screen.
 void ReadLastScreen(ScreenBridge& b) {
   std::vector<LinkFrame> frames;
-  for (std::string bytes; b.link >= 0 && host::ReadConnection(b.link, bytes) > 0; bytes.clear()) {
+  for (bool open = true; b.link >= 0 && open;) {
+    std::string bytes;
+    open = host::ReadAvailable(b.link, bytes) && !bytes.empty();
     FeedLink(b.decoder, bytes, frames);
   }
   while (!b.decoder.pending.empty()) StallLink(b.decoder, frames);
-  for (const LinkFrame& f : frames) b.changed = ApplyFrame(b.screen, f) || b.changed;
+  Apply(b, frames);
+}
+
+// What the log keeps of the link.
+void NoteLink(const ScreenBridge& b, const std::string& name, std::vector<std::string>& notes) {
+  if (!b.linked) notes.push_back(name + "'s screen never came: no connection showed the secret");
+  if (b.refused > 0) {
+    notes.push_back("the screen's listener closed " + std::to_string(b.refused) +
+                    " connection(s) that did not show the run's secret");
+  }
+  if (b.decoder.dropped > 0) {
+    notes.push_back(std::to_string(b.decoder.dropped) +
+                    " byte(s) from the DOS side began no good frame and were dropped");
+  }
 }
 
 void CloseAll(ScreenBridge& b) {
-  for (ScreenBridge::Caller& c : b.callers) host::CloseHandle(c.handle);
+  for (ScreenBridge::Caller& c : b.callers) Close(c.handle);
   b.callers.clear();
-  host::CloseHandle(b.link);
-  host::CloseHandle(b.listener.handle);
+  Close(b.link);
+  Close(b.listener);
 }
 
 }  // namespace
@@ -233,7 +284,7 @@ void PlanScreen(QxDosboxState& s) {
     b.off_why = "no terminal that can show it";
     return;
   }
-  const unsigned taken = ComPortsTaken(s.routes) | ComPortsOfUserConfig(s.user_config);
+  const unsigned taken = ComPortsTaken(s.routes) | ComPortsOfConfig(SplitUserConfig(s.user_config));
   for (int port = 4; port >= 1 && b.com == 0; --port) {
     if ((taken & (1u << (port - 1))) == 0) b.com = port;
   }
@@ -242,7 +293,7 @@ void PlanScreen(QxDosboxState& s) {
     return;
   }
   b.secret = host::RandomBytes(kSecretSize);
-  if (b.secret.size() != kSecretSize || !host::ListenOnLoopback(b.listener)) {
+  if (b.secret.size() != kSecretSize || (b.listener = host::ListenOnLoopback(b.port)) < 0) {
     b.off_why = "no listener on 127.0.0.1 can be had: " + host::ErrorText(errno);
     b.com = 0;
     return;
@@ -268,61 +319,42 @@ bool PrepareScreen(QxDosboxState& s, const std::string& own) {
 std::string SerialConfig(const ScreenBridge& b) {
   if (b.com == 0) return {};
   return "[serial]\nserial" + std::to_string(b.com) +
-         "=nullmodem server:127.0.0.1 port:" + std::to_string(b.listener.port) +
+         "=nullmodem server:127.0.0.1 port:" + std::to_string(b.port) +
          " transparent:1 txdelay:0 irq:" + std::to_string(b.irq) + "\n";
 }
 
 int RunOnScreen(QxDosboxState& s, const std::vector<std::string>& argv,
-                const std::vector<std::string>& env, const std::string& log_note, int& status) {
+                const std::vector<std::string>& env, int& status) {
   ScreenBridge& b = s.bridge;
   const std::string name = ProgramName(s);
-  host::EmulatorRun run;
-  const int rc = host::StartEmulator(argv, env, s.log, run);
+  std::unique_ptr<host::Console> con = host::OpenConsole();
+  con->SetScreenUse({.program = name, .min_rows = 24, .full_screen = true, .pc_colours = true});
+  con->TakeAllKeys(true);
+  // Ours from here: the emulator is ended first, and our files removed.
+  host::EndingSignals signals;
+  host::WatchedChild dosbox;
+  b.started_ms = host::tty::NowMs();
+  const int rc = host::StartWatched(argv, env, dosbox);
   if (rc != 0) {
     CloseAll(b);
     return rc;
   }
-  // Said once the program runs: an emulator that cannot start it never ran it.
-  const std::string report = s.run_dir + "/" + s.own_drive + "/QXSTART.OUT";
-  auto announce = [&] {
-    if (s.announced || !host::IsFile(report)) return;
-    std::fprintf(stderr,
-                 "qx-dosbox: %s runs in DOSBox without a window, here in the terminal (%s stops "
-                 "it); %s\n",
-                 name.c_str(), kStopKeyName, log_note.c_str());
-    s.announced = true;
-  };
-  std::unique_ptr<host::Console> con = host::OpenConsole();
-  con->SetScreenUse({.program = name, .min_rows = 24, .full_screen = true, .pc_colours = true});
-  con->TakeAllKeys(true);
-  const int end_signals = host::WatchEndSignals();
   // Keys typed before QX.EXE started are its own, as DOS kept them in its keyboard buffer.
   for (size_t i = 0; i < s.channel.keys.size(); ++i) {
     const bool extended = s.channel.keys[i] == host::kExtendedKey && i + 1 < s.channel.keys.size();
     Queue(b, host::PcKeyWord(extended ? s.channel.keys[++i] : s.channel.keys[i], extended));
   }
+  // The one line that says how to stop it, once its screen is there.
   b.notice = std::string(kStopKeyName) + " stops " + name + " and DOSBox.";
   b.notice_until_ms = host::tty::NowMs() + kNoticeMs;
-  try {
-    while (!host::EmulatorEnded(run, status)) {
-      if (b.stopped || b.end_signal != 0) {
-        status = host::StopEmulator(run);
-        break;
-      }
-      Step(*con, b, run, end_signals, name, s.printing);
-      PumpPrinting(s.printing, run.pid, host::tty::NowMs());
-      announce();
-    }
-  } catch (const host::ProgramExit&) {
-    // SIGINT from outside: the console has written "^C".
-    b.stopped = true;
-    status = host::StopEmulator(run);
-  }
+  while (!host::ChildEnded(dosbox, status)) Step(s, *con, dosbox, signals, name);
+  while (dosbox.output >= 0) TakeEmulatorOutput(s, dosbox);
   ReadLastScreen(b);
   b.notice_until_ms = 0;
   b.changed = b.screen.known;
   Draw(*con, b, name);
   con->Restore();
+  NoteLink(b, name, s.notes);
   CloseAll(b);
   return 0;
 }

@@ -5,10 +5,11 @@
 //
 // The port is COM4, or the highest COM port that no QX_COMn setting (nor QX_DOSBOX_CONF) takes,
 // on an interrupt line of its own (IRQ 10), so that it shares nothing with a port that prints.
-// DOSBox's nullmodem connects to a listener of ours on 127.0.0.1 at its start; a connection is
-// trusted once its first bytes are the hello with this run's secret, which only the resident
-// reads (from the run's private directory). Until then nothing it sends is drawn and no key goes
-// to it; once one is trusted, the others are closed and the listener too.
+// DOSBox's nullmodem connects to a listener of ours on 127.0.0.1 at its start; a connection from
+// another process is closed at once, and DOSBox's is trusted once its first bytes are the hello
+// with this run's secret, which only the resident reads (from the run's private directory).
+// Until then nothing it sends is drawn and no key goes to it; once one is trusted, the others
+// are closed and the listener too.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "host/dos/emulator_link.h"
 #include "tools/qx-dosbox/dos_screen.h"
 #include "tools/qx-dosbox/screen_link.h"
 
@@ -36,17 +36,21 @@ constexpr char kStopKeyName[] = "Ctrl-]";
 struct ScreenBridge {
   int com = 0;          // the COM port (1-4); 0 when the screen is not bridged
   std::string off_why;  // why not, for the log
-  int irq = 10;
-  host::Listener listener;
+  int irq = 10;         // its own: COM2 and COM4 share IRQ 3, COM1 and COM3 IRQ 4
+  int listener = -1;    // on 127.0.0.1, at port
+  int port = 0;
   std::string secret;
   std::string hello;  // what a trusted connection begins with
   struct Caller {
     int handle = -1;
-    std::string got;  // its first bytes, at most the hello's length
+    std::string got;  // what it sent so far
   };
   std::vector<Caller> callers;  // connected, not yet trusted
   int refused = 0;              // connections closed for want of the secret
   int link = -1;                // the trusted connection
+  bool linked = false;          // one was trusted
+  int64_t started_ms = 0;       // when the emulator started
+  bool late = false;            // no link long after it: the operator was told
   LinkDecoder decoder;
   int64_t bytes_ms = 0;   // when the link last brought bytes
   int64_t resync_ms = 0;  // when a resend was last asked for
@@ -56,25 +60,25 @@ struct ScreenBridge {
   bool keys_dropped = false;  // the queue was full: the bell rings
   std::string notice;         // our line over the screen, while notice_until_ms
   int64_t notice_until_ms = 0;
-  bool stopped = false;  // by the stop key
-  int end_signal = 0;    // SIGTERM, SIGHUP or SIGQUIT came
-  bool drawn = false;    // the screen has reached the terminal
-  bool changed = false;  // since it was last drawn
+  bool stopped = false;    // by the stop key
+  int64_t stopped_ms = 0;  // when DOSBox was asked to end
+  bool changed = false;    // since it was last drawn
 };
 
 /// Whether this run bridges the screen, and on which port: a headless run on a terminal that
-/// can draw screens, with a COM port free. Adds the resident to the start request.
+/// can draw screens, with a COM port free. Makes the listener and the secret, and adds the
+/// resident to the start request.
 void PlanScreen(QxDosboxState& s);
-/// The listener, the secret and the resident's files on qx-dosbox's drive (own, a host path);
-/// the configuration's serial line then comes from SerialConfig. False (errno kept) on failure.
+/// The resident's files on qx-dosbox's drive (own, a host path): the program, and its request
+/// with the port and the secret. False (errno kept) on failure.
 bool PrepareScreen(QxDosboxState& s, const std::string& own);
 /// The [serial] section for the bridged port ("" when not bridged).
 std::string SerialConfig(const ScreenBridge& b);
 
 /// Runs the emulator with QX.EXE's screen in the terminal until the emulator ends: 0 with its
-/// status, or the errno of a start that failed. Once it has started, one line says so, and
-/// where DOSBox's messages go (log_note).
+/// status, or the errno of a start that failed. An ending signal (noted in s.signals) ends the
+/// emulator first; the stop key too.
 int RunOnScreen(QxDosboxState& s, const std::vector<std::string>& argv,
-                const std::vector<std::string>& env, const std::string& log_note, int& status);
+                const std::vector<std::string>& env, int& status);
 
 }  // namespace dosbox
