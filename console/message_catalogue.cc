@@ -66,6 +66,12 @@ char AskYesNo(host::Console& con, const MessageCatalogue& cat) {
   return AskYesNo(con, cat.YesLetter, cat.NoLetter);
 }
 
+char AskYesNoEchoed(host::Console& con, const MessageCatalogue& cat) {
+  const char answer = AskYesNo(con, cat);
+  con.WriteLine(std::string(1, answer));
+  return answer;
+}
+
 bool FileCheck(host::Host& h, const MessageCatalogue& cat, std::string_view text) {
   if (h.dos.IoResult() == 0) return false;
   h.console.WriteLine(text.substr(0, cat.program.file_check_kept));

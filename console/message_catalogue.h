@@ -67,6 +67,8 @@ int UpperCaseKey(int key);
 char AskYesNo(host::Console& con, char yes, char no);
 /// AskYesNo with the catalogue's YesLetter and NoLetter.
 char AskYesNo(host::Console& con, const MessageCatalogue& cat);
+/// The same, with the letter answered and a line end written after it.
+char AskYesNoEchoed(host::Console& con, const MessageCatalogue& cat);
 /// Takes the pending I/O result; when it is an error writes as much of text as the catalogue's
 /// program keeps, and a line end, and returns true.
 bool FileCheck(host::Host& h, const MessageCatalogue& cat, std::string_view text);

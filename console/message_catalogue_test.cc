@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "host/testing/machine.h"
 
@@ -157,6 +158,18 @@ TEST_F(CatalogueTest, AskYesNoTakesLettersInUpperCase) {
     EXPECT_EQ(AskYesNo(machine_.console(), cat), c.answer);
     EXPECT_FALSE(machine_.console().KeyPressed()) << "every key up to the answer is read";
     EXPECT_EQ(machine_.Transcript(), "") << "no echo";
+  }
+}
+
+TEST_F(CatalogueTest, AskYesNoEchoedWritesTheLetterNotTheKeyTyped) {
+  MessageCatalogue cat;
+  cat.YesLetter = 'J';
+  cat.NoLetter = 'X';
+  for (const auto& [typed, answer] : {std::pair{"qj", 'J'}, std::pair{"x", 'X'}}) {
+    machine_.Restart({});
+    machine_.Type(typed);
+    EXPECT_EQ(AskYesNoEchoed(machine_.console(), cat), answer);
+    EXPECT_EQ(machine_.Transcript(), std::string(1, answer) + "\r\n");
   }
 }
 

@@ -76,7 +76,7 @@ void EditFieldPrompt(PromptsState& st, int i) {
     con.WriteLine(Msg(st, kMsgSerialTextStart) + formats::DataText(st.Label, i) +
                   Msg(st, kMsgTextEnd));
     con.Write(Msg(st, kMsgSerialQuestion));
-    if (AskYesNoEchoed(st) == st.messages.NoLetter) return;
+    if (console::AskYesNoEchoed(st.host.console, st.messages) == st.messages.NoLetter) return;
     con.WriteLine(Msg(st, kMsgSerialPromptFollows));
   } else {
     con.WriteLine(Msg(st, kMsgPromptFollows));

@@ -56,7 +56,7 @@ void LoadJobForEdit(PromptsState& st) {
     dos.Close(f);
     host::CheckFatal(con, dos, kPlace);
     con.Write(Msg(st, kMsgTryAgain));
-    if (AskYesNoEchoed(st) == st.messages.NoLetter) return;
+    if (console::AskYesNoEchoed(st.host.console, st.messages) == st.messages.NoLetter) return;
     name = AskFileName(st, kMsgJobToEdit);
   }
 }

@@ -66,7 +66,7 @@ void SaveJob(PromptsState& st) {
     con.WriteLine();
     if (JobFileExists(st, name)) {
       con.Write(Msg(st, kMsgReplaceStart) + name + Msg(st, kMsgReplaceEnd));
-      if (AskYesNoEchoed(st) == st.messages.NoLetter) {
+      if (console::AskYesNoEchoed(st.host.console, st.messages) == st.messages.NoLetter) {
         name = AskFileName(st, kMsgSaveAs);
         continue;
       }
@@ -90,7 +90,7 @@ void SaveJob(PromptsState& st) {
     }
     console::FileCheck(st.host, st.messages, Msg(st, message) + name + Msg(st, kMsgFileLineEnd));
     con.Write(Msg(st, kMsgTryAgain));
-    if (AskYesNoEchoed(st) == st.messages.NoLetter) return;
+    if (console::AskYesNoEchoed(st.host.console, st.messages) == st.messages.NoLetter) return;
     name = AskFileName(st, kMsgSaveAs);
   }
 }

@@ -20,12 +20,6 @@ std::string AskFileName(PromptsState& st, int n) {
   }
 }
 
-char AskYesNoEchoed(PromptsState& st) {
-  char answer = console::AskYesNo(st.host.console, st.messages);
-  st.host.console.WriteLine(std::string(1, answer));
-  return answer;
-}
-
 int RunDesigner(PromptsState& st) {
   StartUp(st);
   if (st.EditMode) {

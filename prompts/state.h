@@ -44,7 +44,5 @@ inline int FieldsToWalk(const PromptsState& st) { return formats::FieldsInUse(st
 bool IsEditSwitch(std::string_view arg);
 /// Reads a file name through the line editor with message n as the prompt, until one is typed.
 std::string AskFileName(PromptsState& st, int n);
-/// AskYesNo, with the letter answered and a line end written after it.
-char AskYesNoEchoed(PromptsState& st);
 
 }  // namespace prompts

@@ -22,8 +22,7 @@ void AskSave(QxinstState& st) {
   con.SetTextAttr(kQuestionColour);
   con.WriteLine();
   con.Write(Msg(st, kMsgSaveQuestion) + "(" + m.YesLetter + "/" + m.NoLetter + ")? ");
-  const char answer = console::AskYesNo(con, m);
-  con.WriteLine(std::string(1, answer));
+  const char answer = console::AskYesNoEchoed(con, m);
   if (answer == m.YesLetter) SaveConfig(st);
   con.GotoXY(1, 25);
 }

@@ -83,9 +83,7 @@ int RunQx(host::Host& h) {
     EnterBatch(*st);
     LineEnd(*st);
     Say(*st, kMsgAnotherBatch);
-    answer = console::AskYesNo(h.console, st->messages);
-    h.console.Write(std::string(1, answer));
-    LineEnd(*st);
+    answer = console::AskYesNoEchoed(h.console, st->messages);
     LineEnd(*st);
   } while (answer != st->messages.NoLetter);
   FinishDataFile(*st);
