@@ -23,13 +23,6 @@ void DrawWindow(const QxinstState& st, const WindowImage& image);
 /// The screen offset of column col, row row (both from 1).
 int ScreenOffset(int col, int row);
 
-/// The map from WorkingColours: a code no slot names is drawn as itself, the slots' codes
-/// as their attributes, and codes 128 and up as the code below with the blink bit inverted.
-AttributeMap MakeAttributeMap(const ColourTable& colours);
-void BuildAttributeMap(QxinstState& st);
-/// Copies source into target, passing every attribute code through the map.
-void RecolourWindow(const AttributeMap& map, const WindowImage& source, WindowImage& target);
-
 /// Recolours image n with WorkingColours into the work buffer and draws it, at row `row` when
 /// given (0: the image's own row).
 void DrawRecoloured(QxinstState& st, int n, int row = 0);

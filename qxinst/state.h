@@ -11,6 +11,7 @@
 #include "console/message_catalogue.h"
 #include "host/host.h"
 #include "qxinst/colour_table.h"
+#include "qxinst/window_format.h"
 
 namespace qxinst {
 
@@ -18,10 +19,6 @@ constexpr size_t kConfigSize = 407;
 constexpr int kWindowImages = 4;
 
 using ConfigRecord = std::array<uint8_t, kConfigSize>;
-/// A window image: width, height, left column, top row, then character/attribute cells.
-using WindowImage = std::vector<uint8_t>;
-/// The screen attribute drawn for each attribute code of an image.
-using AttributeMap = std::array<uint8_t, 256>;
 
 // Images by their place in QXINST.WIN.
 constexpr int kSampleImage = 1;

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "host/terminal/cp437.h"
-#include "qxinst/window_file.h"
+#include "qxinst/window_format.h"
 
 namespace qxtool {
 namespace {

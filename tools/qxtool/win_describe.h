@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "qxinst/state.h"
+#include "qxinst/window_format.h"
 
 namespace qxtool {
 
