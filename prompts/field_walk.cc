@@ -19,17 +19,12 @@ std::string FieldLine(const PromptsState& st, int i) {
          TwoDecimals(formats::Measure2(st.Label, i)) + Msg(st, kMsgFieldLineEnd);
 }
 
-bool IsReference(std::string_view text) {
-  return text.size() >= 2 && text.back() == '@' &&
-         text.substr(0, text.size() - 1).find('@') != std::string_view::npos;
-}
-
 }  // namespace
 
 bool SkippedField(const formats::LabelRecord& label, int i) {
-  std::string options = formats::Options(label, i);
-  if (options.find_first_of("DF") != std::string::npos) return true;
-  if (IsReference(formats::DataText(label, i))) return true;
+  const std::string options = formats::Options(label, i);
+  if (formats::HasOption(options, 'D') || formats::HasOption(options, 'F')) return true;
+  if (formats::IsReference(formats::DataText(label, i))) return true;
   std::string code = formats::ObjectCode(label, i);
   return code == "HED" || code == "NOT" || code == "HZL" || code == "VTL";
 }

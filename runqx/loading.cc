@@ -12,8 +12,6 @@ namespace {
 
 constexpr size_t kTypedLineMax = 127;
 
-bool IsYes(char letter) { return letter == 'Y' || letter == 'y'; }
-
 // Whether the typed name is free: no file of that name can be read, and one can be created
 // (and is removed again at once, so that nothing is left if the run stops here).
 bool NameIsFree(RunqxState& st, const std::string& name) {
@@ -83,8 +81,8 @@ void LoadJob(RunqxState& st) {
   if (!formats::ReadJobFile(dos, f, job)) StopOnFileError(st, kMsgJobRead, st.JobName);
   st.LabelFileName = job.LabelFileName;
   st.PromptTable = job.PromptTable;
-  st.AskDoubleBar = IsYes(job.AskDoubleBar);
-  st.AskIncrements = IsYes(job.AskIncrements);
+  st.AskDoubleBar = formats::JobOptionOn(job.AskDoubleBar);
+  st.AskIncrements = formats::JobOptionOn(job.AskIncrements);
   dos.Close(f);
   host::CheckFatal(con, dos, "LoadJob");
 }

@@ -115,12 +115,9 @@ BarcodeCheck CheckBarcode(int kind, std::string_view value, std::string_view opt
   }
   size_t expected = UpcEanLength(kind);
   if (expected == 0) return check;
-  if (options.find('2') != std::string_view::npos) {
-    expected += 2;
-    check.addon_mark = "+2";
-  } else if (options.find('5') != std::string_view::npos) {
-    expected += 5;
-    check.addon_mark = "+5";
+  if (const int add_on = formats::AddOnDigits(options); add_on != 0) {
+    expected += add_on;
+    check.addon_mark = "+" + std::to_string(add_on);
   }
   if (value.size() != expected) {
     check.outcome = BarcodeOutcome::kBadLength;
