@@ -37,8 +37,8 @@ void EnterLaunchOptions(PromptsState& st) {
   host::Console& con = st.host.console;
   con.WriteLine();
   st.editor.ShowDefaultFirst = true;
-  st.PromptTable[0] =
-      console::LineEdit(con, st.editor, Msg(st, kMsgLaunchOptions), st.PromptTable[0],
+  st.job.PromptTable[0] =
+      console::LineEdit(con, st.editor, Msg(st, kMsgLaunchOptions), st.job.PromptTable[0],
                         console::LineChars127(), formats::kPromptMax);
   con.WriteLine();
 }
@@ -76,7 +76,7 @@ void EditFieldPrompt(PromptsState& st, int i) {
   } else {
     con.WriteLine(Msg(st, kMsgPromptFollows));
   }
-  std::string& prompt = st.PromptTable[i];
+  std::string& prompt = st.job.PromptTable[i];
   do {
     st.editor.ShowDefaultFirst = true;
     prompt = console::LineEdit(con, st.editor, ">", prompt, console::LineChars127(),

@@ -57,9 +57,9 @@ TEST_F(FieldWalkTest, WalkShowsHeaderSkipLinesAndFieldLines) {
             "\r\n{11}2{28}\r\n"
             "\r\n{11}3{12}E13{13}12.75{14}-3.50{15}\r\n{20}\r\n>Size\r\n"
             "\r\n{11}4{28}\r\n");
-  EXPECT_EQ(st_->PromptTable[1], "Part");
-  EXPECT_EQ(st_->PromptTable[2], "");
-  EXPECT_EQ(st_->PromptTable[3], "Size");
+  EXPECT_EQ(st_->job.PromptTable[1], "Part");
+  EXPECT_EQ(st_->job.PromptTable[2], "");
+  EXPECT_EQ(st_->job.PromptTable[3], "Size");
   EXPECT_FALSE(st_->SerialSeen);
 }
 
@@ -94,7 +94,7 @@ TEST_F(FieldWalkTest, PlainFieldCannotBeLeftWithoutAPrompt) {
   EXPECT_EQ(Run("\r\rName\r", [](PromptsState& st) { EditFieldPrompt(st, 1); }), -1);
   EXPECT_EQ(Count("{21}\r\n"), 2u);
   EXPECT_FALSE(Shown("{22}"));
-  EXPECT_EQ(st_->PromptTable[1], "Name");
+  EXPECT_EQ(st_->job.PromptTable[1], "Name");
 }
 
 TEST_F(FieldWalkTest, SerialFieldQuestionAndItsWaysOut) {
@@ -119,7 +119,7 @@ TEST_F(FieldWalkTest, SerialFieldQuestionAndItsWaysOut) {
     st_->Label = MakeLabel("", {{"   ", "LOT !0001!"}});
     EXPECT_EQ(Run(c.typed, [](PromptsState& st) { EditFieldPrompt(st, 1); }), -1);
     EXPECT_TRUE(st_->SerialSeen);
-    EXPECT_EQ(st_->PromptTable[1], c.prompt);
+    EXPECT_EQ(st_->job.PromptTable[1], c.prompt);
     EXPECT_TRUE(Shown("{11}1{12}   {13}0.00{14}0.00{15}\r\n{16}LOT !0001!{17}\r\n"))
         << Transcript();
     EXPECT_TRUE(Shown(c.shown)) << Transcript();
@@ -128,12 +128,12 @@ TEST_F(FieldWalkTest, SerialFieldQuestionAndItsWaysOut) {
 
 TEST_F(FieldWalkTest, ExistingPromptIsShownAndFirstKeyReplacesIt) {
   st_->Label = MakeLabel("", {{"C39", "A"}, {"C39", "B"}});
-  st_->PromptTable[1] = "Old";
-  st_->PromptTable[2] = "Keep";
+  st_->job.PromptTable[1] = "Old";
+  st_->job.PromptTable[2] = "Keep";
   Run("New\r", [](PromptsState& st) { EditFieldPrompt(st, 1); });
   Run("\x08s\r", [](PromptsState& st) { EditFieldPrompt(st, 2); });
-  EXPECT_EQ(st_->PromptTable[1], "New");
-  EXPECT_EQ(st_->PromptTable[2], "Kees");
+  EXPECT_EQ(st_->job.PromptTable[1], "New");
+  EXPECT_EQ(st_->job.PromptTable[2], "Kees");
   EXPECT_TRUE(Shown(">Old"));
 }
 
@@ -141,15 +141,15 @@ TEST_F(FieldWalkTest, PromptsHoldNoLineEndsAndAtMost65Characters) {
   st_->Label = MakeLabel("", {{"C39", "A"}});
   std::string typed = "A\x10\rB\x10\nC\x10\x1a" + std::string(70, 'x') + "\r";
   Run(typed, [](PromptsState& st) { EditFieldPrompt(st, 1); });
-  EXPECT_EQ(st_->PromptTable[1], "ABC" + std::string(62, 'x'));
+  EXPECT_EQ(st_->job.PromptTable[1], "ABC" + std::string(62, 'x'));
 }
 
 TEST_F(FieldWalkTest, LaunchOptionsMayBeEmpty) {
   EXPECT_EQ(Run("\r", EnterLaunchOptions), -1);
   EXPECT_EQ(Transcript(), "\r\n{10}\r\n");
-  EXPECT_EQ(st_->PromptTable[0], "");
+  EXPECT_EQ(st_->job.PromptTable[0], "");
   Run("/X /Y\r", EnterLaunchOptions);
-  EXPECT_EQ(st_->PromptTable[0], "/X /Y");
+  EXPECT_EQ(st_->job.PromptTable[0], "/X /Y");
 }
 
 }  // namespace

@@ -46,8 +46,8 @@ TEST_F(JobLoadTest, NameFromTheCommandLineOrAsked) {
     st_->EditMode = true;
     EXPECT_EQ(Run(c.typed, LoadJobForEdit), -1);
     EXPECT_EQ(Count("{46}"), c.asked);
-    EXPECT_EQ(st_->LabelFileName, "L1.LBL");
-    EXPECT_EQ(st_->PromptTable[1], "Name");
+    EXPECT_EQ(st_->job.LabelFileName, "L1.LBL");
+    EXPECT_EQ(st_->job.PromptTable[1], "Name");
   }
 }
 
@@ -55,12 +55,12 @@ TEST_F(JobLoadTest, MissingFileAsksAgainAsOftenAsNeeded) {
   Write("J1", JobBytes("L1.LBL", "2", 'y', 'Y', {"/Q", "One", "Two"}));
   EXPECT_EQ(Run("T:NONE\rT:NOPE\r\rT:J1\r", LoadJobForEdit), -1);
   EXPECT_EQ(Transcript(), "\r\n{46}T:NONE\r\n{8}{46}T:NOPE\r\n{8}{46}\r\n{46}T:J1\r\n");
-  EXPECT_EQ(st_->LabelFileName, "L1.LBL");
+  EXPECT_EQ(st_->job.LabelFileName, "L1.LBL");
   EXPECT_EQ(formats::FieldCount(st_->Label), 2);
-  EXPECT_EQ(st_->AskDoubleBar, 'y');
-  EXPECT_EQ(st_->AskIncrements, 'Y');
-  EXPECT_EQ(st_->PromptTable[0], "/Q");
-  EXPECT_EQ(st_->PromptTable[2], "Two");
+  EXPECT_EQ(st_->job.AskDoubleBar, 'y');
+  EXPECT_EQ(st_->job.AskIncrements, 'Y');
+  EXPECT_EQ(st_->job.PromptTable[0], "/Q");
+  EXPECT_EQ(st_->job.PromptTable[2], "Two");
   // Nothing else of the label is there in edit mode.
   formats::LabelRecord expected;
   formats::SetFieldCount(expected, 2);
@@ -75,8 +75,8 @@ TEST_F(JobLoadTest, BadCountOffersAnotherName) {
     Write("J1", JobBytes("L1.LBL", "1", 'N', 'N', {"", "Name"}));
     EXPECT_EQ(Run("T:BAD\rJT:J1\r", LoadJobForEdit), -1);
     EXPECT_TRUE(Shown("{46}T:BAD\r\n{38}T:BAD{4}\r\n{41}J\r\n{46}T:J1\r\n")) << Transcript();
-    EXPECT_EQ(st_->LabelFileName, "L1.LBL");
-    EXPECT_EQ(st_->PromptTable[1], "Name");
+    EXPECT_EQ(st_->job.LabelFileName, "L1.LBL");
+    EXPECT_EQ(st_->job.PromptTable[1], "Name");
   }
 }
 
@@ -84,7 +84,7 @@ TEST_F(JobLoadTest, NoAfterAReadErrorGoesOnWithWhatWasRead) {
   Write("BAD", Lines({"L9.LBL", "", "Y"}));  // the count runs into the letter line
   EXPECT_EQ(Run("T:BAD\rX", LoadJobForEdit), -1);
   EXPECT_TRUE(Transcript().ends_with("{38}T:BAD{4}\r\n{41}X\r\n")) << Transcript();
-  EXPECT_EQ(st_->LabelFileName, "L9.LBL");
+  EXPECT_EQ(st_->job.LabelFileName, "L9.LBL");
   EXPECT_EQ(formats::FieldCount(st_->Label), 0);
 }
 
@@ -93,7 +93,7 @@ TEST_F(JobLoadTest, FileEndingAfterTheReservedLinesLoadsQuietly) {
   EXPECT_EQ(Run("T:SHORT\r", LoadJobForEdit), -1);
   EXPECT_FALSE(Shown("{38}"));
   EXPECT_EQ(formats::FieldCount(st_->Label), 3);
-  for (const std::string& prompt : st_->PromptTable) EXPECT_EQ(prompt, "");
+  for (const std::string& prompt : st_->job.PromptTable) EXPECT_EQ(prompt, "");
 }
 
 // The supervisor's road: one prompt of a serial job changed in edit mode keeps the operator's
@@ -108,14 +108,14 @@ TEST_F(JobLoadTest, EditingAPromptKeepsTheJobsOptions) {
 class JobSaveTest : public PromptsTest {
  protected:
   void ThreeFieldJob() {
-    st_->LabelFileName = "T:SHIP.LBL";
+    st_->job.LabelFileName = "T:SHIP.LBL";
     st_->Label = MakeLabel("", {{"C39", "A"}, {"HED", "B"}, {"C39", "C"}});
-    st_->PromptTable[0] = "/X";
-    st_->PromptTable[1] = "Part";
-    st_->PromptTable[3] = "Lot";
-    st_->PromptTable[4] = "beyond the count, never written";
-    st_->AskDoubleBar = 'Y';
-    st_->AskIncrements = 'N';
+    st_->job.PromptTable[0] = "/X";
+    st_->job.PromptTable[1] = "Part";
+    st_->job.PromptTable[3] = "Lot";
+    st_->job.PromptTable[4] = "beyond the count, never written";
+    st_->job.AskDoubleBar = 'Y';
+    st_->job.AskIncrements = 'N';
   }
   const std::string kThreeFieldBytes =
       JobBytes("T:SHIP.LBL", "3", 'Y', 'N', {"/X", "Part", "", "Lot"});
@@ -132,10 +132,10 @@ TEST_F(JobSaveTest, WritesTheJobLinesExactly) {
 
 TEST_F(JobSaveTest, NoFieldsGivesThirteenLines) {
   Restart({.args = {"T:L", "T:JOB"}});
-  st_->LabelFileName = "T:L";
+  st_->job.LabelFileName = "T:L";
   st_->Label = MakeLabel("", {});
-  st_->AskDoubleBar = 'N';
-  st_->AskIncrements = 'N';
+  st_->job.AskDoubleBar = 'N';
+  st_->job.AskIncrements = 'N';
   Run("", SaveJob);
   EXPECT_EQ(Read("JOB"), JobBytes("T:L", "0", 'N', 'N', {""}));
 }

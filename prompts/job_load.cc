@@ -18,14 +18,6 @@ std::string JobNameFromCommandLine(const PromptsState& st) {
   return name.substr(0, kFileNameMax);
 }
 
-void TakeJob(PromptsState& st, const formats::JobFile& job) {
-  st.LabelFileName = job.LabelFileName;
-  formats::SetFieldCount(st.Label, job.FieldCount);
-  st.AskDoubleBar = job.AskDoubleBar;
-  st.AskIncrements = job.AskIncrements;
-  st.PromptTable = job.PromptTable;
-}
-
 }  // namespace
 
 void LoadJobForEdit(PromptsState& st) {
@@ -43,9 +35,8 @@ void LoadJobForEdit(PromptsState& st) {
       name = AskFileName(st, kMsgJobToEdit);
       continue;
     }
-    formats::JobFile job;
-    bool read = formats::ReadJobFile(dos, f, job);
-    TakeJob(st, job);
+    const bool read = formats::ReadJobFile(dos, f, st.job);
+    formats::SetFieldCount(st.Label, st.job.FieldCount);
     if (read) {
       dos.Close(f);
       host::CheckFatal(con, dos, kPlace);

@@ -34,12 +34,8 @@ host::ReplaceResult RefusedSave(PromptsState& st) {
 }
 
 formats::JobFile JobToWrite(const PromptsState& st) {
-  formats::JobFile job;
-  job.LabelFileName = st.LabelFileName;
+  formats::JobFile job = st.job;
   job.FieldCount = formats::FieldCount(st.Label);
-  job.AskDoubleBar = st.AskDoubleBar;
-  job.AskIncrements = st.AskIncrements;
-  job.PromptTable = st.PromptTable;
   return job;
 }
 

@@ -22,7 +22,7 @@ std::string ReviewLine(const PromptsState& st, int c) {
     std::snprintf(number, sizeof number, "%*d", kNumberWidth, c);
     label = Msg(st, kMsgFieldLabelStart) + number + Msg(st, kMsgFieldLabelEnd);
   }
-  return label + Msg(st, kMsgLabelTextSeparator) + st.PromptTable[c] + Msg(st, kMsgTextEnd);
+  return label + Msg(st, kMsgLabelTextSeparator) + st.job.PromptTable[c] + Msg(st, kMsgTextEnd);
 }
 
 // The two job options are answered with the fixed letters, not the catalogue's.
@@ -37,7 +37,7 @@ void ShowPages(PromptsState& st) {
     int page_start = c;
     int shown = 0;
     do {
-      if (c == 0 || !st.PromptTable[c].empty()) {
+      if (c == 0 || !st.job.PromptTable[c].empty()) {
         con.WriteLine(ReviewLine(st, c));
         ++shown;
       }
@@ -64,19 +64,19 @@ void ReviewPrompts(PromptsState& st) {
     con.WriteLine();
     con.WriteLine(Msg(st, kMsgIncrementsNotice));
     con.Write(Msg(st, kMsgIncrementsQuestion) + " ");
-    st.AskIncrements = AskOption(con);
+    st.job.AskIncrements = AskOption(con);
   } else if (st.EditMode) {
     // An edited job shows no serial field (its label is never read), so the job's own answer
     // stands: an edit must not switch the operator's step and duplicate questions off.
-    st.AskIncrements = formats::JobOptionOn(st.AskIncrements) ? 'Y' : 'N';
+    st.job.AskIncrements = formats::JobOptionOn(st.job.AskIncrements) ? 'Y' : 'N';
   } else {
-    st.AskIncrements = 'N';
+    st.job.AskIncrements = 'N';
   }
   con.WriteLine();
   con.WriteLine();
   con.WriteLine(Msg(st, kMsgDoubleBarNotice));
   con.Write(Msg(st, kMsgDoubleBarQuestion) + " ");
-  st.AskDoubleBar = AskOption(con);
+  st.job.AskDoubleBar = AskOption(con);
   con.WriteLine();
   con.WriteLine();
 }

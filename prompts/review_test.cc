@@ -19,7 +19,7 @@ class ReviewTest : public PromptsTest {
   void PromptedFields(int count) {
     std::vector<LabelField> fields(static_cast<size_t>(count), LabelField{"C39", "A"});
     st_->Label = MakeLabel("", fields);
-    for (int i = 1; i <= count; ++i) st_->PromptTable[i] = "P" + std::to_string(i);
+    for (int i = 1; i <= count; ++i) st_->job.PromptTable[i] = "P" + std::to_string(i);
   }
   // The review lines of each page shown, in order (a page ends at the number question).
   std::vector<std::vector<std::string>> Pages() const {
@@ -43,7 +43,7 @@ class ReviewTest : public PromptsTest {
 
 TEST_F(ReviewTest, FortyFivePromptsGoOverThreePages) {
   PromptedFields(45);
-  st_->PromptTable[0] = "/Q";
+  st_->job.PromptTable[0] = "/Q";
   EXPECT_EQ(Run("\r\r\rY", ReviewPrompts), -1);
   auto pages = Pages();
   ASSERT_EQ(pages.size(), 3u);
@@ -59,7 +59,7 @@ TEST_F(ReviewTest, FortyFivePromptsGoOverThreePages) {
 
 TEST_F(ReviewTest, EmptyPromptsAreNotListedAndDoNotFillAPage) {
   PromptedFields(30);
-  for (int i = 2; i <= 30; i += 2) st_->PromptTable[i] = "";
+  for (int i = 2; i <= 30; i += 2) st_->job.PromptTable[i] = "";
   EXPECT_EQ(Run("\rN", ReviewPrompts), -1);
   auto pages = Pages();
   ASSERT_EQ(pages.size(), 1u);
@@ -69,7 +69,7 @@ TEST_F(ReviewTest, EmptyPromptsAreNotListedAndDoNotFillAPage) {
 
 TEST_F(ReviewTest, NumberEditsThatFieldAndShowsTheSamePageAgain) {
   PromptedFields(25);
-  st_->PromptTable[3] = "";  // not listed, but it can be chosen
+  st_->job.PromptTable[3] = "";  // not listed, but it can be chosen
   EXPECT_EQ(Run("7\rSeven\r"
                 "3\rThree\r"
                 "0\r"
@@ -83,14 +83,14 @@ TEST_F(ReviewTest, NumberEditsThatFieldAndShowsTheSamePageAgain) {
   EXPECT_EQ(pages[1][6], "{30} 7{31}{32}Seven{17}");
   EXPECT_EQ(pages[2][3], "{30} 3{31}{32}Three{17}");
   EXPECT_EQ(pages[3].front(), "{30}20{31}{32}P20{17}");  // 0 turned the page, -1 ended it
-  EXPECT_EQ(st_->PromptTable[7], "Seven");
+  EXPECT_EQ(st_->job.PromptTable[7], "Seven");
 }
 
 TEST_F(ReviewTest, UnlistedNumberEditsAPromptThatIsNeverShown) {
   PromptedFields(10);
   EXPECT_EQ(Run("75\rHidden\r\rN", ReviewPrompts), -1);
   EXPECT_TRUE(Shown("{11}75{12}"));
-  EXPECT_EQ(st_->PromptTable[75], "Hidden");
+  EXPECT_EQ(st_->job.PromptTable[75], "Hidden");
   EXPECT_EQ(Count("Hidden{17}"), 0u);
   // Two characters at most: 100 cannot be typed.
   Restart();
@@ -103,18 +103,18 @@ TEST_F(ReviewTest, OptionQuestionsTakeOnlyFixedLetters) {
   PromptedFields(1);
   // The catalogue's letters are J and X here; only Y and N (either case) answer.
   EXPECT_EQ(Run("\rjxqy", ReviewPrompts), -1);
-  EXPECT_EQ(st_->AskDoubleBar, 'Y');
-  EXPECT_EQ(st_->AskIncrements, 'N');
+  EXPECT_EQ(st_->job.AskDoubleBar, 'Y');
+  EXPECT_EQ(st_->job.AskIncrements, 'N');
   EXPECT_FALSE(Shown("{42}"));
   EXPECT_TRUE(Transcript().ends_with("{33}\r\n\r\n\r\n{44}\r\n{45} \r\n\r\n")) << Transcript();
 
   Restart();
   PromptedFields(1);
   st_->SerialSeen = true;
-  st_->AskIncrements = 'x';
+  st_->job.AskIncrements = 'x';
   EXPECT_EQ(Run("\rjyn", ReviewPrompts), -1);
-  EXPECT_EQ(st_->AskIncrements, 'Y');
-  EXPECT_EQ(st_->AskDoubleBar, 'N');
+  EXPECT_EQ(st_->job.AskIncrements, 'Y');
+  EXPECT_EQ(st_->job.AskDoubleBar, 'N');
   EXPECT_TRUE(Transcript().ends_with("{33}\r\n\r\n{42}\r\n{43} \r\n\r\n{44}\r\n{45} \r\n\r\n"))
       << Transcript();
 }
@@ -131,11 +131,11 @@ TEST_F(ReviewTest, EditModeKeepsTheJobsIncrementsAnswer) {
     Restart({.args = {"/e"}});
     st_->EditMode = true;
     formats::SetFieldCount(st_->Label, 1);
-    st_->PromptTable[1] = "P1";
-    st_->AskIncrements = c.loaded;
+    st_->job.PromptTable[1] = "P1";
+    st_->job.AskIncrements = c.loaded;
     EXPECT_EQ(Run("\rn", ReviewPrompts), -1);
-    EXPECT_EQ(st_->AskIncrements, c.kept);
-    EXPECT_EQ(st_->AskDoubleBar, 'N');
+    EXPECT_EQ(st_->job.AskIncrements, c.kept);
+    EXPECT_EQ(st_->job.AskDoubleBar, 'N');
     EXPECT_FALSE(Shown("{42}"));
     EXPECT_FALSE(Shown("{43}"));
   }
@@ -149,8 +149,8 @@ TEST_F(ReviewTest, OptionQuestionsIgnoreExtendedKeys) {
   Type("\r");
   Keys({0, 'Y', 'n', 0, 'n', 'y'});
   EXPECT_EQ(Run("", ReviewPrompts), -1);
-  EXPECT_EQ(st_->AskIncrements, 'N');
-  EXPECT_EQ(st_->AskDoubleBar, 'Y');
+  EXPECT_EQ(st_->job.AskIncrements, 'N');
+  EXPECT_EQ(st_->job.AskDoubleBar, 'Y');
 }
 
 TEST_F(ReviewTest, NoFieldsShowsEntryZeroAlone) {
@@ -178,7 +178,7 @@ TEST_F(OddCountTest, WalkAndReviewStayInsideTheRecord) {
     formats::SetFieldCount(st_->Label, count);
     for (int i = 1; i <= formats::kMaxLabelFields; ++i)
       formats::SetObjectCode(st_->Label, i, "HED");
-    st_->LabelFileName = "T:L";
+    st_->job.LabelFileName = "T:L";
     EXPECT_EQ(Run("\rN",
                   [](PromptsState& st) {
                     WalkFields(st);

@@ -12,12 +12,12 @@ namespace {
 
 [[noreturn]] void LabelFailure(PromptsState& st, int message) {
   console::FileCheck(st.host, st.messages,
-                     Msg(st, message) + st.LabelFileName + Msg(st, kMsgFileLineEnd));
+                     Msg(st, message) + st.job.LabelFileName + Msg(st, kMsgFileLineEnd));
   host::EndProgram(0);
 }
 
 void OpenLabel(PromptsState& st) {
-  switch (formats::ReadLabelFile(st.host.dos, st.LabelFileName, st.Label, st.BytesRead)) {
+  switch (formats::ReadLabelFile(st.host.dos, st.job.LabelFileName, st.Label, st.BytesRead)) {
     case formats::LabelReadResult::kOk:
       return;
     case formats::LabelReadResult::kOpenFailed:
@@ -30,7 +30,7 @@ void OpenLabel(PromptsState& st) {
 // runqx empties its data file at every run: the label, the job or a file of the suite named
 // as the data file would be destroyed.
 bool DataFileNameRefused(PromptsState& st, const std::string& name) {
-  return console::IsSuiteFile(st.host.dos, name, st.LabelFileName, JobNameToSave(st));
+  return console::IsSuiteFile(st.host.dos, name, st.job.LabelFileName, JobNameToSave(st));
 }
 
 void FillInDataFileName(PromptsState& st) {
@@ -48,8 +48,8 @@ void FillInDataFileName(PromptsState& st) {
       continue;
     }
     // A name another station stored meanwhile wins, and is not asked for again.
-    switch (
-        formats::StoreDataFileName(st.host.dos, st.LabelFileName, name, st.Label, st.BytesRead)) {
+    switch (formats::StoreDataFileName(st.host.dos, st.job.LabelFileName, name, st.Label,
+                                       st.BytesRead)) {
       case formats::DataFileNameStore::kFailed:
         LabelFailure(st, kMsgCannotWriteLabel);
       case formats::DataFileNameStore::kNamedMeanwhile:
@@ -76,14 +76,14 @@ void StartUp(PromptsState& st) {
     }
   }
   if (!args.empty()) {
-    st.LabelFileName = args[0].substr(0, kFileNameMax);
+    st.job.LabelFileName = args[0].substr(0, kFileNameMax);
   } else {
-    st.LabelFileName = AskFileName(st, kMsgLabelName);
+    st.job.LabelFileName = AskFileName(st, kMsgLabelName);
   }
   con.WriteLine();
   OpenLabel(st);
   FillInDataFileName(st);
-  for (std::string& prompt : st.PromptTable) prompt.clear();
+  for (std::string& prompt : st.job.PromptTable) prompt.clear();
 }
 
 }  // namespace prompts

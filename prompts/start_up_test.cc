@@ -40,9 +40,9 @@ TEST_F(StartUpTest, EditSwitchAnywhereSkipsTheLabel) {
     EXPECT_EQ(Shown("{6}"), !c.edit);
     if (c.edit) {
       EXPECT_EQ(st_->Label.image, formats::LabelRecord{}.image);
-      EXPECT_EQ(st_->LabelFileName, "");
+      EXPECT_EQ(st_->job.LabelFileName, "");
     } else {
-      EXPECT_EQ(st_->LabelFileName, "T:L.LBL");
+      EXPECT_EQ(st_->job.LabelFileName, "T:L.LBL");
     }
   }
 }
@@ -57,7 +57,7 @@ TEST_F(StartUpTest, LabelNameAskedUntilOneIsTyped) {
   WriteLabel("L.LBL", MakeLabel("D.DAT", {}));
   EXPECT_EQ(Run("\r\rT:L.LBL\r", StartUp), -1);
   EXPECT_EQ(Count("{2}"), 3u);
-  EXPECT_EQ(st_->LabelFileName, "T:L.LBL");
+  EXPECT_EQ(st_->job.LabelFileName, "T:L.LBL");
 }
 
 TEST_F(StartUpTest, LabelFailuresEndTheProgramWithTheirLine) {
@@ -150,7 +150,7 @@ TEST_F(StartUpTest, EmptyDataFileNameIsFilledInAndOnlyItsBytesChange) {
   EXPECT_EQ(after.substr(9, 9), std::string("\x08SHIP.DAT"));
   EXPECT_EQ(after.substr(formats::kFieldCountOffset), before.substr(formats::kFieldCountOffset));
   EXPECT_EQ(Names(), std::vector<std::string>{"L.LBL"});
-  for (const std::string& prompt : st_->PromptTable) EXPECT_EQ(prompt, "");
+  for (const std::string& prompt : st_->job.PromptTable) EXPECT_EQ(prompt, "");
 }
 
 TEST_F(StartUpTest, LabelWithDataFileIsNeverWritten) {

@@ -3,7 +3,6 @@
 // a scripted console.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <string>
 
@@ -24,12 +23,9 @@ struct PromptsState {
   console::MessageCatalogue messages;
   console::EditorState editor;
 
-  std::string LabelFileName;
+  formats::JobFile job;        // saved with the label's FieldCount
   formats::LabelRecord Label;  // in EditMode all zero but FieldCount
   size_t BytesRead = 0;
-  std::array<std::string, formats::kPromptTableSize> PromptTable;  // 0 is LaunchOptions
-  char AskDoubleBar = 0;
-  char AskIncrements = 0;
   bool EditMode = false;
   bool SerialSeen = false;  // a serial field reached the prompt editor
 };

@@ -98,7 +98,7 @@ std::string OneWhenEmpty(const std::string& entry) { return entry.empty() ? "1" 
 
 // The step and the duplicate count, asked for serial labels whose job wants them.
 void AddIncrements(RunqxState& st, Block& block) {
-  if (!st.SerialPresent || !st.AskIncrements) return;
+  if (!st.SerialPresent || !formats::JobOptionOn(st.job.AskIncrements)) return;
   LineEnd(st);
   const std::string step = AskCount(st, kMsgStep);
   const std::string dupes = AskDupes(st);
@@ -147,7 +147,7 @@ void AddValues(RunqxState& st, Block& block) {
 
 // The double-bar line, when the job asks for the question and the operator answers yes.
 void AddDoubleBar(RunqxState& st, Block& block) {
-  if (!st.AskDoubleBar) return;
+  if (!formats::JobOptionOn(st.job.AskDoubleBar)) return;
   Say(st, kMsgDoubleBar);
   st.host.console.Write(" ");
   if (console::AskYesNo(st.host.console, st.messages) == st.messages.YesLetter) {

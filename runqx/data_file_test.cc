@@ -106,9 +106,9 @@ class WriteBatchTest : public RunqxTest {
   void SetUp() override {
     st_->WorkLabel = MakeLabel("OUT.DAT", {{".10", ""}, {".10", ""}, {".10", ""}});
     st_->BaseLabel = MakeLabel("OUT.DAT", {{".10", "ACME"}, {".10", "LOT !0001!"}, {".10", "X"}});
-    st_->PromptTable[1] = "Name:";
-    st_->PromptTable[2] = "Lot:";
-    st_->PromptTable[3] = "Size:";
+    st_->job.PromptTable[1] = "Name:";
+    st_->job.PromptTable[2] = "Lot:";
+    st_->job.PromptTable[3] = "Size:";
     st_->data_file_name = "OUT.DAT";
     ASSERT_TRUE(dos().CreateText(st_->DataFile, "OUT.DAT"));
     SetValues("ACME", "LOT !0100!", "12\"X");
@@ -127,7 +127,7 @@ class WriteBatchTest : public RunqxTest {
 
 TEST_F(WriteBatchTest, TheExampleBlock) {
   st_->SerialPresent = true;
-  st_->AskIncrements = true;
+  st_->job.AskIncrements = 'Y';
   st_->FieldChanged[2] = true;
   EXPECT_EQ(Batch("25\r1\r\r"),
             "\"##25##\"\r\n:INCSTEP:1\r\n:INCDUPES:1\r\n:DATA:2:LOT !0100!\r\n"
@@ -163,7 +163,7 @@ TEST_F(WriteBatchTest, QuantityEntries) {
 }
 
 TEST_F(WriteBatchTest, NoIncrementQuestionsWithoutASerialNumberShown) {
-  st_->AskIncrements = true;
+  st_->job.AskIncrements = 'Y';
   st_->BaseLabel = MakeLabel("OUT.DAT", {{".10", "A"}, {".10", "B"}, {".10", "C"}});
   SetValues("A", "B", "C");
   EXPECT_EQ(Batch("3\r"), "\"##3##\"\r\n\"A\"\r\n\"B\"\r\n\"C\"\r\n");
@@ -172,13 +172,13 @@ TEST_F(WriteBatchTest, NoIncrementQuestionsWithoutASerialNumberShown) {
 
 TEST_F(WriteBatchTest, UnchangedSerialWritesNoLineAndUnpromptedFieldsNone) {
   st_->SerialPresent = true;
-  st_->PromptTable[3].clear();
+  st_->job.PromptTable[3].clear();
   EXPECT_EQ(Batch("2\r"), "\"##2##\"\r\n\"ACME\"\r\n");
 }
 
 TEST_F(WriteBatchTest, CountsKeepTheirValueWhenTheEntryIsNoNumber) {
   st_->SerialPresent = true;
-  st_->AskIncrements = true;
+  st_->job.AskIncrements = 'Y';
   st_->IncStep = 4;
   st_->IncDupes = 6;
   EXPECT_EQ(Batch("5@\r1@2\r3@\r"),
@@ -193,7 +193,7 @@ TEST_F(WriteBatchTest, CountsKeepTheirValueWhenTheEntryIsNoNumber) {
 
 TEST_F(WriteBatchTest, DuplicateCountZeroIsAskedAgain) {
   st_->SerialPresent = true;
-  st_->AskIncrements = true;
+  st_->job.AskIncrements = 'Y';
   EXPECT_EQ(Batch("40\r2\r0\r00\r4\r"),
             "\"##40##\"\r\n:INCSTEP:2\r\n:INCDUPES:4\r\n\"ACME\"\r\n\"12\"\"X\"\r\n");
   EXPECT_EQ(Transcript(), "\r\n[27]40\r\n\r\n[35]2[36]0\r\n[39][36]00\r\n[39][36]4[37]\r\n");
@@ -209,14 +209,14 @@ TEST_F(WriteBatchTest, ASitesShorterCatalogueRefusesACountOfZeroInTheSuitesWords
   site.resize(38);
   console::SetMessages(st_->messages, site, console::kRunqxCatalogue);
   st_->SerialPresent = true;
-  st_->AskIncrements = true;
+  st_->job.AskIncrements = 'Y';
   Batch("40\r2\r0\r4\r");
   EXPECT_EQ(Transcript(),
             "\r\n[27]40\r\n\r\n[35]2[36]0\r\nThe count must be 1 or more.[36]4[37]\r\n");
 }
 
 TEST_F(WriteBatchTest, DoubleBarOnYesOnly) {
-  st_->AskDoubleBar = true;
+  st_->job.AskDoubleBar = 'Y';
   EXPECT_EQ(Batch("1\rxy"), "\"##1##\"\r\n\"ACME\"\r\n\"12\"\"X\"\r\n||\r\n");
   EXPECT_NE(Transcript().find("[38] "), std::string::npos);
   ASSERT_TRUE(dos().CreateText(st_->DataFile, "OUT.DAT"));
@@ -263,8 +263,8 @@ TEST_F(WriteBatchTest, AWriteErrorStopsTheRunKeepingTheBlocksBefore) {
 
 TEST_F(WriteBatchTest, TheBlockIsOneWriteAndOnePush) {
   st_->SerialPresent = true;
-  st_->AskIncrements = true;
-  st_->AskDoubleBar = true;
+  st_->job.AskIncrements = 'Y';
+  st_->job.AskDoubleBar = 'Y';
   st_->FieldChanged[2] = true;
   const long before = dos().FileOperationCount(host::FileOp::kWrite);
   EXPECT_EQ(Batch("25@2\r1\r\ry"),

@@ -15,7 +15,7 @@ std::string Cut(std::string text) {
   return text;
 }
 
-std::string PromptOf(const RunqxState& st, int i) { return st.PromptTable[i] + " "; }
+std::string PromptOf(const RunqxState& st, int i) { return st.job.PromptTable[i] + " "; }
 
 void EnterSerialField(RunqxState& st, int i, const std::string& base) {
   host::Console& con = st.host.console;

@@ -18,9 +18,10 @@ class FieldEntryTest : public RunqxTest {
   void Load(const std::vector<LabelField>& fields,
             const std::vector<std::string>& unprompted = {}) {
     Write("L.LBL", formats::testing::LabelBytes(MakeLabel("L.DAT", fields)));
-    st_->LabelFileName = "L.LBL";
-    for (size_t i = 1; i <= fields.size(); ++i) st_->PromptTable[i] = "P" + std::to_string(i) + ":";
-    for (const std::string& n : unprompted) st_->PromptTable[std::stoi(n)].clear();
+    st_->job.LabelFileName = "L.LBL";
+    for (size_t i = 1; i <= fields.size(); ++i)
+      st_->job.PromptTable[i] = "P" + std::to_string(i) + ":";
+    for (const std::string& n : unprompted) st_->job.PromptTable[std::stoi(n)].clear();
     ASSERT_EQ(Run("", LoadLabel), -1);
     ClearTranscript();
   }
@@ -138,7 +139,7 @@ TEST_F(ReviewTest, TwentyFieldsToAPage) {
 
 TEST_F(ReviewTest, UnpromptedSkippedAndTheSamePageAgainAfterAnyNumber) {
   LoadMany(8);
-  st_->PromptTable[7].clear();
+  st_->job.PromptTable[7].clear();
   // 7: unprompted, 99 and -1: no field; each shows the page again without asking anything.
   EXPECT_EQ(Review("7\r99\r-1\r\r"), -1);
   EXPECT_EQ(Count(Transcript(), "[25]"), 4u);

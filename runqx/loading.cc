@@ -46,9 +46,9 @@ void AskDataFileName(RunqxState& st) {
     if (!name.empty() && NameIsFree(st, name)) {
       // A name another station stored meanwhile wins: the run goes on with the label as it
       // now stands, as if it had named that file from the start.
-      if (formats::StoreDataFileName(st.host.dos, st.LabelFileName, name, st.WorkLabel,
+      if (formats::StoreDataFileName(st.host.dos, st.job.LabelFileName, name, st.WorkLabel,
                                      st.bytes_read) == formats::DataFileNameStore::kFailed) {
-        StopOnFileError(st, kMsgLabelWrite, st.LabelFileName);
+        StopOnFileError(st, kMsgLabelWrite, st.job.LabelFileName);
       }
       return;
     }
@@ -77,24 +77,19 @@ void LoadJob(RunqxState& st) {
   LineEnd(st);
   host::File f;
   if (!dos.OpenText(f, st.JobName)) StopOnFileError(st, kMsgJobOpen, st.JobName);
-  formats::JobFile job;
-  if (!formats::ReadJobFile(dos, f, job)) StopOnFileError(st, kMsgJobRead, st.JobName);
-  st.LabelFileName = job.LabelFileName;
-  st.PromptTable = job.PromptTable;
-  st.AskDoubleBar = formats::JobOptionOn(job.AskDoubleBar);
-  st.AskIncrements = formats::JobOptionOn(job.AskIncrements);
+  if (!formats::ReadJobFile(dos, f, st.job)) StopOnFileError(st, kMsgJobRead, st.JobName);
   dos.Close(f);
   host::CheckFatal(con, dos, "LoadJob");
 }
 
 void LoadLabel(RunqxState& st) {
   st.host.console.ClearScreen();
-  switch (formats::ReadLabelFile(st.host.dos, st.LabelFileName, st.WorkLabel, st.bytes_read)) {
+  switch (formats::ReadLabelFile(st.host.dos, st.job.LabelFileName, st.WorkLabel, st.bytes_read)) {
     case formats::LabelReadResult::kOpenFailed:
-      StopOnFileError(st, kMsgLabelOpen, st.LabelFileName);
+      StopOnFileError(st, kMsgLabelOpen, st.job.LabelFileName);
       break;
     case formats::LabelReadResult::kReadFailed:
-      StopOnFileError(st, kMsgLabelRead, st.LabelFileName);
+      StopOnFileError(st, kMsgLabelRead, st.job.LabelFileName);
       break;
     case formats::LabelReadResult::kOk:
       break;
@@ -115,7 +110,7 @@ void OpenDataFile(RunqxState& st) {
   st.data_file_name = formats::DataFileName(st.WorkLabel);
   // Emptying the label, the job or a file of the suite would destroy it: such a name is a data
   // file that cannot be created, and nothing is touched.
-  if (console::IsSuiteFile(dos, st.data_file_name, st.LabelFileName, st.JobName)) {
+  if (console::IsSuiteFile(dos, st.data_file_name, st.job.LabelFileName, st.JobName)) {
     dos.SetIoResult(host::kErrAccessDenied);
   } else {
     // Another station's run on the same data file (error 32) leaves it untouched.

@@ -48,11 +48,11 @@ TEST_F(LoadingTest, JobAndLabelAreLoadedAndTheFieldTextsEmptied) {
   Restart({.args = {"JOB", "/K"}});
   EXPECT_EQ(Load(), -1);
   EXPECT_EQ(st_->JobName, "JOB");
-  EXPECT_EQ(st_->LabelFileName, "L.LBL");
-  EXPECT_EQ(st_->PromptTable[0], "/P");
-  EXPECT_EQ(st_->PromptTable[3], "Third:");
-  EXPECT_FALSE(st_->AskDoubleBar);
-  EXPECT_TRUE(st_->AskIncrements);
+  EXPECT_EQ(st_->job.LabelFileName, "L.LBL");
+  EXPECT_EQ(st_->job.PromptTable[0], "/P");
+  EXPECT_EQ(st_->job.PromptTable[3], "Third:");
+  EXPECT_FALSE(formats::JobOptionOn(st_->job.AskDoubleBar));
+  EXPECT_TRUE(formats::JobOptionOn(st_->job.AskIncrements));
   EXPECT_EQ(st_->FieldSizes[1], 5);
   EXPECT_EQ(formats::DataText(st_->WorkLabel, 1), "");
   EXPECT_EQ(formats::DataText(st_->BaseLabel, 1), "ABCDE");
@@ -70,8 +70,8 @@ TEST_F(LoadingTest, OptionLettersAreReadCaseBlind) {
   Write("L.LBL", LabelBytes(MakeLabel("OUT.DAT", {})));
   Restart({.args = {"JOB"}});
   EXPECT_EQ(Load(), -1);
-  EXPECT_TRUE(st_->AskDoubleBar);
-  EXPECT_TRUE(st_->AskIncrements);
+  EXPECT_TRUE(formats::JobOptionOn(st_->job.AskDoubleBar));
+  EXPECT_TRUE(formats::JobOptionOn(st_->job.AskIncrements));
 }
 
 TEST_F(LoadingTest, WithoutArgumentsTheJobNameIsAsked) {
@@ -79,7 +79,7 @@ TEST_F(LoadingTest, WithoutArgumentsTheJobNameIsAsked) {
   Write("L.LBL", LabelBytes(MakeLabel("OUT.DAT", {})));
   EXPECT_EQ(Load("MY JOB\r"), -1);
   EXPECT_EQ(Transcript(), "[3]MY JOB\r\n");
-  EXPECT_EQ(st_->LabelFileName, "L.LBL");
+  EXPECT_EQ(st_->job.LabelFileName, "L.LBL");
 }
 
 TEST_F(LoadingTest, FailuresWriteOneLineAndEndWithZero) {

@@ -58,7 +58,7 @@ void FinishDataFile(RunqxState& st) {
 
 void StartLabelProgram(RunqxState& st) {
   host::Console& con = st.host.console;
-  std::string tail = CommandTail(st.PromptTable[0], st.LabelFileName, st.host.args);
+  std::string tail = CommandTail(st.job.PromptTable[0], st.job.LabelFileName, st.host.args);
   // The data file stays locked while the label program reads it, whatever becomes of us.
   int error = st.host.dos.StartProgram(con, kLabelProgram, tail, nullptr, &st.data_file_lock);
   if (error != host::kErrNone) {

@@ -26,12 +26,9 @@ struct RunqxState {
   console::MessageCatalogue messages;
   console::EditorState editor;
 
-  // The job.
+  // The job: its file's name and what it holds.
   std::string JobName;
-  std::string LabelFileName;
-  std::array<std::string, formats::kPromptTableSize> PromptTable;  // 0: LaunchOptions
-  bool AskDoubleBar = false;
-  bool AskIncrements = false;
+  formats::JobFile job;
 
   // The label: WorkLabel holds this batch's values, BaseLabel the defaults of the next entry.
   formats::LabelRecord WorkLabel;
@@ -65,7 +62,7 @@ inline void LineEnd(RunqxState& st) { st.host.console.WriteLine(); }
 inline int FieldCount(const RunqxState& st) { return formats::FieldsInUse(st.WorkLabel); }
 /// A field is prompted when it is one of the label's fields and the job gives it a prompt.
 inline bool IsPrompted(const RunqxState& st, int i) {
-  return i >= 1 && i <= FieldCount(st) && !st.PromptTable[i].empty();
+  return i >= 1 && i <= FieldCount(st) && !st.job.PromptTable[i].empty();
 }
 
 /// Reports a file failure when one is pending: message `opener`, the name and message 5 on one
