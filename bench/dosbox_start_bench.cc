@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench/measures.h"
+#include "formats/testing/job_builder.h"
 #include "formats/testing/label_builder.h"
 #include "host/dos/start_program.h"
 #include "host/testing/scratch_dir.h"
@@ -44,10 +45,7 @@ void SetUpShop(const std::string& dir) {
   fs::create_directories(dir + "/c/DATA");
   WriteFile(dir + "/c/JOBS/BENCH.LBL", formats::testing::LabelBytes(formats::testing::MakeLabel(
                                            "C:\\DATA\\RUN.DAT", {{".10", "ACME TOOLS LTD"}})));
-  std::string job = "BENCH.LBL\r\n1\r\nN\r\nN\r\n";
-  for (int i = 0; i < 8; ++i) job += " \r\n";
-  job += "\r\nName:\r\n";
-  WriteFile(dir + "/c/JOBS/BENCH.JOB", job);
+  WriteFile(dir + "/c/JOBS/BENCH.JOB", formats::testing::JobBytes("BENCH.LBL", {"", "Name:"}));
   fs::copy_file(harness::BinPath("qxprobe.exe"), dir + "/c/JOBS/QX.EXE");
 }
 

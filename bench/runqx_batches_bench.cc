@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "bench/measures.h"
+#include "formats/testing/job_builder.h"
 #include "formats/testing/label_builder.h"
 #include "host/testing/scratch_dir.h"
 #include "tests/harness/terminal_session.h"
@@ -66,17 +67,15 @@ std::string Padded(std::string text, int length) {
 
 void SetUpJob(const std::string& dir, const Label& label) {
   std::vector<formats::testing::LabelField> fields;
-  std::string job = "BENCH.LBL\r\n" + std::to_string(kFields) + "\r\nN\r\nN\r\n";
-  for (int i = 0; i < 8; ++i) job += " \r\n";
-  job += "\r\n";
+  std::vector<std::string> prompts = {""};
   for (int i = 1; i <= kFields; ++i) {
     fields.push_back({i % 3 == 0 ? "C39" : ".10",
                       Padded("VALUE " + std::to_string(1000 + i), label.value_length)});
-    job += Padded("Field " + std::to_string(i) + ":", label.prompt_length) + "\r\n";
+    prompts.push_back(Padded("Field " + std::to_string(i) + ":", label.prompt_length));
   }
   WriteFile(dir + "/BENCH.LBL",
             formats::testing::LabelBytes(formats::testing::MakeLabel("BENCH.DAT", fields)));
-  WriteFile(dir + "/BENCH.JOB", job);
+  WriteFile(dir + "/BENCH.JOB", formats::testing::JobBytes("BENCH.LBL", prompts));
 }
 
 // The file system holding path, as the mount table names it: type, device and mount point.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/testing/job_builder.h"
 #include "host/testing/scratch_dir.h"
 
 namespace formats {
@@ -15,11 +16,7 @@ using host::testing::ReadFile;
 using host::testing::ScratchDir;
 using host::testing::WriteFile;
 
-std::string CrLfLines(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
+using formats::testing::DosLines;
 
 // The first twelve lines of a job for `count` fields with the two letters.
 std::vector<std::string> Head(const std::string& label, const std::string& count,
@@ -65,7 +62,7 @@ TEST_F(JobFileTest, ReaderCases) {
   const std::string long70(70, 'p');
   const ReadCase cases[] = {
       {"the three-field example",
-       CrLfLines(Plus(Head("SHIP.LBL", "3"), {"/S", "Lot?", "", "Qty?"})),
+       DosLines(Plus(Head("SHIP.LBL", "3"), {"/S", "Lot?", "", "Qty?"})),
        0,
        "SHIP.LBL",
        3,
@@ -73,7 +70,7 @@ TEST_F(JobFileTest, ReaderCases) {
        'N',
        {"/S", "Lot?", "", "Qty?"}},
       {"count 0: the launch options only",
-       CrLfLines(Plus(Head("A", "0"), {"/K"})),
+       DosLines(Plus(Head("A", "0"), {"/K"})),
        0,
        "A",
        0,
@@ -81,7 +78,7 @@ TEST_F(JobFileTest, ReaderCases) {
        'N',
        {"/K"}},
       {"long lines are cut",
-       CrLfLines(Plus(Head(long70, "1"), {long70, long70})),
+       DosLines(Plus(Head(long70, "1"), {long70, long70})),
        0,
        long70.substr(0, 66),
        1,
@@ -89,27 +86,27 @@ TEST_F(JobFileTest, ReaderCases) {
        'N',
        {long70.substr(0, 65), long70.substr(0, 65)}},
       {"blanks around the count",
-       CrLfLines(Plus(Head("A", " \t12  "), {"L", "F1"})),
+       DosLines(Plus(Head("A", " \t12  "), {"L", "F1"})),
        0,
        "A",
        12,
        'Y',
        'N',
        {"L", "F1"}},
-      {"a letter after the count", CrLfLines(Head("A", "12X")), 106, "A"},
-      {"a count in hexadecimal", CrLfLines(Head("A", "$2")), 106, "A"},
+      {"a letter after the count", DosLines(Head("A", "12X")), 106, "A"},
+      {"a count in hexadecimal", DosLines(Head("A", "$2")), 106, "A"},
       {"a signed count",
-       CrLfLines(Plus(Head("A", "+1"), {"L", "F1"})),
+       DosLines(Plus(Head("A", "+1"), {"L", "F1"})),
        0,
        "A",
        1,
        'Y',
        'N',
        {"L", "F1"}},
-      {"a count that is no 16-bit number", CrLfLines(Head("A", "70000")), 106, "A"},
-      {"an empty line 2 before Y", CrLfLines(Plus({"A", ""}, Head("Y", "N"))), 106, "A"},
+      {"a count that is no 16-bit number", DosLines(Head("A", "70000")), 106, "A"},
+      {"an empty line 2 before Y", DosLines(Plus({"A", ""}, Head("Y", "N"))), 106, "A"},
       {"an empty line 2 shifts the lines after the count",
-       CrLfLines({"A", "", "1", "Y", "y", " ", " ", " ", " ", " ", " ", " ", " ", "L", "F1"}),
+       DosLines({"A", "", "1", "Y", "y", " ", " ", " ", " ", " ", " ", " ", " ", "L", "F1"}),
        0,
        "A",
        1,
@@ -117,7 +114,7 @@ TEST_F(JobFileTest, ReaderCases) {
        'y',
        {"L", "F1"}},
       {"yes in lower case",
-       CrLfLines(Plus(Head("A", "0", "yes", "no"), {"L"})),
+       DosLines(Plus(Head("A", "0", "yes", "no"), {"L"})),
        0,
        "A",
        0,
@@ -125,17 +122,17 @@ TEST_F(JobFileTest, ReaderCases) {
        'n',
        {"L"}},
       {"an empty line 3 is off and keeps step",
-       CrLfLines(Plus(Head("A", "0", "", "Y"), {"L"})),
+       DosLines(Plus(Head("A", "0", "", "Y"), {"L"})),
        0,
        "A",
        0,
        '\r',
        'Y',
        {"L"}},
-      {"the file ends after line 2", CrLfLines({"A", "2"}), 0, "A", 2},
-      {"the file ends after line 12", CrLfLines(Head("A", "2")), 0, "A", 2, 'Y', 'N'},
+      {"the file ends after line 2", DosLines({"A", "2"}), 0, "A", 2},
+      {"the file ends after line 12", DosLines(Head("A", "2")), 0, "A", 2, 'Y', 'N'},
       {"more fields than prompt lines",
-       CrLfLines(Plus(Head("A", "5"), {"L", "F1"})),
+       DosLines(Plus(Head("A", "5"), {"L", "F1"})),
        0,
        "A",
        5,
@@ -145,8 +142,8 @@ TEST_F(JobFileTest, ReaderCases) {
       {"LF-only lines are one line", "JOB.LBL\n3\nY\nN\n \n \n \n \n \n \n \n \nL\nA\nB\nC\n", 0,
        std::string("JOB.LBL\n3\nY\nN\n \n \n \n \n \n \n \n \nL\nA\nB\nC\n").substr(0, 66)},
       {"Ctrl-Z ends the file",
-       CrLfLines(Head("A", "2")) + "L\r\nF\x1a"
-                                   "1\r\nF2\r\n",
+       DosLines(Head("A", "2")) + "L\r\nF\x1a"
+                                  "1\r\nF2\r\n",
        0,
        "A",
        2,
@@ -154,14 +151,14 @@ TEST_F(JobFileTest, ReaderCases) {
        'N',
        {"L", "F"}},
       {"a last line without its line end",
-       CrLfLines(Head("A", "1")) + "L\r\nF1",
+       DosLines(Head("A", "1")) + "L\r\nF1",
        0,
        "A",
        1,
        'Y',
        'N',
        {"L", "F1"}},
-      {"a negative count reads no prompt line", CrLfLines(Plus(Head("A", "-1"), {"L"})), 0, "A", -1,
+      {"a negative count reads no prompt line", DosLines(Plus(Head("A", "-1"), {"L"})), 0, "A", -1,
        'Y', 'N'},
       {"an empty file", "", 0, ""},
   };
@@ -184,7 +181,7 @@ TEST_F(JobFileTest, ACountAbove120KeepsItsValueAndFillsTheTable) {
   std::vector<std::string> prompts;
   for (int i = 0; i <= 130; ++i) prompts.push_back("P" + std::to_string(i));
   JobFile job;
-  ASSERT_EQ(Read(CrLfLines(Plus(Head("A", "130"), prompts)), job), 0);
+  ASSERT_EQ(Read(DosLines(Plus(Head("A", "130"), prompts)), job), 0);
   EXPECT_EQ(job.FieldCount, 130);
   EXPECT_EQ(job.PromptTable[120], "P120");
 }
@@ -245,7 +242,7 @@ TEST_F(JobFileTest, WriterCounts) {
 }
 
 TEST_F(JobFileTest, AFailedSaveLeavesTheOldJobWhole) {
-  const std::string old_job = CrLfLines(Plus(Head("OLD.LBL", "1"), {"", "old prompt"}));
+  const std::string old_job = DosLines(Plus(Head("OLD.LBL", "1"), {"", "old prompt"}));
   JobFile job;
   job.LabelFileName = "NEW.LBL";
   job.FieldCount = 2;

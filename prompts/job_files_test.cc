@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "formats/testing/job_builder.h"
 #include "prompts/job_load.h"
 #include "prompts/job_save.h"
 #include "prompts/run_prompts.h"
@@ -11,25 +12,13 @@ namespace {
 using formats::testing::MakeLabel;
 using testing::PromptsTest;
 
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
-
-// A job for a label of `count` fields: letters, reserved lines, launch options, prompts.
-std::string JobBytes(const std::string& label, const std::string& count, char bar, char incr,
-                     const std::vector<std::string>& prompts) {
-  std::vector<std::string> lines = {label, count, std::string(1, bar), std::string(1, incr)};
-  for (int i = 0; i < 8; ++i) lines.push_back(" ");
-  lines.insert(lines.end(), prompts.begin(), prompts.end());
-  return Lines(lines);
-}
+using formats::testing::DosLines;
+using formats::testing::JobBytes;
 
 class JobLoadTest : public PromptsTest {};
 
 TEST_F(JobLoadTest, NameFromTheCommandLineOrAsked) {
-  Write("J1", JobBytes("L1.LBL", "1", 'Y', 'N', {"", "Name"}));
+  Write("J1", JobBytes("L1.LBL", {"", "Name"}, 'Y', 'N'));
   struct Case {
     std::vector<std::string> args;
     std::string typed;
@@ -52,7 +41,7 @@ TEST_F(JobLoadTest, NameFromTheCommandLineOrAsked) {
 }
 
 TEST_F(JobLoadTest, MissingFileAsksAgainAsOftenAsNeeded) {
-  Write("J1", JobBytes("L1.LBL", "2", 'y', 'Y', {"/Q", "One", "Two"}));
+  Write("J1", JobBytes("L1.LBL", {"/Q", "One", "Two"}, 'y', 'Y'));
   EXPECT_EQ(Run("T:NONE\rT:NOPE\r\rT:J1\r", LoadJobForEdit), -1);
   EXPECT_EQ(Transcript(), "\r\n{46}T:NONE\r\n{8}{46}T:NOPE\r\n{8}{46}\r\n{46}T:J1\r\n");
   EXPECT_EQ(st_->job.LabelFileName, "L1.LBL");
@@ -71,8 +60,8 @@ TEST_F(JobLoadTest, BadCountOffersAnotherName) {
   for (const char* count : {"12x", "$2"}) {
     SCOPED_TRACE(count);
     Restart();
-    Write("BAD", Lines({"L9.LBL", count, "Y", "Y"}));
-    Write("J1", JobBytes("L1.LBL", "1", 'N', 'N', {"", "Name"}));
+    Write("BAD", DosLines({"L9.LBL", count, "Y", "Y"}));
+    Write("J1", JobBytes("L1.LBL", {"", "Name"}));
     EXPECT_EQ(Run("T:BAD\rJT:J1\r", LoadJobForEdit), -1);
     EXPECT_TRUE(Shown("{46}T:BAD\r\n{38}T:BAD{4}\r\n{41}J\r\n{46}T:J1\r\n")) << Transcript();
     EXPECT_EQ(st_->job.LabelFileName, "L1.LBL");
@@ -81,7 +70,7 @@ TEST_F(JobLoadTest, BadCountOffersAnotherName) {
 }
 
 TEST_F(JobLoadTest, NoAfterAReadErrorGoesOnWithWhatWasRead) {
-  Write("BAD", Lines({"L9.LBL", "", "Y"}));  // the count runs into the letter line
+  Write("BAD", DosLines({"L9.LBL", "", "Y"}));  // the count runs into the letter line
   EXPECT_EQ(Run("T:BAD\rX", LoadJobForEdit), -1);
   EXPECT_TRUE(Transcript().ends_with("{38}T:BAD{4}\r\n{41}X\r\n")) << Transcript();
   EXPECT_EQ(st_->job.LabelFileName, "L9.LBL");
@@ -89,7 +78,8 @@ TEST_F(JobLoadTest, NoAfterAReadErrorGoesOnWithWhatWasRead) {
 }
 
 TEST_F(JobLoadTest, FileEndingAfterTheReservedLinesLoadsQuietly) {
-  Write("SHORT", JobBytes("L1.LBL", "3", 'N', 'N', {}));
+  const std::string whole = JobBytes("L1.LBL", {"", "", "", ""});
+  Write("SHORT", whole.substr(0, whole.size() - 4 * 2));  // the four prompt lines cut off
   EXPECT_EQ(Run("T:SHORT\r", LoadJobForEdit), -1);
   EXPECT_FALSE(Shown("{38}"));
   EXPECT_EQ(formats::FieldCount(st_->Label), 3);
@@ -99,10 +89,10 @@ TEST_F(JobLoadTest, FileEndingAfterTheReservedLinesLoadsQuietly) {
 // The supervisor's road: one prompt of a serial job changed in edit mode keeps the operator's
 // step and duplicate questions.
 TEST_F(JobLoadTest, EditingAPromptKeepsTheJobsOptions) {
-  Write("J1", JobBytes("L1.LBL", "2", 'N', 'Y', {"/Q", "Lot:", "Part:"}));
+  Write("J1", JobBytes("L1.LBL", {"/Q", "Lot:", "Part:"}, 'N', 'Y'));
   Restart({.args = {"/e", "T:J1"}});
   EXPECT_EQ(Run("2\rPart number:\r\rnJ", RunDesigner), 0);
-  EXPECT_EQ(Read("J1"), JobBytes("L1.LBL", "2", 'N', 'Y', {"/Q", "Lot:", "Part number:"}));
+  EXPECT_EQ(Read("J1"), JobBytes("L1.LBL", {"/Q", "Lot:", "Part number:"}, 'N', 'Y'));
 }
 
 class JobSaveTest : public PromptsTest {
@@ -117,8 +107,7 @@ class JobSaveTest : public PromptsTest {
     st_->job.AskDoubleBar = 'Y';
     st_->job.AskIncrements = 'N';
   }
-  const std::string kThreeFieldBytes =
-      JobBytes("T:SHIP.LBL", "3", 'Y', 'N', {"/X", "Part", "", "Lot"});
+  const std::string kThreeFieldBytes = JobBytes("T:SHIP.LBL", {"/X", "Part", "", "Lot"}, 'Y', 'N');
 };
 
 TEST_F(JobSaveTest, WritesTheJobLinesExactly) {
@@ -137,7 +126,7 @@ TEST_F(JobSaveTest, NoFieldsGivesThirteenLines) {
   st_->job.AskDoubleBar = 'N';
   st_->job.AskIncrements = 'N';
   Run("", SaveJob);
-  EXPECT_EQ(Read("JOB"), JobBytes("T:L", "0", 'N', 'N', {""}));
+  EXPECT_EQ(Read("JOB"), JobBytes("T:L", {""}));
 }
 
 TEST_F(JobSaveTest, NameFromTheCommandLineOrAsked) {

@@ -15,10 +15,10 @@
 namespace runqx {
 namespace {
 
+using formats::testing::JobBytes;
 using formats::testing::LabelBytes;
 using formats::testing::LabelField;
 using formats::testing::MakeLabel;
-using testing::JobText;
 using testing::RunqxTest;
 
 class LoadingTest : public RunqxTest {
@@ -43,7 +43,7 @@ class LoadingTest : public RunqxTest {
 };
 
 TEST_F(LoadingTest, JobAndLabelAreLoadedAndTheFieldTextsEmptied) {
-  Write("JOB", JobText("L.LBL", {"/P", "First:", "", "Third:"}, false, true));
+  Write("JOB", JobBytes("L.LBL", {"/P", "First:", "", "Third:"}, 'N', 'Y'));
   Write("L.LBL", LabelBytes(MakeLabel("OUT.DAT", {{".10", "ABCDE"}, {".10", "X"}, {"C39", "Y1"}})));
   Restart({.args = {"JOB", "/K"}});
   EXPECT_EQ(Load(), -1);
@@ -75,7 +75,7 @@ TEST_F(LoadingTest, OptionLettersAreReadCaseBlind) {
 }
 
 TEST_F(LoadingTest, WithoutArgumentsTheJobNameIsAsked) {
-  Write("MY JOB", JobText("L.LBL", {""}, false, false));
+  Write("MY JOB", JobBytes("L.LBL", {""}));
   Write("L.LBL", LabelBytes(MakeLabel("OUT.DAT", {})));
   EXPECT_EQ(Load("MY JOB\r"), -1);
   EXPECT_EQ(Transcript(), "[3]MY JOB\r\n");
@@ -122,7 +122,7 @@ TEST_F(LoadingTest, ADataFileThatWouldDestroyTheLabelTheJobOrTheSuiteIsRefused) 
   std::filesystem::create_symlink("L.LBL", File("LINK"));
   Write("RUNQX.MSG", testing::NumberedCatalogueFile());
   Write("QX.EXE", "the label program");
-  const std::string job = JobText("L.LBL", {"", "Name:"}, false, false);
+  const std::string job = JobBytes("L.LBL", {"", "Name:"});
   std::vector<std::string> names = {
       "L.LBL",      "l.lbl",    "L.LBL.",           "LINK",      "HARD",   "SUB\\..\\L.LBL",
       "job",        "JOB..",    "C:" + File("JOB"), "runqx.msg", "QX.EXE", "qxinst.win",
@@ -152,7 +152,7 @@ TEST_F(LoadingTest, ADataFileThatWouldDestroyTheLabelTheJobOrTheSuiteIsRefused) 
 // Another station runs the same job: its data file is refused as one that cannot be created,
 // untouched, and its lock lasts past the close until the run ends.
 TEST_F(LoadingTest, ADataFileAnotherStationHoldsIsRefusedAndLeftAsItIs) {
-  Write("JOB", JobText("L.LBL", {"", "Name:"}, false, false));
+  Write("JOB", JobBytes("L.LBL", {"", "Name:"}));
   Write("L.LBL", LabelBytes(MakeLabel("OUT.DAT", {{".10", "ABC"}})));
   Restart({.args = {"JOB"}});
   ASSERT_EQ(Load(), -1);
@@ -182,7 +182,7 @@ TEST_F(LoadingTest, ADataFileAnotherStationHoldsIsRefusedAndLeftAsItIs) {
 TEST_F(LoadingTest, TwoStationsNamingTheDataFileAtOnceGoOnWithTheNameStoredFirst) {
   const std::string label = PatternedLabel("", formats::kLabelRecordSize);
   Write("L.LBL", label);
-  Write("JOB", JobText("L.LBL", {"", "A:"}, false, false));
+  Write("JOB", JobBytes("L.LBL", {"", "A:"}));
   Restart({.args = {"JOB"}});
   int reached[2], release[2];
   ASSERT_EQ(pipe(reached), 0);
@@ -233,7 +233,7 @@ TEST_F(LoadingTest, TwoStationsNamingTheDataFileAtOnceGoOnWithTheNameStoredFirst
 // saved again meanwhile (shorter, a byte changed) gets the name in its new bytes.
 TEST_F(LoadingTest, TheNameIsStoredInTheLabelAsItIsNow) {
   Write("L.LBL", PatternedLabel("", formats::kLabelRecordSize));
-  Write("JOB", JobText("L.LBL", {"", "A:"}, false, false));
+  Write("JOB", JobBytes("L.LBL", {"", "A:"}));
   Restart({.args = {"JOB"}});
   int reached[2], release[2];
   ASSERT_EQ(pipe(reached), 0);
@@ -262,7 +262,7 @@ TEST_F(LoadingTest, TheNameIsStoredInTheLabelAsItIsNow) {
 }
 
 TEST_F(LoadingTest, ALabelReadErrorIsReported) {
-  Write("JOB", JobText("L.LBL", {""}, false, false));
+  Write("JOB", JobBytes("L.LBL", {""}));
   Write("L.LBL", LabelBytes(MakeLabel("OUT.DAT", {})));
   Restart({.args = {"JOB"}});
   ASSERT_EQ(Run("", LoadJob), -1);
@@ -278,7 +278,7 @@ TEST_F(LoadingTest, AMissingDataFileNameIsAskedUntilANewOneIsGiven) {
   const std::string before = PatternedLabel("", formats::kLabelRecordSize);
   Write("L.LBL", before);
   Write("OLD.DAT", "old");
-  Write("JOB", JobText("L.LBL", {"", "A:", "B:"}, false, false));
+  Write("JOB", JobBytes("L.LBL", {"", "A:", "B:"}));
   Restart({.args = {"JOB"}});
   // An existing file, an empty answer, a name in a directory that does not exist, a new name
   // longer than 66 characters (cut to 66).
@@ -306,7 +306,7 @@ TEST_F(LoadingTest, AMissingDataFileNameIsAskedUntilANewOneIsGiven) {
 TEST_F(LoadingTest, AShortLabelIsWrittenBackToItsOwnLength) {
   const std::string before = PatternedLabel("", 5000);
   Write("L.LBL", before);
-  Write("JOB", JobText("L.LBL", {""}, false, false));
+  Write("JOB", JobBytes("L.LBL", {""}));
   Restart({.args = {"JOB"}});
   EXPECT_EQ(Load("NEW.DAT\r"), -1);
   std::string after = Read("L.LBL");
@@ -318,7 +318,7 @@ TEST_F(LoadingTest, AShortLabelIsWrittenBackToItsOwnLength) {
 
 TEST_F(LoadingTest, ALabelThatNamesItsDataFileIsNeverWritten) {
   Write("L.LBL", PatternedLabel("OUT.DAT", formats::kLabelRecordSize));
-  Write("JOB", JobText("L.LBL", {""}, false, false));
+  Write("JOB", JobBytes("L.LBL", {""}));
   struct stat st_before {};
   ASSERT_EQ(stat(File("L.LBL").c_str(), &st_before), 0);
   Restart({.args = {"JOB"}});
@@ -339,7 +339,7 @@ TEST_F(LoadingTest, AFailureAtAnyStepOfTheNameFlowNeverDamagesTheLabel) {
   for (long k = 1; k <= 12; ++k) {
     SCOPED_TRACE(k);
     Write("L.LBL", before);
-    Write("JOB", JobText("L.LBL", {""}, false, false));
+    Write("JOB", JobBytes("L.LBL", {""}));
     std::filesystem::remove("NEW.DAT");
     Restart({.args = {"JOB"}});
     Type("NEW.DAT\r");

@@ -10,10 +10,10 @@
 namespace runqx {
 namespace {
 
+using formats::testing::JobBytes;
 using formats::testing::LabelBytes;
 using formats::testing::LabelField;
 using formats::testing::MakeLabel;
-using testing::JobText;
 using testing::RunqxTest;
 
 TEST(CommandTailTest, LaunchOptionsLabelAndSwitchesInOrder) {
@@ -50,7 +50,7 @@ class RunQxTest : public RunqxTest {
  protected:
   void SetUp() override {
     Write("RUNQX.MSG", testing::NumberedCatalogueFile());
-    Write("J", JobText("L.LBL", {"", "Lot:", "Name:"}, false, true));
+    Write("J", JobBytes("L.LBL", {"", "Lot:", "Name:"}, 'N', 'Y'));
     Write("L.LBL", LabelBytes(MakeLabel("OUT.DAT", {{".10", "LOT !0001!"}, {".10", "ACME"}})));
     setenv("QXSTANDIN_LOG", File("standin.log").c_str(), 1);
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/testing/job_builder.h"
 #include "formats/testing/label_builder.h"
 #include "host/testing/program_fixture.h"
 #include "runqx/state.h"
@@ -24,19 +25,7 @@ inline std::vector<std::string> NumberedMessages() {
 
 /// The same catalogue as a RUNQX.MSG file.
 inline std::string NumberedCatalogueFile() {
-  std::string file;
-  for (const std::string& line : NumberedMessages()) file += line + "\r\n";
-  return file;
-}
-
-/// A job file as prompts writes it: 13 + prompts.size() - 1 lines (prompts[0] is LaunchOptions).
-inline std::string JobText(const std::string& label, const std::vector<std::string>& prompts,
-                           bool double_bar, bool increments) {
-  std::string job = label + "\r\n" + std::to_string(prompts.size() - 1) + "\r\n";
-  job += std::string(double_bar ? "Y" : "N") + "\r\n" + (increments ? "Y" : "N") + "\r\n";
-  for (int i = 0; i < 8; ++i) job += " \r\n";
-  for (const std::string& p : prompts) job += p + "\r\n";
-  return job;
+  return formats::testing::DosLines(NumberedMessages());
 }
 
 /// A runqx on the scripted machine, its catalogue the numbered one.

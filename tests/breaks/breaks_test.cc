@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/testing/job_builder.h"
 #include "host/testing/scratch_dir.h"
 #include "tests/harness/terminal_session.h"
 
@@ -25,10 +26,7 @@ void PrepareRun(const ScratchDir& dir) {
   harness::StreamResult made = harness::RunStream(
       BinPath("qxtool"), {"label", "make", dir.File("l.txt"), dir.File("RUN.LBL")}, "");
   ASSERT_EQ(made.exit_code, 0) << made.output;
-  std::string job = "RUN.LBL\r\n2\r\nN\r\nN\r\n";
-  for (int i = 0; i < 8; ++i) job += "\r\n";
-  job += "\r\nName:\r\n\r\n";
-  dir.Write("RUN.JOB", job);
+  dir.Write("RUN.JOB", formats::testing::JobBytes("RUN.LBL", {"", "Name:", ""}));
   dir.Write("QX.EXE", "");  // replaced by the stand-in below
   harness::StreamResult copied =
       harness::RunStream("/bin/cp", {BinPath("qxstandin"), dir.File("QX.EXE")}, "");
@@ -59,11 +57,7 @@ std::string PromptsLabel(const ScratchDir& dir, bool named) {
   EXPECT_EQ(made.exit_code, 0) << made.output;
   return dir.Read("RUN.LBL");
 }
-std::string PromptsJob() {
-  std::string job = "RUN.LBL\r\n2\r\nY\r\nN\r\n";
-  for (int i = 0; i < 8; ++i) job += " \r\n";
-  return job + "\r\nName:\r\n\r\n";
-}
+std::string PromptsJob() { return formats::testing::JobBytes("RUN.LBL", {"", "Name:", ""}, 'Y'); }
 
 struct Road {
   const char* program;

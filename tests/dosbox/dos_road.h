@@ -16,7 +16,7 @@
 namespace dosbox_e2e {
 
 namespace fs = std::filesystem;
-using runqx_e2e::Job;
+using runqx_e2e::JobBytes;
 
 // A label for the road: two prompted fields, the data file on drive C:.
 constexpr char kLabel[] =
@@ -39,7 +39,7 @@ class DosRoad : public runqx_e2e::RunqxSession {
     fs::copy_file(harness::BinPath("qxprobe.exe"), dir_.File(job_ + "/QX.EXE"),
                   fs::copy_options::overwrite_existing);
     MakeLabel(job_ + "/SHIP.LBL", kLabel);
-    dir_.Write(job_ + "/SHIP.JOB", Job("SHIP.LBL", {launch_options, "Name:", "Part:"}));
+    dir_.Write(job_ + "/SHIP.JOB", JobBytes("SHIP.LBL", {launch_options, "Name:", "Part:"}));
   }
 
   /// What every run gets: drive C:, the log in the scratch directory, no display.

@@ -495,7 +495,7 @@ TEST_F(TerminalScreen, RunqxsTypeAheadReachesQxExeInOrderOnResizedTerminals) {
   // last answer, three once its screen is there, and the terminal grows to 80 x 25 meanwhile.
   fs::copy_file(harness::BinPath("scrtest.exe"), dir_.File("c/QX.EXE"));
   MakeLabel("c/SHIP.LBL", "datafile \"C:\\\\RUN.DAT\"\nfield .10 text \"ACME\"\n");
-  dir_.Write("c/SHIP.JOB", runqx_e2e::Job("SHIP.LBL", {"K1 6", "Name:"}));
+  dir_.Write("c/SHIP.JOB", runqx_e2e::JobBytes("SHIP.LBL", {"K1 6", "Name:"}));
   harness::SessionOptions o;
   o.rows = 24;
   o.env = Env();
@@ -527,7 +527,7 @@ TEST_F(TerminalScreen, KeysTypedOnceQxExeHasEndedAreTheShells) {
   // The shell after runqx: what it reads next is what was typed after QX.EXE had ended.
   fs::copy_file(harness::BinPath("scrtest.exe"), dir_.File("c/QX.EXE"));
   MakeLabel("c/SHIP.LBL", "datafile \"C:\\\\RUN.DAT\"\nfield .10 text \"ACME\"\n");
-  dir_.Write("c/SHIP.JOB", runqx_e2e::Job("SHIP.LBL", {"K1 1", "Name:"}));
+  dir_.Write("c/SHIP.JOB", runqx_e2e::JobBytes("SHIP.LBL", {"K1 1", "Name:"}));
   harness::SessionOptions o;
   o.env = Env();
   o.args = {"-c", harness::BinPath("runqx") + " SHIP.JOB && head -c 3 > REST.OUT"};
@@ -553,7 +553,7 @@ TEST_F(TerminalScreen, KeysTypedOnceQxExeHasEndedAreTheShells) {
 TEST_F(TerminalScreen, TheStopKeyIsToldOnRunqxsScreen) {
   fs::copy_file(harness::BinPath("scrtest.exe"), dir_.File("c/QX.EXE"));
   MakeLabel("c/SHIP.LBL", "datafile \"C:\\\\RUN.DAT\"\nfield .10 text \"ACME\"\n");
-  dir_.Write("c/SHIP.JOB", runqx_e2e::Job("SHIP.LBL", {"E", "Name:"}));
+  dir_.Write("c/SHIP.JOB", runqx_e2e::JobBytes("SHIP.LBL", {"E", "Name:"}));
   harness::SessionOptions o;
   o.env = Env();
   o.args = {"SHIP.JOB"};

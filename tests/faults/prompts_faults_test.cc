@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "formats/testing/job_builder.h"
 #include "formats/testing/label_builder.h"
 #include "host/host.h"
 #include "host/testing/scratch_dir.h"
@@ -27,9 +28,7 @@ std::string Label(const std::string& data_file) {
 
 // The job for RUN.LBL with the two option letters and field 1's prompt.
 std::string Job(const std::string& prompt) {
-  std::string job = "RUN.LBL\r\n2\r\nY\r\nN\r\n";
-  for (int i = 0; i < 8; ++i) job += " \r\n";
-  return job + "\r\n" + prompt + "\r\n\r\n";
+  return formats::testing::JobBytes("RUN.LBL", {"", prompt, ""}, 'Y', 'N');
 }
 
 struct Road {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "formats/testing/job_builder.h"
 #include "formats/testing/label_builder.h"
 #include "host/host.h"
 #include "runqx/run_loop.h"
@@ -22,10 +23,8 @@ formats::LabelRecord RunLabel() { return formats::testing::MakeLabel("", {{".10"
 void PrepareRun(const std::string& root) {
   formats::LabelRecord rec = RunLabel();
   std::ofstream(root + "/RUN.LBL", std::ios::binary) << formats::testing::LabelBytes(rec);
-  std::string job = "RUN.LBL\r\n1\r\nN\r\nN\r\n";
-  for (int i = 0; i < 8; ++i) job += "\r\n";
-  job += "\r\nName:\r\n";
-  std::ofstream(root + "/RUN.JOB", std::ios::binary) << job;
+  std::ofstream(root + "/RUN.JOB", std::ios::binary)
+      << formats::testing::JobBytes("RUN.LBL", {"", "Name:"});
   fs::copy_file(std::string(QX_SOURCE_DATA_DIR) + "/RUNQX.MSG", root + "/RUNQX.MSG");
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/testing/job_builder.h"
 #include "host/testing/scratch_dir.h"
 #include "tests/harness/road.h"
 #include "tests/harness/terminal_session.h"
@@ -20,24 +21,13 @@ using host::testing::ScratchDir;
 
 using std::string;
 
-string Lines(const std::vector<string>& lines) {
-  string bytes;
-  for (const string& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
-
-string JobBytes(const string& label, int count, char bar, char incr,
-                const std::vector<string>& prompts) {
-  std::vector<string> lines = {label, std::to_string(count), string(1, bar), string(1, incr)};
-  for (int i = 0; i < 8; ++i) lines.push_back(" ");
-  lines.insert(lines.end(), prompts.begin(), prompts.end());
-  return Lines(lines);
-}
+using formats::testing::DosLines;
+using formats::testing::JobBytes;
 
 string NumberedCatalogue() {
   std::vector<string> lines = {"JX"};
   for (int n = 2; n <= 46; ++n) lines.push_back("{" + std::to_string(n) + "}");
-  return Lines(lines);
+  return DosLines(lines);
 }
 
 string FieldLine(int i, const string& code = "C39", const string& m1 = "0.00",
@@ -152,9 +142,10 @@ TEST_F(PromptsE2E, NewJobOverEverySkipRule) {
   Finished(*s, "{39}SHIP.JOB{40}");
 
   EXPECT_EQ(dir_.Read("SHIP.JOB"),
-            JobBytes("SHIP.LBL", 16, 'N', 'Y',
+            JobBytes("SHIP.LBL",
                      {"/X /Y", "Part number", "", "", "", "", "", "", "", "Lower code",
-                      "Small letters", "At sign", "Trailing at", "", "Serial", "", "Kept"}));
+                      "Small letters", "At sign", "Trailing at", "", "Serial", "", "Kept"},
+                     'N', 'Y'));
   string label_after = dir_.Read("SHIP.LBL");
   ASSERT_EQ(label_after.size(), label_before.size());
   EXPECT_EQ(label_after.substr(0, 9), label_before.substr(0, 9));
@@ -206,11 +197,11 @@ TEST_F(PromptsE2E, ReviewOverThreePagesWithFortyFivePrompts) {
 
   std::vector<string> prompts = {""};
   for (int i = 1; i <= 45; ++i) prompts.push_back(i == 7 ? "Pseven" : "P" + std::to_string(i));
-  EXPECT_EQ(dir_.Read("L.JOB"), JobBytes("L.LBL", 45, 'Y', 'N', prompts));
+  EXPECT_EQ(dir_.Read("L.JOB"), JobBytes("L.LBL", prompts, 'Y', 'N'));
 }
 
 TEST_F(PromptsE2E, EditModeWithTheSwitchInAnyPosition) {
-  const string job = JobBytes("C:\\LABELS\\SHIP.LBL", 3, 'Y', 'Y', {"/Q", "One", "", "Three"});
+  const string job = JobBytes("C:\\LABELS\\SHIP.LBL", {"/Q", "One", "", "Three"}, 'Y', 'Y');
   struct Case {
     std::vector<string> args;
   };
@@ -236,13 +227,13 @@ TEST_F(PromptsE2E, EditModeWithTheSwitchInAnyPosition) {
     Finished(*s, "{39}JOB{40}");
     EXPECT_EQ(s->ScreenText().find("{6}"), string::npos);
     EXPECT_EQ(dir_.Read("JOB"),
-              JobBytes("C:\\LABELS\\SHIP.LBL", 3, 'N', 'Y', {"/Q", "One", "Two", "Three"}));
+              JobBytes("C:\\LABELS\\SHIP.LBL", {"/Q", "One", "Two", "Three"}, 'N', 'Y'));
   }
 }
 
 TEST_F(PromptsE2E, LoadRetriesAfterMissingFileAndBadCount) {
-  dir_.Write("BAD", Lines({"L.LBL", "3x", "Y"}));
-  dir_.Write("GOOD", JobBytes("L.LBL", 1, 'N', 'N', {"", "Name"}));
+  dir_.Write("BAD", DosLines({"L.LBL", "3x", "Y"}));
+  dir_.Write("GOOD", JobBytes("L.LBL", {"", "Name"}));
   auto s = Start({"/E"});
   At(*s, "{46}", "NONE");
   Enter(*s);
@@ -258,8 +249,8 @@ TEST_F(PromptsE2E, LoadRetriesAfterMissingFileAndBadCount) {
   At(*s, "{34}", "NEW");  // asked again for the save
   Enter(*s);
   Finished(*s, "{39}NEW{40}");
-  EXPECT_EQ(dir_.Read("NEW"), JobBytes("L.LBL", 1, 'Y', 'N', {"", "Name"}));
-  EXPECT_EQ(dir_.Read("GOOD"), JobBytes("L.LBL", 1, 'N', 'N', {"", "Name"}));
+  EXPECT_EQ(dir_.Read("NEW"), JobBytes("L.LBL", {"", "Name"}, 'Y', 'N'));
+  EXPECT_EQ(dir_.Read("GOOD"), JobBytes("L.LBL", {"", "Name"}));
 }
 
 TEST_F(PromptsE2E, OverwriteQuestionAndRetryAfterAMissingDirectory) {
@@ -282,7 +273,7 @@ TEST_F(PromptsE2E, OverwriteQuestionAndRetryAfterAMissingDirectory) {
   Enter(*s);
   At(*s, "{35}OLD{36}", "J");
   Finished(*s, "{39}OLD{40}");
-  EXPECT_EQ(dir_.Read("OLD"), JobBytes("L.LBL", 1, 'N', 'N', {"", "Value"}));
+  EXPECT_EQ(dir_.Read("OLD"), JobBytes("L.LBL", {"", "Value"}));
 }
 
 TEST_F(PromptsE2E, NoAtTheRetryEndsWithoutAJob) {
@@ -323,7 +314,7 @@ TEST_F(PromptsE2E, ShippedCatalogueRunsANewJob) {
   At(*s, "Save the job as:", "L.JOB");
   Enter(*s);
   Finished(*s, "The job was saved as \"L.JOB\".");
-  EXPECT_EQ(dir_.Read("L.JOB"), JobBytes("L.LBL", 1, 'Y', 'N', {"", "Part"}));
+  EXPECT_EQ(dir_.Read("L.JOB"), JobBytes("L.LBL", {"", "Part"}, 'Y', 'N'));
 }
 
 TEST_F(PromptsE2E, CtrlCInThePromptWalkLeavesTheOldJobAndTheTerminal) {
@@ -366,8 +357,8 @@ TEST_F(PromptsE2E, DemoJobBuiltWithPromptsRunsInRunqx) {
   At(*s, "increment step and a duplicate count (Y/N)?", "y");
   At(*s, "Ask that question after every batch (Y/N)?", "n");
   Finished(*s, "The job was saved as \"SUPER.JOB\".");
-  EXPECT_EQ(dir_.Read("SUPER.JOB"), JobBytes("DEMO.LBL", 5, 'N', 'Y',
-                                             {"/X", "Customer:", "Lot:", "Part:", "Article:", ""}));
+  EXPECT_EQ(dir_.Read("SUPER.JOB"),
+            JobBytes("DEMO.LBL", {"/X", "Customer:", "Lot:", "Part:", "Article:", ""}, 'N', 'Y'));
 
   TerminalSession r(BinPath("runqx"),
                     SessionOptions{.args = {"SUPER.JOB"},
@@ -435,9 +426,8 @@ TEST_F(PromptsE2E, TheRoadAtEverySizeWithResizesOnTheWay) {
     ASSERT_TRUE(DriveRoad(*s, road, ResizesOnTheWay(road.size(), size, kRowsNeeded), kRowsNeeded,
                           {"n", enter}));
     Finished(*s, "The job was saved as \"SUPER.JOB\".");
-    EXPECT_EQ(
-        dir_.Read("SUPER.JOB"),
-        JobBytes("DEMO.LBL", 5, 'N', 'Y', {"/X", "Customer:", "Lot:", "Part:", "Article:", ""}));
+    EXPECT_EQ(dir_.Read("SUPER.JOB"),
+              JobBytes("DEMO.LBL", {"/X", "Customer:", "Lot:", "Part:", "Article:", ""}, 'N', 'Y'));
   }
 }
 

@@ -65,7 +65,7 @@ TEST_F(Loading, EachFailureIsOneLineAndExitCodeZero) {
 
 TEST_F(Loading, WithoutArgumentTheJobNameIsAsked) {
   MakeLabel("L.LBL", kOneField);
-  dir_.Write("MY JOB", Job("L.LBL", {"", "Name:"}));
+  dir_.Write("MY JOB", JobBytes("L.LBL", {"", "Name:"}));
   Start({});
   Answer("Job file name:", "MY JOB");
   Answer("Name: ABC", "");
@@ -75,7 +75,7 @@ TEST_F(Loading, WithoutArgumentTheJobNameIsAsked) {
   s_->Type("N");
   LeaveStandIn();
   EXPECT_EQ(s_->WaitForExit(), 0);
-  EXPECT_EQ(dir_.Read("ONE.DAT"), Dos({"\"##1##\"", "\"ABC\""}));
+  EXPECT_EQ(dir_.Read("ONE.DAT"), DosLines({"\"##1##\"", "\"ABC\""}));
 }
 
 TEST_F(Loading, ASwitchAloneIsTheJobName) {
@@ -91,7 +91,7 @@ TEST_F(Loading, AMissingDataFileNameIsAskedAndStoredInTheLabel) {
   MakeLabel("L.LBL", kNoDataFile);
   const std::string before = dir_.Read("L.LBL");
   dir_.Write("OLD.DAT", "keep me\r\n");
-  dir_.Write("J", Job("L.LBL", {"", "Name:", "Code:"}));
+  dir_.Write("J", JobBytes("L.LBL", {"", "Name:", "Code:"}));
   Start({"J"});
   Shows("This label does not name a data file yet.");
   Answer("Name for the label's data file (a new file):", "OLD.DAT");
@@ -124,7 +124,7 @@ TEST_F(Loading, ALabelInADirectoryTheOperatorMayNotWriteGetsItsDataFileName) {
   chmod(dir_.File("RO/L.LBL").c_str(), 0666);
   chmod(dir_.File("RO").c_str(), 0555);
   chmod(dir_.path().c_str(), 0777);
-  dir_.Write("J", Job("RO/L.LBL", {"", "Name:"}));
+  dir_.Write("J", JobBytes("RO/L.LBL", {"", "Name:"}));
   std::vector<std::string> args = {"J"};
   if (!StartUnprivileged(args)) GTEST_SKIP() << "nobody cannot run runqx here";
   Answer("Name for the label's data file (a new file):", "NEW.DAT");
@@ -143,7 +143,7 @@ TEST_F(Loading, ALabelInADirectoryTheOperatorMayNotWriteGetsItsDataFileName) {
 TEST_F(Loading, ALabelThatCannotBeWrittenBackStopsTheRun) {
   MakeLabel("L.LBL", kNoDataFile);
   const std::string before = dir_.Read("L.LBL");
-  dir_.Write("J", Job("L.LBL", {"", "Name:"}));
+  dir_.Write("J", JobBytes("L.LBL", {"", "Name:"}));
   harness::FileHolder other_station(dir_.File("L.LBL"));
   Start({"J"});
   Answer("Name for the label's data file (a new file):", "NEW.DAT");
@@ -159,7 +159,7 @@ class LabelProgram : public RunqxSession {
   void RunOneBatch(std::vector<std::string> args,
                    const std::map<std::string, std::string>& env = {}) {
     MakeLabel("L.LBL", kOneField);
-    dir_.Write("J", Job("L.LBL", {"", "Name:"}));
+    dir_.Write("J", JobBytes("L.LBL", {"", "Name:"}));
     Start(std::move(args), "", env);
     Answer("Name: ABC", "");
     Answer("Number of a field to change, or Enter to go on:", "");
@@ -175,7 +175,7 @@ TEST_F(LabelProgram, MissingQxExeIsReportedAndTheRunEndsWithZero) {
   EXPECT_EQ(s_->WaitForExit(), 0);
   Shows("DOSError: 2");
   Shows("Could not start the label program: \"QX.EXE L.LBL /N\".");
-  EXPECT_EQ(dir_.Read("ONE.DAT"), Dos({"\"##1##\"", "\"ABC\""}));
+  EXPECT_EQ(dir_.Read("ONE.DAT"), DosLines({"\"##1##\"", "\"ABC\""}));
 }
 
 TEST_F(LabelProgram, AQxExeThatCannotRunIsReported) {
@@ -204,7 +204,7 @@ class Break : public RunqxSession {};
 
 TEST_F(Break, CtrlCAtAFieldEndsWith255AndRestoresTheTerminal) {
   MakeLabel("L.LBL", kOneField);
-  dir_.Write("J", Job("L.LBL", {"", "Name:"}));
+  dir_.Write("J", JobBytes("L.LBL", {"", "Name:"}));
   Start({"J"});
   AtPrompt("Name: ABC");
   s_->Type(key::kCtrlC);
@@ -217,7 +217,7 @@ TEST_F(Break, CtrlCAtAFieldEndsWith255AndRestoresTheTerminal) {
 
 TEST_F(Break, ABreakInTheSecondBatchKeepsTheFirstBlock) {
   MakeLabel("L.LBL", "datafile ONE.DAT\nfield .10 text \"LOT !01!\"\nfield .10 text \"ABC\"\n");
-  dir_.Write("J", Job("L.LBL", {"", "Lot:", "Name:"}, true, true));
+  dir_.Write("J", JobBytes("L.LBL", {"", "Lot:", "Name:"}, 'Y', 'Y'));
   Start({"J"});
   AtPrompt("Change the serial number (Y/N)?");
   s_->Type("y");
@@ -238,8 +238,8 @@ TEST_F(Break, ABreakInTheSecondBatchKeepsTheFirstBlock) {
   AtPrompt("Name: ABC");
   s_->Signal(SIGINT);
   EXPECT_EQ(s_->WaitForExit(), 255);
-  EXPECT_EQ(dir_.Read("ONE.DAT"),
-            Dos({"\"##20000##\"", ":INCSTEP:2", ":INCDUPES:1", ":DATA:1:LOT !07!", "\"ABC\""}));
+  EXPECT_EQ(dir_.Read("ONE.DAT"), DosLines({"\"##20000##\"", ":INCSTEP:2", ":INCDUPES:1",
+                                            ":DATA:1:LOT !07!", "\"ABC\""}));
 }
 
 }  // namespace

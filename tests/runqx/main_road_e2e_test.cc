@@ -90,7 +90,7 @@ TEST_F(MainRoad, TwoBatchesOnTheDemoLabel) {
   s_->Type(key::kEnter);
   EXPECT_EQ(s_->WaitForExit(), 0);
 
-  EXPECT_EQ(dir_.Read("DEMO.DAT"), Dos({
+  EXPECT_EQ(dir_.Read("DEMO.DAT"), DosLines({
                                        "\"##25##\"",
                                        "\"@@3@@\"",
                                        ":INCSTEP:2",
@@ -171,8 +171,8 @@ TEST_F(MainRoad, CtrlCEndsTheDemoWithTheBatchesKept) {
   Shows("  \"@@3@@\"");
   Shows("  ||");
   EXPECT_EQ(dir_.Read("demo/DEMO.DAT"),
-            Dos({"\"##25##\"", "\"@@3@@\"", ":INCSTEP:1", ":INCDUPES:1", "\"ACME TOOLS LTD\"",
-                 "\"PART-100\"", "\"0123456789012\"", "||"}));
+            DosLines({"\"##25##\"", "\"@@3@@\"", ":INCSTEP:1", ":INCDUPES:1", "\"ACME TOOLS LTD\"",
+                      "\"PART-100\"", "\"0123456789012\"", "||"}));
 }
 
 // A label of 26 fields, all prompted but field 13, and field 27 not in the job.
@@ -186,7 +186,7 @@ TEST_F(MainRoad, ReviewOfTwentyFivePromptedFieldsTakesTwoPages) {
   MakeLabel("LONG.LBL", LongLabel());
   std::vector<std::string> prompts = {"/X"};
   for (int i = 1; i <= 26; ++i) prompts.push_back(i == 13 ? "" : "F" + std::to_string(i) + ":");
-  dir_.Write("LONG.JOB", Job("LONG.LBL", prompts));
+  dir_.Write("LONG.JOB", JobBytes("LONG.LBL", prompts));
   Start({"LONG.JOB"});
   for (int i = 1; i <= 26; ++i) {
     if (i == 13) continue;
@@ -228,7 +228,7 @@ TEST_F(MainRoad, ReviewOfTwentyFivePromptedFieldsTakesTwoPages) {
                        : i == 26 ? "\"LAST\""
                                  : "\"VALUE " + std::to_string(i) + "\"");
   }
-  EXPECT_EQ(dir_.Read("LONG.DAT"), Dos(expected));
+  EXPECT_EQ(dir_.Read("LONG.DAT"), DosLines(expected));
   // The launch options come before the label file name.
   EXPECT_NE(dir_.Read("standin.log").find("Command tail: \" /X LONG.LBL\""), std::string::npos)
       << dir_.Read("standin.log");

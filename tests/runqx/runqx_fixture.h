@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/testing/job_builder.h"
 #include "host/testing/scratch_dir.h"
 #include "tests/harness/terminal_session.h"
 
@@ -19,22 +20,8 @@ namespace runqx_e2e {
 using harness::TerminalSession;
 namespace key = harness::key;
 
-/// Lines of a DOS text file.
-inline std::string Dos(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& l : lines) out += l + "\r\n";
-  return out;
-}
-
-/// A job file as prompts writes it; prompts[0] is the launch options.
-inline std::string Job(const std::string& label, const std::vector<std::string>& prompts,
-                       bool double_bar = false, bool increments = false) {
-  std::vector<std::string> lines = {label, std::to_string(prompts.size() - 1),
-                                    double_bar ? "Y" : "N", increments ? "Y" : "N"};
-  for (int i = 0; i < 8; ++i) lines.push_back(" ");
-  lines.insert(lines.end(), prompts.begin(), prompts.end());
-  return Dos(lines);
-}
+using formats::testing::DosLines;
+using formats::testing::JobBytes;
 
 class RunqxSession : public ::testing::Test {
  protected:

@@ -27,7 +27,7 @@ struct Case {
 
 void RunqxFiles(const std::string& dir, const char* label) {
   MakeLabel(dir + "/L.LBL", label);
-  std::ofstream(dir + "/J", std::ios::binary) << Job("L.LBL", {"", "Name:"});
+  std::ofstream(dir + "/J", std::ios::binary) << JobBytes("L.LBL", {"", "Name:"});
   InstallStandIn(dir);
 }
 
@@ -42,7 +42,7 @@ TEST(FifoNames, AFifoAtEveryNameAProgramOpens) {
        "",
        "L.LBL",
        [](const std::string& dir) {
-         std::ofstream(dir + "/J", std::ios::binary) << Job("L.LBL", {"", "Name:"});
+         std::ofstream(dir + "/J", std::ios::binary) << JobBytes("L.LBL", {"", "Name:"});
        },
        "Cannot open the label file \"L.LBL\".",
        0},
@@ -77,7 +77,7 @@ TEST(FifoNames, AFifoAtEveryNameAProgramOpens) {
        "QX.EXE",
        [](const std::string& dir) {
          MakeLabel(dir + "/L.LBL", kNamed);
-         std::ofstream(dir + "/J", std::ios::binary) << Job("L.LBL", {"", "Name:"});
+         std::ofstream(dir + "/J", std::ios::binary) << JobBytes("L.LBL", {"", "Name:"});
        },
        "DOSError: 5",
        0},
@@ -103,7 +103,7 @@ TEST(FifoNames, AFifoAtEveryNameAProgramOpens) {
        "J\r\rnn",
        "S.JOB",
        [](const std::string& dir) {
-         std::ofstream(dir + "/J", std::ios::binary) << Job("L.LBL", {"", "Name:"});
+         std::ofstream(dir + "/J", std::ios::binary) << JobBytes("L.LBL", {"", "Name:"});
        },
        "That job file cannot be opened.",
        0},

@@ -92,7 +92,7 @@ TEST_F(HeldStations, TwoRunqxFillingInOneLabelsDataFileNameAgreeOnTheFirstStored
   for (bool b_done : {false, true}) {
     SCOPED_TRACE(b_done ? "B done before A goes on" : "B's QX.EXE running");
     MakeLabel(dir_.File("L.LBL"), "field .10 text \"ABC\"\n");
-    dir_.Write("JOB1", Job("L.LBL", {"", "Name:"}));
+    dir_.Write("JOB1", JobBytes("L.LBL", {"", "Name:"}));
     for (const char* f : {"a.log", "b.log", "ADATA.DAT", "BDATA.DAT"}) {
       std::filesystem::remove(dir_.File(f));
     }

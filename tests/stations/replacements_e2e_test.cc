@@ -60,13 +60,13 @@ TEST(Replacements, AWritableFileInADirectoryTheUserMayNotWrite) {
        {},
        [](const std::string& dir) {
          MakeLabel(dir + "/L.LBL", kOneField);
-         std::ofstream(dir + "/J", std::ios::binary) << Job("L.LBL", {"", "Name:"});
+         std::ofstream(dir + "/J", std::ios::binary) << JobBytes("L.LBL", {"", "Name:"});
          InstallStandIn(dir);
        },
        {"L.LBL"},
        [](const ScratchDir& t) {
          std::string problem = LabelNames(t, "ro/L.LBL", "../RUN.DAT");
-         if (problem.empty() && t.Read("RUN.DAT") != Dos({"\"##1##\"", "\"ABC\""}))
+         if (problem.empty() && t.Read("RUN.DAT") != DosLines({"\"##1##\"", "\"ABC\""}))
            problem = "RUN.DAT: " + t.Read("RUN.DAT");
          return problem;
        }},
@@ -82,7 +82,7 @@ TEST(Replacements, AWritableFileInADirectoryTheUserMayNotWrite) {
        {"L.LBL", "SUPER.JOB"},
        [](const ScratchDir& t) {
          std::string problem = LabelNames(t, "ro/L.LBL", "SHIP.DAT");
-         if (problem.empty() && t.Read("ro/SUPER.JOB") != Job("L.LBL", {"", "Name:"}))
+         if (problem.empty() && t.Read("ro/SUPER.JOB") != JobBytes("L.LBL", {"", "Name:"}))
            problem = "SUPER.JOB: " + t.Read("ro/SUPER.JOB");
          return problem;
        }},
@@ -146,7 +146,7 @@ TEST(Replacements, AHardLinkedJobAndLabelSavedByPromptsStayOneFile) {
   harness::StreamResult r = harness::RunStream(harness::BinPath("prompts"), {"L.LBL", "SUPER.JOB"},
                                                "SHIP.DAT\r\rName:\r\rny", t.path());
   EXPECT_EQ(r.exit_code, 0) << r.output;
-  EXPECT_EQ(t.Read("SUPER.JOB"), Job("L.LBL", {"", "Name:"}));
+  EXPECT_EQ(t.Read("SUPER.JOB"), JobBytes("L.LBL", {"", "Name:"}));
   EXPECT_EQ(t.Read("BACKUP.JOB"), t.Read("SUPER.JOB"));
   EXPECT_EQ(LabelNames(t, "COPY.LBL", "SHIP.DAT"), "");
   struct stat a, b;

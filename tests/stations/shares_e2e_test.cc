@@ -146,7 +146,7 @@ class Sshfs : public ::testing::Test {
 
 TEST_F(Sshfs, EachStationIsToldItsLocksKeepNoOtherMachineOut) {
   MakeLabel(dir_.File("share/L.LBL"), "datafile RUN.DAT\nfield .10 text \"ABC\"\n");
-  dir_.Write("share/JOB1", Job("L.LBL", {"", "Name:"}));
+  dir_.Write("share/JOB1", JobBytes("L.LBL", {"", "Name:"}));
   InstallStandIn(dir_.File("share"));
   auto a = Station(dir_.File("m1"));
   ASSERT_TRUE(a->WaitForText("Name: ABC")) << a->ScreenText();

@@ -17,8 +17,8 @@
 namespace stations {
 
 using host::testing::NamesIn;
-using runqx_e2e::Dos;
-using runqx_e2e::Job;
+using runqx_e2e::DosLines;
+using runqx_e2e::JobBytes;
 
 /// A label file at path, from a qxtool description.
 inline void MakeLabel(const std::string& path, const std::string& description) {

@@ -11,8 +11,8 @@
 namespace stations {
 namespace {
 
-using runqx_e2e::Dos;
-using runqx_e2e::Job;
+using runqx_e2e::DosLines;
+using runqx_e2e::JobBytes;
 using runqx_e2e::TerminalSession;
 namespace fs = std::filesystem;
 
@@ -36,7 +36,7 @@ class TwoStations : public runqx_e2e::RunqxSession {
 
 TEST_F(TwoStations, TheSecondIsRefusedAndTheFirstsDataFileIsItsOwn) {
   MakeLabel("L.LBL", "datafile RUN.DAT\nfield .10 text \"ABC\"\n");
-  dir_.Write("JOB1", Job("L.LBL", {"", "Name:"}));
+  dir_.Write("JOB1", JobBytes("L.LBL", {"", "Name:"}));
   Start({"JOB1"});
   Answer("Name: ABC", "BOX");  // the first batch, with the data file open
   SecondStationIsRefused();
@@ -46,7 +46,7 @@ TEST_F(TwoStations, TheSecondIsRefusedAndTheFirstsDataFileIsItsOwn) {
   s_->Type("N");
   AtPrompt("Press Enter to leave the label program.");
   SecondStationIsRefused();  // while the first's QX.EXE runs
-  const std::string expected = Dos({"\"##3##\"", "\"BOX\""});
+  const std::string expected = DosLines({"\"##3##\"", "\"BOX\""});
   EXPECT_EQ(dir_.Read("RUN.DAT"), expected);
   LeaveStandIn();
   EXPECT_EQ(s_->WaitForExit(), 0);
@@ -68,7 +68,7 @@ class EndedAlone : public TwoStations {
   /// runqx, one batch of BOX, its QX.EXE shown (with a shell that outlives it, as a user's).
   void RunToTheLabelProgram() {
     MakeLabel("L.LBL", "datafile RUN.DAT\nfield .10 text \"ABC\"\n");
-    dir_.Write("JOB1", Job("L.LBL", {"", "Name:"}));
+    dir_.Write("JOB1", JobBytes("L.LBL", {"", "Name:"}));
     harness::SessionOptions o;
     o.shell_stays = true;
     StartIn(o, {"JOB1"});
@@ -88,7 +88,7 @@ class EndedAlone : public TwoStations {
       return true;
     }
   }
-  const std::string batch_ = Dos({"\"##2##\"", "\"BOX\""});
+  const std::string batch_ = DosLines({"\"##2##\"", "\"BOX\""});
 };
 
 TEST_F(EndedAlone, KilledTheLabelProgramKeepsTheDataFileLockedUntilItEnds) {
