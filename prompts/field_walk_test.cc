@@ -52,11 +52,11 @@ TEST_F(FieldWalkTest, WalkShowsHeaderSkipLinesAndFieldLines) {
                               {"C39", "@REF@"}});
   EXPECT_EQ(Run("Part\rSize\r", WalkFields), -1);
   EXPECT_EQ(Transcript(),
-            "\r\n{23}65{24}\r\n\r\n{25}4{27}\r\n"
-            "\r\n{11}1{12}C39{13}1.50{14}0.25{15}\r\n{20}\r\n>Part\r\n"
-            "\r\n{11}2{28}\r\n"
-            "\r\n{11}3{12}E13{13}12.75{14}-3.50{15}\r\n{20}\r\n>Size\r\n"
-            "\r\n{11}4{28}\r\n");
+            "\r\n[23]65[24]\r\n\r\n[25]4[27]\r\n"
+            "\r\n[11]1[12]C39[13]1.50[14]0.25[15]\r\n[20]\r\n>Part\r\n"
+            "\r\n[11]2[28]\r\n"
+            "\r\n[11]3[12]E13[13]12.75[14]-3.50[15]\r\n[20]\r\n>Size\r\n"
+            "\r\n[11]4[28]\r\n");
   EXPECT_EQ(st_->job.PromptTable[1], "Part");
   EXPECT_EQ(st_->job.PromptTable[2], "");
   EXPECT_EQ(st_->job.PromptTable[3], "Size");
@@ -75,25 +75,25 @@ TEST_F(FieldWalkTest, MeasuresRoundHalvesAwayFromZero) {
     Restart();
     st_->Label = MakeLabel("", {{"C39", "A", "", value, value}});
     Run("x\r", [](PromptsState& st) { EditFieldPrompt(st, 1); });
-    EXPECT_TRUE(Shown("{13}" + text + "{14}" + text + "{15}")) << Transcript();
+    EXPECT_TRUE(Shown("[13]" + text + "[14]" + text + "[15]")) << Transcript();
   }
 }
 
 TEST_F(FieldWalkTest, HeaderCountsOneFieldAndNone) {
   st_->Label = MakeLabel("", {{"HZL"}});
   Run("", WalkFields);
-  EXPECT_TRUE(Shown("{25}1{26}\r\n"));
+  EXPECT_TRUE(Shown("[25]1[26]\r\n"));
   Restart();
   st_->Label = MakeLabel("", {});
   EXPECT_EQ(Run("", WalkFields), -1);
-  EXPECT_EQ(Transcript(), "\r\n{23}65{24}\r\n\r\n{25}0{27}\r\n");
+  EXPECT_EQ(Transcript(), "\r\n[23]65[24]\r\n\r\n[25]0[27]\r\n");
 }
 
 TEST_F(FieldWalkTest, PlainFieldCannotBeLeftWithoutAPrompt) {
   st_->Label = MakeLabel("", {{"C39", "A"}});
   EXPECT_EQ(Run("\r\rName\r", [](PromptsState& st) { EditFieldPrompt(st, 1); }), -1);
-  EXPECT_EQ(Count("{21}\r\n"), 2u);
-  EXPECT_FALSE(Shown("{22}"));
+  EXPECT_EQ(Count("[21]\r\n"), 2u);
+  EXPECT_FALSE(Shown("[22]"));
   EXPECT_EQ(st_->job.PromptTable[1], "Name");
 }
 
@@ -105,12 +105,12 @@ TEST_F(FieldWalkTest, SerialFieldQuestionAndItsWaysOut) {
   };
   const Case cases[] = {
       // The catalogue's letters (J yes, X no) answer, in either case; Y and N are not letters here.
-      {"yX", "", "{18}X\r\n"},
+      {"yX", "", "[18]X\r\n"},
       {"nj"
        "Lot\r",
-       "Lot", "{18}J\r\n{19}\r\n>Lot\r\n"},
-      {"J" + kEsc, "", "{19}\r\n>\r\n"},
-      {"J\r" + kEsc, "", "{21}{22}\r\n>\r\n"},
+       "Lot", "[18]J\r\n[19]\r\n>Lot\r\n"},
+      {"J" + kEsc, "", "[19]\r\n>\r\n"},
+      {"J\r" + kEsc, "", "[21][22]\r\n>\r\n"},
       {"JLo" + kEsc, "Lo", ">Lo\r\n"},
   };
   for (const Case& c : cases) {
@@ -120,7 +120,7 @@ TEST_F(FieldWalkTest, SerialFieldQuestionAndItsWaysOut) {
     EXPECT_EQ(Run(c.typed, [](PromptsState& st) { EditFieldPrompt(st, 1); }), -1);
     EXPECT_TRUE(st_->SerialSeen);
     EXPECT_EQ(st_->job.PromptTable[1], c.prompt);
-    EXPECT_TRUE(Shown("{11}1{12}   {13}0.00{14}0.00{15}\r\n{16}LOT !0001!{17}\r\n"))
+    EXPECT_TRUE(Shown("[11]1[12]   [13]0.00[14]0.00[15]\r\n[16]LOT !0001![17]\r\n"))
         << Transcript();
     EXPECT_TRUE(Shown(c.shown)) << Transcript();
   }
@@ -146,7 +146,7 @@ TEST_F(FieldWalkTest, PromptsHoldNoLineEndsAndAtMost65Characters) {
 
 TEST_F(FieldWalkTest, LaunchOptionsMayBeEmpty) {
   EXPECT_EQ(Run("\r", EnterLaunchOptions), -1);
-  EXPECT_EQ(Transcript(), "\r\n{10}\r\n");
+  EXPECT_EQ(Transcript(), "\r\n[10]\r\n");
   EXPECT_EQ(st_->job.PromptTable[0], "");
   Run("/X /Y\r", EnterLaunchOptions);
   EXPECT_EQ(st_->job.PromptTable[0], "/X /Y");

@@ -34,7 +34,7 @@ TEST_F(JobLoadTest, NameFromTheCommandLineOrAsked) {
     Restart({.args = c.args});
     st_->EditMode = true;
     EXPECT_EQ(Run(c.typed, LoadJobForEdit), -1);
-    EXPECT_EQ(Count("{46}"), c.asked);
+    EXPECT_EQ(Count("[46]"), c.asked);
     EXPECT_EQ(st_->job.LabelFileName, "L1.LBL");
     EXPECT_EQ(st_->job.PromptTable[1], "Name");
   }
@@ -43,7 +43,7 @@ TEST_F(JobLoadTest, NameFromTheCommandLineOrAsked) {
 TEST_F(JobLoadTest, MissingFileAsksAgainAsOftenAsNeeded) {
   Write("J1", JobBytes("L1.LBL", {"/Q", "One", "Two"}, 'y', 'Y'));
   EXPECT_EQ(Run("T:NONE\rT:NOPE\r\rT:J1\r", LoadJobForEdit), -1);
-  EXPECT_EQ(Transcript(), "\r\n{46}T:NONE\r\n{8}{46}T:NOPE\r\n{8}{46}\r\n{46}T:J1\r\n");
+  EXPECT_EQ(Transcript(), "\r\n[46]T:NONE\r\n[8][46]T:NOPE\r\n[8][46]\r\n[46]T:J1\r\n");
   EXPECT_EQ(st_->job.LabelFileName, "L1.LBL");
   EXPECT_EQ(formats::FieldCount(st_->Label), 2);
   EXPECT_EQ(st_->job.AskDoubleBar, 'y');
@@ -63,7 +63,7 @@ TEST_F(JobLoadTest, BadCountOffersAnotherName) {
     Write("BAD", DosLines({"L9.LBL", count, "Y", "Y"}));
     Write("J1", JobBytes("L1.LBL", {"", "Name"}));
     EXPECT_EQ(Run("T:BAD\rJT:J1\r", LoadJobForEdit), -1);
-    EXPECT_TRUE(Shown("{46}T:BAD\r\n{38}T:BAD{4}\r\n{41}J\r\n{46}T:J1\r\n")) << Transcript();
+    EXPECT_TRUE(Shown("[46]T:BAD\r\n[38]T:BAD[4]\r\n[41]J\r\n[46]T:J1\r\n")) << Transcript();
     EXPECT_EQ(st_->job.LabelFileName, "L1.LBL");
     EXPECT_EQ(st_->job.PromptTable[1], "Name");
   }
@@ -72,7 +72,7 @@ TEST_F(JobLoadTest, BadCountOffersAnotherName) {
 TEST_F(JobLoadTest, NoAfterAReadErrorGoesOnWithWhatWasRead) {
   Write("BAD", DosLines({"L9.LBL", "", "Y"}));  // the count runs into the letter line
   EXPECT_EQ(Run("T:BAD\rX", LoadJobForEdit), -1);
-  EXPECT_TRUE(Transcript().ends_with("{38}T:BAD{4}\r\n{41}X\r\n")) << Transcript();
+  EXPECT_TRUE(Transcript().ends_with("[38]T:BAD[4]\r\n[41]X\r\n")) << Transcript();
   EXPECT_EQ(st_->job.LabelFileName, "L9.LBL");
   EXPECT_EQ(formats::FieldCount(st_->Label), 0);
 }
@@ -81,7 +81,7 @@ TEST_F(JobLoadTest, FileEndingAfterTheReservedLinesLoadsQuietly) {
   const std::string whole = JobBytes("L1.LBL", {"", "", "", ""});
   Write("SHORT", whole.substr(0, whole.size() - 4 * 2));  // the four prompt lines cut off
   EXPECT_EQ(Run("T:SHORT\r", LoadJobForEdit), -1);
-  EXPECT_FALSE(Shown("{38}"));
+  EXPECT_FALSE(Shown("[38]"));
   EXPECT_EQ(formats::FieldCount(st_->Label), 3);
   for (const std::string& prompt : st_->job.PromptTable) EXPECT_EQ(prompt, "");
 }
@@ -115,7 +115,7 @@ TEST_F(JobSaveTest, WritesTheJobLinesExactly) {
   ThreeFieldJob();
   EXPECT_EQ(Run("", SaveJob), -1);
   EXPECT_EQ(Read("JOB"), kThreeFieldBytes);
-  EXPECT_EQ(Transcript(), "\r\n\r\n{39}T:JOB{40}\r\n");
+  EXPECT_EQ(Transcript(), "\r\n\r\n[39]T:JOB[40]\r\n");
   EXPECT_EQ(Names(), std::vector<std::string>{"JOB"});
 }
 
@@ -152,7 +152,7 @@ TEST_F(JobSaveTest, NameFromTheCommandLineOrAsked) {
     ThreeFieldJob();
     st_->EditMode = c.edit;
     EXPECT_EQ(Run(c.asked ? "T:JOB\r" : "", SaveJob), -1);
-    EXPECT_EQ(Shown("{34}"), c.asked);
+    EXPECT_EQ(Shown("[34]"), c.asked);
     EXPECT_EQ(Read("JOB"), kThreeFieldBytes);
   }
 }
@@ -162,14 +162,14 @@ TEST_F(JobSaveTest, ExistingFileIsReplacedOnlyOnYes) {
   Restart({.args = {"T:L", "T:JOB"}});
   ThreeFieldJob();
   EXPECT_EQ(Run("XT:OTHER\r", SaveJob), -1);
-  EXPECT_EQ(Transcript(), "\r\n\r\n{35}T:JOB{36}X\r\n{34}T:OTHER\r\n{39}T:OTHER{40}\r\n");
+  EXPECT_EQ(Transcript(), "\r\n\r\n[35]T:JOB[36]X\r\n[34]T:OTHER\r\n[39]T:OTHER[40]\r\n");
   EXPECT_EQ(Read("JOB"), "old job\r\n");
   EXPECT_EQ(Read("OTHER"), kThreeFieldBytes);
 
   Restart({.args = {"T:L", "T:JOB"}});
   ThreeFieldJob();
   EXPECT_EQ(Run("yj", SaveJob), -1);  // y is no answer with the letters J and X
-  EXPECT_TRUE(Shown("{35}T:JOB{36}J\r\n{39}T:JOB{40}\r\n"));
+  EXPECT_TRUE(Shown("[35]T:JOB[36]J\r\n[39]T:JOB[40]\r\n"));
   EXPECT_EQ(Read("JOB"), kThreeFieldBytes);
 }
 
@@ -177,14 +177,14 @@ TEST_F(JobSaveTest, CreateFailureOffersAnotherName) {
   Restart({.args = {"T:L", "T:NODIR\\JOB"}});
   ThreeFieldJob();
   EXPECT_EQ(Run("JT:JOB\r", SaveJob), -1);
-  EXPECT_EQ(Transcript(), "\r\n\r\n{37}T:NODIR\\JOB{4}\r\n{41}J\r\n{34}T:JOB\r\n{39}T:JOB{40}\r\n");
+  EXPECT_EQ(Transcript(), "\r\n\r\n[37]T:NODIR\\JOB[4]\r\n[41]J\r\n[34]T:JOB\r\n[39]T:JOB[40]\r\n");
   EXPECT_EQ(Read("JOB"), kThreeFieldBytes);
 
   Restart({.args = {"T:L", "T:NODIR\\JOB"}});
   ThreeFieldJob();
   EXPECT_EQ(Run("X", SaveJob), -1);
-  EXPECT_TRUE(Transcript().ends_with("{41}X\r\n"));
-  EXPECT_FALSE(Shown("{39}"));
+  EXPECT_TRUE(Transcript().ends_with("[41]X\r\n"));
+  EXPECT_FALSE(Shown("[39]"));
 }
 
 // runqx empties the label's data file at every run: a job saved under that name (typed at the
@@ -194,7 +194,7 @@ TEST_F(JobSaveTest, TheLabelsDataFileIsNoNameForTheJob) {
   ThreeFieldJob();
   formats::SetDataFileName(st_->Label, "T:RUN.DAT");
   EXPECT_EQ(Run("t:run.dat.\rJT:JOB\r", SaveJob), -1);
-  EXPECT_TRUE(Shown("{37}t:run.dat.{4}\r\n{41}J\r\n{34}T:JOB\r\n{39}T:JOB{40}\r\n"))
+  EXPECT_TRUE(Shown("[37]t:run.dat.[4]\r\n[41]J\r\n[34]T:JOB\r\n[39]T:JOB[40]\r\n"))
       << Transcript();
   EXPECT_EQ(Names(), std::vector<std::string>{"JOB"});
 }
@@ -222,12 +222,12 @@ TEST_F(JobSaveTest, FailureAnywhereKeepsTheOldJobWhole) {
       // Closing the probed file is fatal, as every unhandled close.
       EXPECT_TRUE(Shown("Runtime error 101 at SaveJob."));
       EXPECT_EQ(job, "old job\r\n");
-    } else if (Shown("{39}")) {
+    } else if (Shown("[39]")) {
       // Only a failed existence test lets the save through, without the question.
-      EXPECT_FALSE(Shown("{35}"));
+      EXPECT_FALSE(Shown("[35]"));
       EXPECT_EQ(job, kThreeFieldBytes);
     } else {
-      EXPECT_TRUE(Shown("{37}T:JOB{4}\r\n{41}X\r\n") || Shown("{38}T:JOB{4}\r\n{41}X\r\n"))
+      EXPECT_TRUE(Shown("[37]T:JOB[4]\r\n[41]X\r\n") || Shown("[38]T:JOB[4]\r\n[41]X\r\n"))
           << Transcript();
       // The old job, or the new one whole when only the sync after the rename failed.
       EXPECT_TRUE(job == "old job\r\n" || (n == operations && job == kThreeFieldBytes)) << job;

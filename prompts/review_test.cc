@@ -26,14 +26,14 @@ class ReviewTest : public PromptsTest {
     std::vector<std::vector<std::string>> pages;
     std::string out = Transcript();
     size_t from = 0;
-    for (size_t end = out.find("{33}"); end != std::string::npos; end = out.find("{33}", from)) {
+    for (size_t end = out.find("[33]"); end != std::string::npos; end = out.find("[33]", from)) {
       std::vector<std::string> lines;
       std::string chunk = out.substr(from, end - from);
-      for (size_t at = chunk.find("{3"); at != std::string::npos; at = chunk.find("{3", at + 1)) {
-        if (chunk.compare(at, 4, "{30}") != 0) continue;
+      for (size_t at = chunk.find("[3"); at != std::string::npos; at = chunk.find("[3", at + 1)) {
+        if (chunk.compare(at, 4, "[30]") != 0) continue;
         lines.push_back(chunk.substr(at, chunk.find("\r\n", at) - at));
       }
-      if (chunk.find("{29}") != std::string::npos) lines.insert(lines.begin(), "{29}");
+      if (chunk.find("[29]") != std::string::npos) lines.insert(lines.begin(), "[29]");
       pages.push_back(lines);
       from = end + 4;
     }
@@ -48,13 +48,13 @@ TEST_F(ReviewTest, FortyFivePromptsGoOverThreePages) {
   auto pages = Pages();
   ASSERT_EQ(pages.size(), 3u);
   EXPECT_EQ(pages[0].size(), 20u);  // entry 0 and fields 1..19
-  EXPECT_EQ(pages[0][1], "{30} 1{31}{32}P1{17}");
-  EXPECT_EQ(pages[0][19], "{30}19{31}{32}P19{17}");
+  EXPECT_EQ(pages[0][1], "[30] 1[31][32]P1[17]");
+  EXPECT_EQ(pages[0][19], "[30]19[31][32]P19[17]");
   EXPECT_EQ(pages[1].size(), 20u);
-  EXPECT_EQ(pages[1][0], "{30}20{31}{32}P20{17}");
+  EXPECT_EQ(pages[1][0], "[30]20[31][32]P20[17]");
   EXPECT_EQ(pages[2].size(), 6u);
-  EXPECT_EQ(pages[2][5], "{30}45{31}{32}P45{17}");
-  EXPECT_TRUE(Shown("{29}{32}/Q{17}\r\n"));
+  EXPECT_EQ(pages[2][5], "[30]45[31][32]P45[17]");
+  EXPECT_TRUE(Shown("[29][32]/Q[17]\r\n"));
 }
 
 TEST_F(ReviewTest, EmptyPromptsAreNotListedAndDoNotFillAPage) {
@@ -64,7 +64,7 @@ TEST_F(ReviewTest, EmptyPromptsAreNotListedAndDoNotFillAPage) {
   auto pages = Pages();
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(pages[0].size(), 16u);
-  EXPECT_EQ(pages[0][15], "{30}29{31}{32}P29{17}");
+  EXPECT_EQ(pages[0][15], "[30]29[31][32]P29[17]");
 }
 
 TEST_F(ReviewTest, NumberEditsThatFieldAndShowsTheSamePageAgain) {
@@ -80,23 +80,23 @@ TEST_F(ReviewTest, NumberEditsThatFieldAndShowsTheSamePageAgain) {
   auto pages = Pages();
   ASSERT_EQ(pages.size(), 4u);
   EXPECT_EQ(pages[0].size(), 20u);
-  EXPECT_EQ(pages[1][6], "{30} 7{31}{32}Seven{17}");
-  EXPECT_EQ(pages[2][3], "{30} 3{31}{32}Three{17}");
-  EXPECT_EQ(pages[3].front(), "{30}20{31}{32}P20{17}");  // 0 turned the page, -1 ended it
+  EXPECT_EQ(pages[1][6], "[30] 7[31][32]Seven[17]");
+  EXPECT_EQ(pages[2][3], "[30] 3[31][32]Three[17]");
+  EXPECT_EQ(pages[3].front(), "[30]20[31][32]P20[17]");  // 0 turned the page, -1 ended it
   EXPECT_EQ(st_->job.PromptTable[7], "Seven");
 }
 
 TEST_F(ReviewTest, UnlistedNumberEditsAPromptThatIsNeverShown) {
   PromptedFields(10);
   EXPECT_EQ(Run("75\rHidden\r\rN", ReviewPrompts), -1);
-  EXPECT_TRUE(Shown("{11}75{12}"));
+  EXPECT_TRUE(Shown("[11]75[12]"));
   EXPECT_EQ(st_->job.PromptTable[75], "Hidden");
-  EXPECT_EQ(Count("Hidden{17}"), 0u);
+  EXPECT_EQ(Count("Hidden[17]"), 0u);
   // Two characters at most: 100 cannot be typed.
   Restart();
   PromptedFields(10);
   EXPECT_EQ(Run("100\r\r\rN", ReviewPrompts), -1);  // field 10, its prompt kept, next page
-  EXPECT_TRUE(Shown("{11}10{12}"));
+  EXPECT_TRUE(Shown("[11]10[12]"));
 }
 
 TEST_F(ReviewTest, OptionQuestionsTakeOnlyFixedLetters) {
@@ -105,8 +105,8 @@ TEST_F(ReviewTest, OptionQuestionsTakeOnlyFixedLetters) {
   EXPECT_EQ(Run("\rjxqy", ReviewPrompts), -1);
   EXPECT_EQ(st_->job.AskDoubleBar, 'Y');
   EXPECT_EQ(st_->job.AskIncrements, 'N');
-  EXPECT_FALSE(Shown("{42}"));
-  EXPECT_TRUE(Transcript().ends_with("{33}\r\n\r\n\r\n{44}\r\n{45} \r\n\r\n")) << Transcript();
+  EXPECT_FALSE(Shown("[42]"));
+  EXPECT_TRUE(Transcript().ends_with("[33]\r\n\r\n\r\n[44]\r\n[45] \r\n\r\n")) << Transcript();
 
   Restart();
   PromptedFields(1);
@@ -115,7 +115,7 @@ TEST_F(ReviewTest, OptionQuestionsTakeOnlyFixedLetters) {
   EXPECT_EQ(Run("\rjyn", ReviewPrompts), -1);
   EXPECT_EQ(st_->job.AskIncrements, 'Y');
   EXPECT_EQ(st_->job.AskDoubleBar, 'N');
-  EXPECT_TRUE(Transcript().ends_with("{33}\r\n\r\n{42}\r\n{43} \r\n\r\n{44}\r\n{45} \r\n\r\n"))
+  EXPECT_TRUE(Transcript().ends_with("[33]\r\n\r\n[42]\r\n[43] \r\n\r\n[44]\r\n[45] \r\n\r\n"))
       << Transcript();
 }
 
@@ -136,8 +136,8 @@ TEST_F(ReviewTest, EditModeKeepsTheJobsIncrementsAnswer) {
     EXPECT_EQ(Run("\rn", ReviewPrompts), -1);
     EXPECT_EQ(st_->job.AskIncrements, c.kept);
     EXPECT_EQ(st_->job.AskDoubleBar, 'N');
-    EXPECT_FALSE(Shown("{42}"));
-    EXPECT_FALSE(Shown("{43}"));
+    EXPECT_FALSE(Shown("[42]"));
+    EXPECT_FALSE(Shown("[43]"));
   }
 }
 
@@ -158,7 +158,7 @@ TEST_F(ReviewTest, NoFieldsShowsEntryZeroAlone) {
   EXPECT_EQ(Run("\rn", ReviewPrompts), -1);
   auto pages = Pages();
   ASSERT_EQ(pages.size(), 1u);
-  EXPECT_EQ(pages[0], std::vector<std::string>{"{29}"});
+  EXPECT_EQ(pages[0], std::vector<std::string>{"[29]"});
 }
 
 }  // namespace
@@ -186,9 +186,9 @@ TEST_F(OddCountTest, WalkAndReviewStayInsideTheRecord) {
                     SaveJob(st);
                   }),
               -1);
-    EXPECT_EQ(Shown("{11}120{28}"), count > 0);
-    EXPECT_FALSE(Shown("{11}121"));
-    EXPECT_TRUE(Shown("{25}" + std::to_string(count) + "{27}"));
+    EXPECT_EQ(Shown("[11]120[28]"), count > 0);
+    EXPECT_FALSE(Shown("[11]121"));
+    EXPECT_TRUE(Shown("[25]" + std::to_string(count) + "[27]"));
     std::string job = Read("JOB");
     EXPECT_TRUE(job.starts_with("T:L\r\n" + std::to_string(count) + "\r\n")) << job;
   }

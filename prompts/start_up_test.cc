@@ -37,7 +37,7 @@ TEST_F(StartUpTest, EditSwitchAnywhereSkipsTheLabel) {
     Restart({.args = c.args});
     EXPECT_EQ(Run("D.DAT\r", StartUp), -1);
     EXPECT_EQ(st_->EditMode, c.edit);
-    EXPECT_EQ(Shown("{6}"), !c.edit);
+    EXPECT_EQ(Shown("[6]"), !c.edit);
     if (c.edit) {
       EXPECT_EQ(st_->Label.image, formats::LabelRecord{}.image);
       EXPECT_EQ(st_->job.LabelFileName, "");
@@ -50,19 +50,19 @@ TEST_F(StartUpTest, EditSwitchAnywhereSkipsTheLabel) {
 TEST_F(StartUpTest, SwitchLookalikeAsFirstArgumentIsTheLabelName) {
   Restart({.args = {"/Edit"}});
   EXPECT_EQ(Run("", StartUp), 0);
-  EXPECT_EQ(Transcript(), "\r\n{3}/Edit{4}\r\n");
+  EXPECT_EQ(Transcript(), "\r\n[3]/Edit[4]\r\n");
 }
 
 TEST_F(StartUpTest, LabelNameAskedUntilOneIsTyped) {
   WriteLabel("L.LBL", MakeLabel("D.DAT", {}));
   EXPECT_EQ(Run("\r\rT:L.LBL\r", StartUp), -1);
-  EXPECT_EQ(Count("{2}"), 3u);
+  EXPECT_EQ(Count("[2]"), 3u);
   EXPECT_EQ(st_->job.LabelFileName, "T:L.LBL");
 }
 
 TEST_F(StartUpTest, LabelFailuresEndTheProgramWithTheirLine) {
   Run("T:NONE.LBL\r", StartUp);
-  EXPECT_TRUE(Shown("{3}T:NONE.LBL{4}\r\n"));
+  EXPECT_TRUE(Shown("[3]T:NONE.LBL[4]\r\n"));
 
   WriteLabel("L.LBL", MakeLabel("", {}));
   Restart({.args = {"T:L.LBL"}});
@@ -71,7 +71,7 @@ TEST_F(StartUpTest, LabelFailuresEndTheProgramWithTheirLine) {
   plan.error = host::kErrReadFault;
   dos().SetFaultPlan(plan);
   EXPECT_EQ(Run("", StartUp), 0);
-  EXPECT_EQ(Transcript(), "\r\n{5}T:L.LBL{4}\r\n");
+  EXPECT_EQ(Transcript(), "\r\n[5]T:L.LBL[4]\r\n");
 }
 
 // A read-only file has no write permission for anybody, root included: the DOS machine shows
@@ -81,7 +81,7 @@ TEST_F(StartUpTest, ReadOnlyLabelCannotBeOpened) {
   chmod(File("L.LBL").c_str(), 0444);
   Restart({.args = {"T:L.LBL"}});
   EXPECT_EQ(Run("", StartUp), 0);
-  EXPECT_TRUE(Shown("{3}T:L.LBL{4}"));
+  EXPECT_TRUE(Shown("[3]T:L.LBL[4]"));
 }
 
 // runqx empties its data file at every run: a name that stands for the label or the job is
@@ -92,8 +92,8 @@ TEST_F(StartUpTest, ADataFileNameThatIsTheLabelOrTheJobIsAskedAgain) {
   const std::string before = Read("L.LBL");
   Restart({.args = {"T:L.LBL", "T:SUPER.JOB"}});
   EXPECT_EQ(Run("T:L.LBL\rt:l.lbl\rT:super.job\rT:SHIP.DAT\r", StartUp), -1);
-  EXPECT_EQ(Count("{47}\r\n"), 3u);
-  EXPECT_EQ(Count("{7}"), 4u);
+  EXPECT_EQ(Count("[47]\r\n"), 3u);
+  EXPECT_EQ(Count("[7]"), 4u);
   EXPECT_EQ(formats::DataFileName(st_->Label), "T:SHIP.DAT");
   EXPECT_EQ(Read("L.LBL").substr(9, 11), std::string("\x0aT:SHIP.DAT"));
   EXPECT_EQ(Read("L.LBL").substr(20), before.substr(20));
@@ -103,7 +103,7 @@ TEST_F(StartUpTest, ADataFileNameThatIsTheLabelOrTheJobIsAskedAgain) {
   WriteLabel("L.LBL", MakeLabel("", {{"C39", "A"}}));
   Restart({.args = {"T:L.LBL", "T:NEW.JOB"}});
   EXPECT_EQ(Run("T:new.job\rT:L.LBL.\rT:NEW.JOB. \rT:SHIP.DAT\r", StartUp), -1);
-  EXPECT_EQ(Count("{47}\r\n"), 3u);
+  EXPECT_EQ(Count("[47]\r\n"), 3u);
   EXPECT_EQ(formats::DataFileName(st_->Label), "T:SHIP.DAT");
   EXPECT_FALSE(Exists("NEW.JOB"));
 }
@@ -129,7 +129,7 @@ TEST_F(StartUpTest, ANameAnotherStationStoredMeanwhileWins) {
   for (int fd : {reached[0], reached[1], release[0], release[1]}) close(fd);
   EXPECT_EQ(Read("L.LBL"), theirs);
   EXPECT_EQ(formats::DataFileName(st_->Label), "THEIRS.DAT");
-  EXPECT_EQ(Count("{7}"), 1u) << "not asked again";
+  EXPECT_EQ(Count("[7]"), 1u) << "not asked again";
 }
 
 TEST_F(StartUpTest, EmptyDataFileNameIsFilledInAndOnlyItsBytesChange) {
@@ -142,8 +142,8 @@ TEST_F(StartUpTest, EmptyDataFileNameIsFilledInAndOnlyItsBytesChange) {
   std::string before = Read("L.LBL");
   Restart({.args = {"T:L.LBL"}});
   EXPECT_EQ(Run("\rSHIP.DAT\r", StartUp), -1);
-  EXPECT_EQ(Count("{6}"), 1u);
-  EXPECT_EQ(Count("{7}"), 2u);  // the empty answer is written back unchanged and asked again
+  EXPECT_EQ(Count("[6]"), 1u);
+  EXPECT_EQ(Count("[7]"), 2u);  // the empty answer is written back unchanged and asked again
   std::string after = Read("L.LBL");
   ASSERT_EQ(after.size(), kShort);
   EXPECT_EQ(after.substr(0, 9), before.substr(0, 9));
@@ -159,7 +159,7 @@ TEST_F(StartUpTest, LabelWithDataFileIsNeverWritten) {
   stat(File("L.LBL").c_str(), &st_before);
   Restart({.args = {"T:L.LBL"}});
   EXPECT_EQ(Run("", StartUp), -1);
-  EXPECT_FALSE(Shown("{6}"));
+  EXPECT_FALSE(Shown("[6]"));
   struct stat st_after;
   stat(File("L.LBL").c_str(), &st_after);
   EXPECT_EQ(st_after.st_ino, st_before.st_ino);
@@ -175,7 +175,7 @@ TEST_F(StartUpTest, FailedWriteBackKeepsTheLabelAndEnds) {
   plan.persistent = true;
   dos().SetFaultPlan(plan);
   EXPECT_EQ(Run("SHIP.DAT\r", StartUp), 0);
-  EXPECT_TRUE(Shown("{9}T:L.LBL{4}\r\n"));
+  EXPECT_TRUE(Shown("[9]T:L.LBL[4]\r\n"));
   EXPECT_EQ(Read("L.LBL"), before);
   EXPECT_EQ(Names(), std::vector<std::string>{"L.LBL"});
 }

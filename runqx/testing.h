@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/testing/numbered_catalogue.h"
 #include "formats/testing/job_builder.h"
 #include "formats/testing/label_builder.h"
 #include "host/testing/program_fixture.h"
@@ -17,8 +18,7 @@ namespace runqx::testing {
 
 /// The catalogue of the tests: line 1 YN, message N is "[N]", the missing-message text "[?]".
 inline std::vector<std::string> NumberedMessages() {
-  std::vector<std::string> m = {"YN"};
-  for (int n = 2; n <= 39; ++n) m.push_back("[" + std::to_string(n) + "]");
+  std::vector<std::string> m = console::testing::NumberedMessages("YN", 39);
   m.push_back("[?]");
   return m;
 }

@@ -1,6 +1,6 @@
 // prompts from end to end in a terminal: labels made by qxtool, keys typed as a terminal sends
 // them, job files checked byte for byte. Most tests put a catalogue in the working directory
-// whose message N reads {N} and whose letters are J and X, so the screen shows which message
+// whose message N reads [N] and whose letters are J and X, so the screen shows which message
 // stands where and which letters answer; one test runs with the shipped catalogue.
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console/testing/numbered_catalogue.h"
 #include "formats/testing/job_builder.h"
 #include "host/testing/scratch_dir.h"
 #include "tests/harness/road.h"
@@ -24,15 +25,12 @@ using std::string;
 using formats::testing::DosLines;
 using formats::testing::JobBytes;
 
-string NumberedCatalogue() {
-  std::vector<string> lines = {"JX"};
-  for (int n = 2; n <= 46; ++n) lines.push_back("{" + std::to_string(n) + "}");
-  return DosLines(lines);
-}
+// The tests' PROMPTS.MSG: 46 lines, message N reading [N].
+string NumberedCatalogue() { return DosLines(console::testing::NumberedMessages("JX", 46)); }
 
 string FieldLine(int i, const string& code = "C39", const string& m1 = "0.00",
                  const string& m2 = "0.00") {
-  return "{11}" + std::to_string(i) + "{12}" + code + "{13}" + m1 + "{14}" + m2 + "{15}";
+  return "[11]" + std::to_string(i) + "[12]" + code + "[13]" + m1 + "[14]" + m2 + "[15]";
 }
 
 class PromptsE2E : public ::testing::Test {
@@ -92,21 +90,21 @@ TEST_F(PromptsE2E, NewJobOverEverySkipRule) {
   MakeLabel("SHIP.LBL", kSkipRulesLabel);
   string label_before = dir_.Read("SHIP.LBL");
   auto s = Start({"SHIP.LBL", "SHIP.JOB"});
-  At(*s, "{6}", "");
-  At(*s, "{7}", "");
+  At(*s, "[6]", "");
+  At(*s, "[7]", "");
   Enter(*s);  // the empty answer writes the label back unchanged and asks again
-  At(*s, "{7}\n{7}", "");
+  At(*s, "[7]\n[7]", "");
   s->TypeText("SHIP.DAT");
   Enter(*s);
-  At(*s, "{10}", "/X /Y");
+  At(*s, "[10]", "/X /Y");
   Enter(*s);
-  At(*s, "{23}65{24}", "");
-  At(*s, "{25}16{27}", "");
+  At(*s, "[23]65[24]", "");
+  At(*s, "[25]16[27]", "");
   At(*s, FieldLine(1, "C39", "1.50", "0.25"), "");
   Enter(*s);  // an empty prompt is refused
-  At(*s, "{21}", "Part number");
+  At(*s, "[21]", "Part number");
   Enter(*s);
-  for (int i = 2; i <= 8; ++i) At(*s, "{11}" + std::to_string(i) + "{28}", "");
+  for (int i = 2; i <= 8; ++i) At(*s, "[11]" + std::to_string(i) + "[28]", "");
   At(*s, FieldLine(9, "hed"), "Lower code");
   Enter(*s);
   At(*s, FieldLine(10), "Small letters");
@@ -115,31 +113,31 @@ TEST_F(PromptsE2E, NewJobOverEverySkipRule) {
   Enter(*s);
   At(*s, FieldLine(12, "   "), "Trailing at");
   Enter(*s);
-  At(*s, "{16}LOT !0001!{17}", "yX");  // Y is no letter of this catalogue
-  At(*s, "{16}!1!{17}", "j");
-  At(*s, "{19}", "Serial");
+  At(*s, "[16]LOT !0001![17]", "yX");  // Y is no letter of this catalogue
+  At(*s, "[16]!1![17]", "j");
+  At(*s, "[19]", "Serial");
   Enter(*s);
-  At(*s, "{16}A!2!{17}", "J");
-  At(*s, FieldLine(15, "   ") + "\n{16}A!2!{17}\n{18}J\n{19}\n>", "");
+  At(*s, "[16]A!2![17]", "J");
+  At(*s, FieldLine(15, "   ") + "\n[16]A!2![17]\n[18]J\n[19]\n>", "");
   Enter(*s);
-  At(*s, "{21}{22}", "");
+  At(*s, "[21][22]", "");
   Esc(*s);  // leaves the serial field without a prompt
-  At(*s, "{16}B!!{17}", "J");
-  At(*s, FieldLine(16, "   ") + "\n{16}B!!{17}\n{18}J\n{19}\n>", "");
+  At(*s, "[16]B!![17]", "J");
+  At(*s, FieldLine(16, "   ") + "\n[16]B!![17]\n[18]J\n[19]\n>", "");
   s->TypeText("Kept");
   Esc(*s);  // Esc keeps what was typed
-  At(*s, "{33}", "");
+  At(*s, "[33]", "");
   string review = s->ScreenText();
-  EXPECT_NE(review.find("{29}{32}/X /Y{17}"), string::npos) << review;
-  EXPECT_NE(review.find("{30} 1{31}{32}Part number{17}"), string::npos) << review;
-  EXPECT_NE(review.find("{30}14{31}{32}Serial{17}"), string::npos) << review;
-  EXPECT_EQ(review.find("{30}13{31}"), string::npos) << review;
-  EXPECT_EQ(review.find("{30}15{31}"), string::npos) << review;
+  EXPECT_NE(review.find("[29][32]/X /Y[17]"), string::npos) << review;
+  EXPECT_NE(review.find("[30] 1[31][32]Part number[17]"), string::npos) << review;
+  EXPECT_NE(review.find("[30]14[31][32]Serial[17]"), string::npos) << review;
+  EXPECT_EQ(review.find("[30]13[31]"), string::npos) << review;
+  EXPECT_EQ(review.find("[30]15[31]"), string::npos) << review;
   Enter(*s);
-  At(*s, "{42}", "");
-  At(*s, "{43}", "xjy");  // the option questions take Y and N only
-  At(*s, "{45}", "n");
-  Finished(*s, "{39}SHIP.JOB{40}");
+  At(*s, "[42]", "");
+  At(*s, "[43]", "xjy");  // the option questions take Y and N only
+  At(*s, "[45]", "n");
+  Finished(*s, "[39]SHIP.JOB[40]");
 
   EXPECT_EQ(dir_.Read("SHIP.JOB"),
             JobBytes("SHIP.LBL",
@@ -158,15 +156,15 @@ TEST_F(PromptsE2E, ReviewOverThreePagesWithFortyFivePrompts) {
   for (int i = 1; i <= 45; ++i) description += "field C39 text \"v\"\n";
   MakeLabel("L.LBL", description);
   auto s = Start({"L.LBL"});
-  At(*s, "{10}", "");
+  At(*s, "[10]", "");
   Enter(*s);
   for (int i = 1; i <= 45; ++i) {
     At(*s, FieldLine(i), "P" + std::to_string(i));
     Enter(*s);
   }
-  At(*s, "{33}", "");
-  EXPECT_EQ(s->RowText(1), "{29}{32}{17}");
-  EXPECT_EQ(s->RowText(20), "{30}19{31}{32}P19{17}");
+  At(*s, "[33]", "");
+  EXPECT_EQ(s->RowText(1), "[29][32][17]");
+  EXPECT_EQ(s->RowText(20), "[30]19[31][32]P19[17]");
   s->TypeText("7");  // a listed field, then the same page again
   Enter(*s);
   At(*s, FieldLine(7), "");
@@ -174,26 +172,26 @@ TEST_F(PromptsE2E, ReviewOverThreePagesWithFortyFivePrompts) {
   s->Type(key::kBackspace);
   s->TypeText("seven");
   Enter(*s);
-  At(*s, "{30} 7{31}{32}Pseven{17}", "75");  // a field the label does not have
+  At(*s, "[30] 7[31][32]Pseven[17]", "75");  // a field the label does not have
   Enter(*s);
   At(*s, FieldLine(75, string(3, ' ')), "Hidden");  // its all-zero entry reads as blanks
   Enter(*s);
-  At(*s, "{30} 7{31}{32}Pseven{17}", "");
-  EXPECT_EQ(s->ScreenText().find("Hidden{17}"), string::npos);
+  At(*s, "[30] 7[31][32]Pseven[17]", "");
+  EXPECT_EQ(s->ScreenText().find("Hidden[17]"), string::npos);
   Esc(*s);  // next page
-  At(*s, "{30}39{31}{32}P39{17}", "");
-  EXPECT_EQ(s->RowText(1), "{30}20{31}{32}P20{17}");
+  At(*s, "[30]39[31][32]P39[17]", "");
+  EXPECT_EQ(s->RowText(1), "[30]20[31][32]P20[17]");
   s->TypeText("0");
   Enter(*s);
-  At(*s, "{30}45{31}{32}P45{17}", "");
-  EXPECT_EQ(s->RowText(1), "{30}40{31}{32}P40{17}");
+  At(*s, "[30]45[31][32]P45[17]", "");
+  EXPECT_EQ(s->RowText(1), "[30]40[31][32]P40[17]");
   s->TypeText("-1");
   Enter(*s);
-  At(*s, "{45}", "Y");
-  At(*s, "{34}", "L.JOB");
+  At(*s, "[45]", "Y");
+  At(*s, "[34]", "L.JOB");
   Enter(*s);
-  Finished(*s, "{39}L.JOB{40}");
-  EXPECT_FALSE(s->ScreenText().find("{43}") != string::npos);
+  Finished(*s, "[39]L.JOB[40]");
+  EXPECT_FALSE(s->ScreenText().find("[43]") != string::npos);
 
   std::vector<string> prompts = {""};
   for (int i = 1; i <= 45; ++i) prompts.push_back(i == 7 ? "Pseven" : "P" + std::to_string(i));
@@ -214,18 +212,18 @@ TEST_F(PromptsE2E, EditModeWithTheSwitchInAnyPosition) {
     SCOPED_TRACE(c.args.size());
     dir_.Write("JOB", job);
     auto s = Start(c.args);
-    At(*s, "{33}", "");
-    EXPECT_NE(s->ScreenText().find("{30} 3{31}{32}Three{17}"), string::npos);
+    At(*s, "[33]", "");
+    EXPECT_NE(s->ScreenText().find("[30] 3[31][32]Three[17]"), string::npos);
     s->TypeText("2");
     Enter(*s);
     At(*s, FieldLine(2, string(3, ' ')), "Two");  // nothing of the label is read
     Enter(*s);
-    At(*s, "{30} 2{31}{32}Two{17}", "");
+    At(*s, "[30] 2[31][32]Two[17]", "");
     Enter(*s);
-    At(*s, "{45}", "N");  // no serial field is known: no increments question, the job's kept
-    At(*s, "{35}JOB{36}", "J");
-    Finished(*s, "{39}JOB{40}");
-    EXPECT_EQ(s->ScreenText().find("{6}"), string::npos);
+    At(*s, "[45]", "N");  // no serial field is known: no increments question, the job's kept
+    At(*s, "[35]JOB[36]", "J");
+    Finished(*s, "[39]JOB[40]");
+    EXPECT_EQ(s->ScreenText().find("[6]"), string::npos);
     EXPECT_EQ(dir_.Read("JOB"),
               JobBytes("C:\\LABELS\\SHIP.LBL", {"/Q", "One", "Two", "Three"}, 'N', 'Y'));
   }
@@ -235,20 +233,20 @@ TEST_F(PromptsE2E, LoadRetriesAfterMissingFileAndBadCount) {
   dir_.Write("BAD", DosLines({"L.LBL", "3x", "Y"}));
   dir_.Write("GOOD", JobBytes("L.LBL", {"", "Name"}));
   auto s = Start({"/E"});
-  At(*s, "{46}", "NONE");
+  At(*s, "[46]", "NONE");
   Enter(*s);
-  At(*s, "{8}{46}", "BAD");
+  At(*s, "[8][46]", "BAD");
   Enter(*s);
-  At(*s, "{38}BAD{4}", "");
-  At(*s, "{41}", "J");
-  At(*s, "{41}J", "GOOD");
+  At(*s, "[38]BAD[4]", "");
+  At(*s, "[41]", "J");
+  At(*s, "[41]J", "GOOD");
   Enter(*s);
-  At(*s, "{30} 1{31}{32}Name{17}", "");
+  At(*s, "[30] 1[31][32]Name[17]", "");
   Enter(*s);
-  At(*s, "{45}", "y");
-  At(*s, "{34}", "NEW");  // asked again for the save
+  At(*s, "[45]", "y");
+  At(*s, "[34]", "NEW");  // asked again for the save
   Enter(*s);
-  Finished(*s, "{39}NEW{40}");
+  Finished(*s, "[39]NEW[40]");
   EXPECT_EQ(dir_.Read("NEW"), JobBytes("L.LBL", {"", "Name"}, 'Y', 'N'));
   EXPECT_EQ(dir_.Read("GOOD"), JobBytes("L.LBL", {"", "Name"}));
 }
@@ -257,43 +255,43 @@ TEST_F(PromptsE2E, OverwriteQuestionAndRetryAfterAMissingDirectory) {
   MakeLabel("L.LBL", "datafile D.DAT\nfield C39 text \"v\"\n");
   dir_.Write("OLD", "old job\r\n");
   auto s = Start({"L.LBL", "OLD"});
-  At(*s, "{10}", "");
+  At(*s, "[10]", "");
   Enter(*s);
   At(*s, FieldLine(1), "Value");
   Enter(*s);
-  At(*s, "{33}", "");
+  At(*s, "[33]", "");
   Enter(*s);
-  At(*s, "{45}", "n");
-  At(*s, "{35}OLD{36}", "X");  // keep the old job: another name
-  At(*s, "{34}", "NODIR/JOB");
+  At(*s, "[45]", "n");
+  At(*s, "[35]OLD[36]", "X");  // keep the old job: another name
+  At(*s, "[34]", "NODIR/JOB");
   Enter(*s);
-  At(*s, "{37}NODIR/JOB{4}", "");
-  At(*s, "{41}", "J");
-  At(*s, "{34}", "OLD");
+  At(*s, "[37]NODIR/JOB[4]", "");
+  At(*s, "[41]", "J");
+  At(*s, "[34]", "OLD");
   Enter(*s);
-  At(*s, "{35}OLD{36}", "J");
-  Finished(*s, "{39}OLD{40}");
+  At(*s, "[35]OLD[36]", "J");
+  Finished(*s, "[39]OLD[40]");
   EXPECT_EQ(dir_.Read("OLD"), JobBytes("L.LBL", {"", "Value"}));
 }
 
 TEST_F(PromptsE2E, NoAtTheRetryEndsWithoutAJob) {
   MakeLabel("L.LBL", "datafile D.DAT\nfield HED text \"v\"\n");
   auto s = Start({"L.LBL", "NODIR/JOB"});
-  At(*s, "{10}", "");
+  At(*s, "[10]", "");
   Enter(*s);
-  At(*s, "{33}", "");
+  At(*s, "[33]", "");
   Enter(*s);
-  At(*s, "{45}", "n");
-  At(*s, "{41}", "X");
-  ASSERT_TRUE(s->WaitForText("{41}X")) << s->ScreenText();
+  At(*s, "[45]", "n");
+  At(*s, "[41]", "X");
+  ASSERT_TRUE(s->WaitForText("[41]X")) << s->ScreenText();
   EXPECT_EQ(s->WaitForExit(), 0);
 }
 
 TEST_F(PromptsE2E, LabelThatCannotBeOpenedEndsTheRun) {
   auto s = Start({});
-  At(*s, "{2}", "MISSING.LBL");
+  At(*s, "[2]", "MISSING.LBL");
   Enter(*s);
-  Finished(*s, "{3}MISSING.LBL{4}");
+  Finished(*s, "[3]MISSING.LBL[4]");
 }
 
 TEST_F(PromptsE2E, ShippedCatalogueRunsANewJob) {
@@ -321,7 +319,7 @@ TEST_F(PromptsE2E, CtrlCInThePromptWalkLeavesTheOldJobAndTheTerminal) {
   MakeLabel("L.LBL", "datafile D.DAT\nfield C39 text \"v\"\n");
   dir_.Write("JOB", "old job\r\n");
   auto s = Start({"L.LBL", "JOB"});
-  At(*s, "{10}", "");
+  At(*s, "[10]", "");
   Enter(*s);
   At(*s, FieldLine(1), "half a prompt");
   s->Type(key::kCtrlC);
