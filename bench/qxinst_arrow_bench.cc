@@ -53,7 +53,7 @@ void CopyShippedFiles(const host::testing::ScratchDir& dir) {
 CellScreen EditorScreenAfter(const std::string& dir, const std::vector<int>& keys) {
   host::testing::Machine machine(dir, {});
   machine.Keys(keys);
-  CellScreen s = machine.Run(qxinst::RunQxinst).screen;
+  CellScreen s = machine.Run(qxinst::Main).screen;
   if (host::RowText(s, 1).rfind("^C", 0) != 0 || s.cursor_row != 2) {
     std::fprintf(stderr, "qxinst did not stop at the colour editor's key read\n");
     std::exit(2);

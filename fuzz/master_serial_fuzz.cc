@@ -4,7 +4,7 @@
 
 #include "fuzz/fuzz_input.h"
 #include "host/host.h"
-#include "serialed/serial_editor.h"
+#include "serialed/program.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = fuzz::WriteInput(data, size, "MASTER.SER");
   host::testing::Machine machine(fuzz::ScratchPath(), {});
   machine.Type("MASTER.SER\r000200\r");
-  const host::testing::RunResult run = machine.Run(serialed::RunSerialEditor);
+  const host::testing::RunResult run = machine.Run(serialed::Main);
   if (run.ended || run.exit_code != 0) abort();  // a readable file never ends the run
   const std::string value = FirstLine(data, size);
   const std::string& shown = machine.Transcript();

@@ -1,6 +1,6 @@
 // install: installs the package from its distribution disks.
 #include "host/host.h"
-#include "install/installer.h"
+#include "install/program.h"
 
 namespace {
 
@@ -23,6 +23,4 @@ constexpr host::ProgramUsage kUsage = {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  return host::RunProgram(argc, argv, install::RunInstaller, kUsage);
-}
+int main(int argc, char** argv) { return host::RunProgram(argc, argv, install::Main, kUsage); }

@@ -3,7 +3,7 @@
 #include "formats/testing/job_builder.h"
 #include "prompts/job_load.h"
 #include "prompts/job_save.h"
-#include "prompts/run_prompts.h"
+#include "prompts/program.h"
 #include "prompts/testing.h"
 
 namespace prompts {
@@ -91,7 +91,7 @@ TEST_F(JobLoadTest, FileEndingAfterTheReservedLinesLoadsQuietly) {
 TEST_F(JobLoadTest, EditingAPromptKeepsTheJobsOptions) {
   Write("J1", JobBytes("L1.LBL", {"/Q", "Lot:", "Part:"}, 'N', 'Y'));
   Restart({.args = {"/e", "T:J1"}});
-  EXPECT_EQ(Run("2\rPart number:\r\rnJ", RunDesigner), 0);
+  EXPECT_EQ(Run("2\rPart number:\r\rnJ", DesignJob), 0);
   EXPECT_EQ(Read("J1"), JobBytes("L1.LBL", {"/Q", "Lot:", "Part number:"}, 'N', 'Y'));
 }
 

@@ -1,6 +1,6 @@
 // prompts: the supervisor's prompt designer.
 #include "host/host.h"
-#include "prompts/run_prompts.h"
+#include "prompts/program.h"
 
 namespace {
 
@@ -22,6 +22,4 @@ constexpr host::ProgramUsage kUsage = {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  return host::RunProgram(argc, argv, prompts::RunPrompts, kUsage);
-}
+int main(int argc, char** argv) { return host::RunProgram(argc, argv, prompts::Main, kUsage); }

@@ -62,8 +62,6 @@ void FillInDataFileName(PromptsState& st) {
 
 }  // namespace
 
-bool IsEditSwitch(std::string_view arg) { return arg == "/e" || arg == "/E"; }
-
 void StartUp(PromptsState& st) {
   host::Console& con = st.host.console;
   const std::vector<std::string>& args = st.host.args;

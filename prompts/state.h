@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "console/line_edit.h"
 #include "console/message_catalogue.h"

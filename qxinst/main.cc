@@ -21,4 +21,4 @@ constexpr host::ProgramUsage kUsage = {
 
 }  // namespace
 
-int main(int argc, char** argv) { return host::RunProgram(argc, argv, qxinst::RunQxinst, kUsage); }
+int main(int argc, char** argv) { return host::RunProgram(argc, argv, qxinst::Main, kUsage); }

@@ -27,7 +27,7 @@ void AskSave(QxinstState& st) {
   con.GotoXY(1, 25);
 }
 
-int RunQxinst(host::Host& h) {
+int Main(host::Host& h) {
   QxinstState st(h);
   console::LoadMessages(h, st.messages, console::kQxinstCatalogue);
   LoadConfig(st);

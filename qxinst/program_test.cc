@@ -22,7 +22,7 @@ class ProgramTest : public QxinstTest {
 
 TEST_F(ProgramTest, EscAndNoWritesNothing) {
   Keys({27, 27, 'q', 'n'});
-  EXPECT_EQ(Run(RunQxinst), 0);
+  EXPECT_EQ(Run(Main), 0);
   EXPECT_FALSE(Exists("QXCONFIG"));
   EXPECT_FALSE(Exists("QXINST.DAT"));
   EXPECT_TRUE(Shown("\r\nSave? (Y/N)? N\r\n"));
@@ -33,7 +33,7 @@ TEST_F(ProgramTest, EscAndNoWritesNothing) {
 
 TEST_F(ProgramTest, EditedColoursAreSaved) {
   Keys(kRight + std::vector<int>{27, 'y'});
-  EXPECT_EQ(Run(RunQxinst), 0);
+  EXPECT_EQ(Run(Main), 0);
   ColourTable want = kColourDisplayTable;
   SlotAttr(want, 7) = 0x10;
   ConfigRecord r = DefaultConfigRecord();
@@ -56,7 +56,7 @@ TEST_F(ProgramTest, SchemeChosenLastIsSaved) {
     std::filesystem::remove(File("QXCONFIG"));
     Keys(kRight);
     Keys(c.keys);
-    EXPECT_EQ(Run(RunQxinst), 0);
+    EXPECT_EQ(Run(Main), 0);
     ColourTable want = kColourDisplayTable;
     SlotAttr(want, 7) = c.slot7;
     EXPECT_EQ(SavedColours(), Colours(want));
@@ -70,12 +70,12 @@ TEST_F(ProgramTest, SaveThatCannotCreateStillEndsNormally) {
   plan.error = host::kErrAccessDenied;
   // Every file operation before the save succeeds: count them on a run that answers no.
   Keys({27, 'n'});
-  ASSERT_EQ(Run(RunQxinst), 0);
+  ASSERT_EQ(Run(Main), 0);
   plan.fail_at = dos().FileOperationCount() + 1;
   Restart();
   dos().SetFaultPlan(plan);
   Keys({27, 'y'});
-  EXPECT_EQ(Run(RunQxinst), 0);
+  EXPECT_EQ(Run(Main), 0);
   EXPECT_EQ(Chars(24, 1, 14), "M4 QXCONFIG M5");
   EXPECT_EQ(Chars(25, 1, 2), "M6");
   EXPECT_FALSE(Exists("QXCONFIG"));

@@ -59,11 +59,6 @@ void AskDataFileName(RunqxState& st) {
 
 }  // namespace
 
-void StopOnFileError(RunqxState& st, int opener, std::string_view name) {
-  std::string line = Msg(st, opener) + std::string(name) + Msg(st, kMsgFileLineEnd);
-  if (console::FileCheck(st.host, st.messages, line)) host::EndProgram(0);
-}
-
 void LoadJob(RunqxState& st) {
   host::Console& con = st.host.console;
   host::Dos& dos = st.host.dos;

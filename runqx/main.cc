@@ -1,7 +1,7 @@
 // runqx: the operator's label run. Loads a job and its label, asks for the field values of
 // each batch, writes the label's data file and starts the label program QX.EXE.
 #include "host/host.h"
-#include "runqx/run_loop.h"
+#include "runqx/program.h"
 
 namespace {
 
@@ -23,4 +23,4 @@ constexpr host::ProgramUsage kUsage = {
 
 }  // namespace
 
-int main(int argc, char** argv) { return host::RunProgram(argc, argv, runqx::RunQx, kUsage); }
+int main(int argc, char** argv) { return host::RunProgram(argc, argv, runqx::Main, kUsage); }

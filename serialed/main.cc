@@ -1,6 +1,6 @@
 // serialed: creates or edits a master serial file.
 #include "host/host.h"
-#include "serialed/serial_editor.h"
+#include "serialed/program.h"
 
 namespace {
 
@@ -17,6 +17,4 @@ constexpr host::ProgramUsage kUsage = {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  return host::RunProgram(argc, argv, serialed::RunSerialEditor, kUsage);
-}
+int main(int argc, char** argv) { return host::RunProgram(argc, argv, serialed::Main, kUsage); }

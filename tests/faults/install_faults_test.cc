@@ -9,7 +9,7 @@
 
 #include "host/host.h"
 #include "host/testing/scratch_dir.h"
-#include "install/installer.h"
+#include "install/program.h"
 #include "tests/faults/fault_sweep.h"
 
 namespace {
@@ -52,7 +52,7 @@ faults::RunResult RunInstall(const std::string& root, const host::FaultPlan& pla
                                         .environment = {"QX_DELAY_SCALE=0"}});
   // Supplemental programs (the keys queued for a fonts disk request would be flushed), the
   // directories as proposed, a key at the disk check.
-  return machine.Run(install::RunInstaller, "3\r0\rx", plan);
+  return machine.Run(install::Main, "3\r0\rx", plan);
 }
 
 // The clean road installs everything; then every failure point of it.

@@ -11,7 +11,7 @@
 #include "formats/testing/label_builder.h"
 #include "host/host.h"
 #include "host/testing/scratch_dir.h"
-#include "prompts/run_prompts.h"
+#include "prompts/program.h"
 #include "tests/faults/fault_sweep.h"
 
 namespace {
@@ -48,7 +48,7 @@ void Prepare(const std::string& root, const Road& road) {
 faults::RunResult RunPrompts(const std::string& root, const Road& road,
                              const host::FaultPlan& plan) {
   host::testing::Machine machine(root, {.args = road.args});
-  return machine.Run(prompts::RunPrompts, road.typed, plan);
+  return machine.Run(prompts::Main, road.typed, plan);
 }
 
 TEST(PromptsFaults, LabelAndJobAreWholeOldOrWholeNewAtEveryFailurePoint) {

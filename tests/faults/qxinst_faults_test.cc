@@ -57,7 +57,7 @@ faults::RunResult RunQxinst(const std::string& root, const host::FaultPlan& plan
   machine.Keys({0, 0x4D, 'F', 0, 0x50, 'C', 'N'});
   machine.Type("Mine\r");
   machine.Keys({27, 'Y'});
-  return machine.Run(qxinst::RunQxinst, "", plan);
+  return machine.Run(qxinst::Main, "", plan);
 }
 
 TEST(QxinstFaults, ConfigAndSchemesAreWholeOldOrWholeNewAtEveryFailurePoint) {

@@ -9,7 +9,7 @@
 #include "formats/testing/job_builder.h"
 #include "formats/testing/label_builder.h"
 #include "host/host.h"
-#include "runqx/run_loop.h"
+#include "runqx/program.h"
 #include "tests/faults/fault_sweep.h"
 
 namespace {
@@ -31,7 +31,7 @@ void PrepareRun(const std::string& root) {
 faults::RunResult RunRunqx(const std::string& root, const host::FaultPlan& plan) {
   host::testing::Machine machine(root, {.args = {"RUN.JOB"}});
   // The data file name, the field, the review, the quantity, no further batch.
-  return machine.Run(runqx::RunQx, "RUN.DAT\rBOXE\r\r\rN", plan);
+  return machine.Run(runqx::Main, "RUN.DAT\rBOXE\r\r\rN", plan);
 }
 
 TEST(RunqxFaults, LabelIsWholeOldOrWholeNewAndJobUntouchedAtEveryFailurePoint) {

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "host/host.h"
-#include "serialed/serial_editor.h"
+#include "serialed/program.h"
 #include "tests/faults/fault_sweep.h"
 
 namespace {
@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 faults::RunResult RunSerialed(const std::string& root, const host::FaultPlan& plan) {
   host::testing::Machine machine(root, {});
-  return machine.Run(serialed::RunSerialEditor, "MASTER.SER\r000200\r", plan);
+  return machine.Run(serialed::Main, "MASTER.SER\r000200\r", plan);
 }
 
 TEST(SerialedFaults, MasterFileIsWholeOldOrWholeNewAtEveryFailurePoint) {

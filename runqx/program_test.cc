@@ -1,4 +1,4 @@
-#include "runqx/run_loop.h"
+#include "runqx/program.h"
 
 #include <stdlib.h>
 
@@ -46,7 +46,7 @@ TEST(CommandTailTest, LaunchOptionsLabelAndSwitchesInOrder) {
 }
 
 // Whole runs of the program on the scripted console, with the stand-in label program.
-class RunQxTest : public RunqxTest {
+class ProgramTest : public RunqxTest {
  protected:
   void SetUp() override {
     Write("RUNQX.MSG", testing::NumberedCatalogueFile());
@@ -60,20 +60,20 @@ class RunQxTest : public RunqxTest {
     ASSERT_NE(bin, nullptr) << "run under ctest (QX_BIN_DIR)";
     std::filesystem::copy_file(std::string(bin) + "/qxstandin", File(as));
   }
-  int Main(const std::string& typed, std::vector<std::string> args) {
+  int RunMain(const std::string& typed, std::vector<std::string> args) {
     Restart({.args = std::move(args)});
-    return Run(typed, [this](RunqxState&) { exit_code_ = RunQx(host()); });
+    return Run(typed, [this](RunqxState&) { exit_code_ = runqx::Main(host()); });
   }
   int exit_code_ = -1;
 };
 
-TEST_F(RunQxTest, TwoBatchesThenTheLabelProgram) {
+TEST_F(ProgramTest, TwoBatchesThenTheLabelProgram) {
   InstallStandIn();
   // Batch 1: serial changed to 5, name kept, 25 labels, step 1, duplicates 2.
   // Batch 2: the serial 5 + 25 div 2 = 17 kept, 1 label.
-  EXPECT_EQ(Main("y5\r\r\r25\r1\r2\ry"
-                 "n\r\r\r\r\rn",
-                 {"J", "/K", "/x", "/6"}),
+  EXPECT_EQ(RunMain("y5\r\r\r25\r1\r2\ry"
+                    "n\r\r\r\r\rn",
+                    {"J", "/K", "/x", "/6"}),
             -1);
   EXPECT_EQ(exit_code_, 0);
   EXPECT_EQ(Read("OUT.DAT"),
@@ -87,28 +87,28 @@ TEST_F(RunQxTest, TwoBatchesThenTheLabelProgram) {
   EXPECT_NE(log.find("Command tail: \" L.LBL /K /6\" (12 characters)"), std::string::npos) << log;
 }
 
-TEST_F(RunQxTest, StartFailureLinesAndExitCodeZero) {
-  EXPECT_EQ(Main("n\r\r\r\r\rn", {"J", "/N"}), -1);
+TEST_F(ProgramTest, StartFailureLinesAndExitCodeZero) {
+  EXPECT_EQ(RunMain("n\r\r\r\r\rn", {"J", "/N"}), -1);
   EXPECT_EQ(exit_code_, 0);
   EXPECT_TRUE(Transcript().ends_with("[29]OUT.DAT[30]\r\nDOSError: 2\r\n[31] L.LBL /N[5]\r\n"))
       << Transcript();
   EXPECT_EQ(Read("OUT.DAT"), "\"##1##\"\r\n:INCSTEP:1\r\n:INCDUPES:1\r\n\"ACME\"\r\n");
 }
 
-TEST_F(RunQxTest, QxExeIsLookedForInTheCurrentDirectoryOnly) {
+TEST_F(ProgramTest, QxExeIsLookedForInTheCurrentDirectoryOnly) {
   std::filesystem::create_directory(File("SUB"));
   InstallStandIn("SUB/QX.EXE");
   const std::string path = File("SUB") + ":" + getenv("PATH");
   host::testing::ScopedEnv on_path("PATH", path.c_str());
-  EXPECT_EQ(Main("n\r\r\r\r\rn", {"J"}), -1);
+  EXPECT_EQ(RunMain("n\r\r\r\r\rn", {"J"}), -1);
   EXPECT_NE(Transcript().find("DOSError: 2\r\n"), std::string::npos);
   EXPECT_FALSE(Exists("standin.log"));
 }
 
-TEST_F(RunQxTest, ACatalogueMissingEndsTheRunBeforeAnything) {
+TEST_F(ProgramTest, ACatalogueMissingEndsTheRunBeforeAnything) {
   std::filesystem::remove(File("RUNQX.MSG"));
   // The shipped catalogue beside the program is found instead; without it the run stops.
-  EXPECT_EQ(Main("", {"J"}), 255);  // the shipped one was found and the keys ran out
+  EXPECT_EQ(RunMain("", {"J"}), 255);  // the shipped one was found and the keys ran out
   EXPECT_NE(Transcript().find("LOT !0001!"), std::string::npos);
 }
 

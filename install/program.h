@@ -7,6 +7,6 @@
 namespace install {
 
 /// The whole run; returns the exit status.
-int RunInstaller(host::Host& host);
+int Main(host::Host& host);
 
 }  // namespace install

@@ -1,4 +1,4 @@
-#include "install/installer.h"
+#include "install/program.h"
 
 #include "install/directory_stage.h"
 #include "install/drive_stage.h"
@@ -8,7 +8,7 @@
 
 namespace install {
 
-int RunInstaller(host::Host& host) {
+int Main(host::Host& host) {
   InstallState st(host);
   ChooseKind(st);
   ChooseDrives(st);

@@ -1,4 +1,4 @@
-#include "serialed/serial_editor.h"
+#include "serialed/program.h"
 
 #include "host/dos/fatal.h"
 #include "serialed/file_exists.h"
@@ -52,7 +52,7 @@ void StoreValue(SerialedState& st, std::string_view new_value) {
   st.host.dos.Unlock(st.lock);
 }
 
-int RunSerialEditor(host::Host& host) {
+int Main(host::Host& host) {
   SerialedState st(host);
   AskFileName(st);
   ReadCurrentValue(st);

@@ -21,6 +21,6 @@ void FinishDataFile(RunqxState& st);
 /// Starts QX.EXE from the current directory and waits for it; reports a failed start.
 void StartLabelProgram(RunqxState& st);
 /// The whole run; returns the exit code (0).
-int RunQx(host::Host& h);
+int Main(host::Host& h);
 
 }  // namespace runqx

@@ -22,6 +22,6 @@ std::string AskNewValue(SerialedState& st);
 /// stays whole on failure.
 void StoreValue(SerialedState& st, std::string_view new_value);
 /// The whole run; returns the exit status.
-int RunSerialEditor(host::Host& host);
+int Main(host::Host& host);
 
 }  // namespace serialed

@@ -1,4 +1,4 @@
-#include "serialed/serial_editor.h"
+#include "serialed/program.h"
 
 #include <filesystem>
 
@@ -15,7 +15,7 @@ TEST_F(SerialedTest, ReadOnlyFileCountsAsAbsentAndEndsWithAccessDenied) {
   plan.fail_at = 1;
   plan.error = host::kErrAccessDenied;
   plan.persistent = true;
-  EXPECT_EQ(Run("S:MASTER.SER\r2000\r", RunSerialEditor, plan), 5);
+  EXPECT_EQ(Run("S:MASTER.SER\r2000\r", Main, plan), 5);
   EXPECT_FALSE(Shown("Current Value is:"));
   EXPECT_TRUE(Shown("Runtime error 5 at StoreValue."));
   EXPECT_EQ(Read("MASTER.SER"), "1000\r\n");
@@ -33,7 +33,7 @@ TEST_F(SerialedTest, FailingWriteKeepsTheOldValue) {
     plan.error = host::kErrDiskFull;
     plan.persistent = true;
     plan.short_write = true;
-    int code = Run("S:MASTER.SER\r2000\r", RunSerialEditor, plan);
+    int code = Run("S:MASTER.SER\r2000\r", Main, plan);
     EXPECT_EQ(code, host::kErrDiskFull) << "skip " << skip;
     EXPECT_EQ(Read("MASTER.SER"), "1000\r\n") << "skip " << skip;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(machine_.root()),
@@ -44,7 +44,7 @@ TEST_F(SerialedTest, FailingWriteKeepsTheOldValue) {
 }
 
 TEST_F(SerialedTest, EmptyNameIsAskedAgain) {
-  EXPECT_EQ(Run("\r\rS:MASTER.SER\r42\r", RunSerialEditor), 0);
+  EXPECT_EQ(Run("\r\rS:MASTER.SER\r42\r", Main), 0);
   const std::string prompt = "Enter name of Master Serial File to create or edit: ";
   const std::string& t = Transcript();
   size_t first = t.find(prompt);
@@ -57,7 +57,7 @@ TEST_F(SerialedTest, EmptyNameIsAskedAgain) {
 
 TEST_F(SerialedTest, BreakAtTheValuePromptLeavesTheFile) {
   Write("MASTER.SER", "1000\r\nrest\r\n");
-  EXPECT_EQ(Run("S:MASTER.SER\r12", RunSerialEditor), 255);  // the keys run out: a Ctrl-Break
+  EXPECT_EQ(Run("S:MASTER.SER\r12", Main), 255);  // the keys run out: a Ctrl-Break
   EXPECT_TRUE(Shown("Current Value is: 1000"));
   EXPECT_EQ(Read("MASTER.SER"), "1000\r\nrest\r\n");
 }

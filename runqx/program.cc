@@ -1,4 +1,4 @@
-#include "runqx/run_loop.h"
+#include "runqx/program.h"
 
 #include <memory>
 
@@ -69,7 +69,7 @@ void StartLabelProgram(RunqxState& st) {
   }
 }
 
-int RunQx(host::Host& h) {
+int Main(host::Host& h) {
   // The label records are large: keep the state off the stack.
   auto st = std::make_unique<RunqxState>(h);
   console::LoadMessages(h, st->messages, console::kRunqxCatalogue);
