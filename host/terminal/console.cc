@@ -9,6 +9,7 @@
 #include "host/terminal/cp437.h"
 #include "host/terminal/keys.h"
 #include "host/terminal/tty.h"
+#include "host/terminal/utf8.h"
 
 namespace host {
 

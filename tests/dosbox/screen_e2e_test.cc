@@ -19,6 +19,7 @@
 
 #include "host/dos/start_program.h"
 #include "host/terminal/cp437.h"
+#include "host/terminal/utf8.h"
 #include "tests/harness/pc_colours.h"
 #include "tests/runqx/runqx_fixture.h"
 #include "tools/qx-dosbox/screen_link.h"
