@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "host/ascii.h"
 #include "host/dos/data_files.h"
 #include "host/dos/dos.h"
 #include "host/dos/names.h"
@@ -168,8 +169,8 @@ struct ChildStart {
 // A name DOS starts as a program: NAME.EXE or NAME.COM.
 bool IsDosProgramName(const std::string& path) {
   const std::string base = names::BaseName(path);
-  return base.size() > 4 && (names::SameIgnoringCase(base.substr(base.size() - 4), ".exe") ||
-                             names::SameIgnoringCase(base.substr(base.size() - 4), ".com"));
+  return base.size() > 4 && (SameIgnoringCase(base.substr(base.size() - 4), ".exe") ||
+                             SameIgnoringCase(base.substr(base.size() - 4), ".com"));
 }
 
 // The DOS error for a program that could not be spawned.
@@ -451,7 +452,7 @@ int PlanProgram(Dos& dos, std::string_view program, std::string_view tail, Progr
   if (!exists) return kErrFileNotFound;
   plan.tail = std::string(tail.substr(0, kMaxCommandTail));
   std::vector<std::string>& argv = plan.argv;
-  if (names::SameIgnoringCase(names::BaseName(path), "pkunzip.exe")) {
+  if (SameIgnoringCase(names::BaseName(path), "pkunzip.exe")) {
     std::string extractor = FindSuiteProgram("qxunzip");
     if (extractor.empty()) return kErrFileNotFound;
     plan.via = ProgramPlan::Via::kExtractor;

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "host/ascii.h"
 #include "host/dos/file_locks.h"
 #include "host/terminal/tty.h"
 
@@ -65,13 +66,6 @@ struct HeldSignals {
   HeldSignals(const HeldSignals&) = delete;
   HeldSignals& operator=(const HeldSignals&) = delete;
 };
-
-std::string Folded(std::string_view name) {
-  std::string out(name);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 // The process id in a name of our temporaries' form, or 0.
 pid_t TemporaryOwner(std::string_view name) {
@@ -193,7 +187,7 @@ bool ListDirectory(UnpackDir& dir, std::string& why) {
     std::string_view name = e->d_name;
     if (name == "." || name == ".." || IsDirectory(dir.fd, e)) continue;
     if (IsLeftTemporary(dir.fd, e->d_name) && unlinkat(dir.fd, e->d_name, 0) == 0) continue;
-    dir.groups[Folded(name)].names.emplace_back(name);
+    dir.groups[LowerAscii(name)].names.emplace_back(name);
   }
   closedir(d);
   return true;
@@ -230,7 +224,7 @@ void CloseUnpackDir(UnpackDir& dir) {
 }
 
 const NameGroup* FilesNamedLike(const UnpackDir& dir, const std::string& name) {
-  auto it = dir.groups.find(Folded(name));
+  auto it = dir.groups.find(LowerAscii(name));
   return it == dir.groups.end() || it->second.names.empty() ? nullptr : &it->second;
 }
 
@@ -269,7 +263,7 @@ bool WriteToFile(UnpackFile& file, const char* data, size_t size, std::string& w
 }
 
 bool CommitFile(UnpackDir& dir, UnpackFile& file, const std::string& name, std::string& why) {
-  NameGroup& group = dir.groups[Folded(name)];
+  NameGroup& group = dir.groups[LowerAscii(name)];
   bool exists = false;
   for (const std::string& n : group.names) exists = exists || n == name;
   int error = 0;
@@ -299,7 +293,7 @@ bool CommitFile(UnpackDir& dir, UnpackFile& file, const std::string& name, std::
   }
   if (error != 0) {
     why = std::strerror(error);
-    if (group.names.empty()) dir.groups.erase(Folded(name));
+    if (group.names.empty()) dir.groups.erase(LowerAscii(name));
     return false;
   }
   for (const std::string& other : group.names)

@@ -4,46 +4,29 @@
 #include <sys/stat.h>
 #include <zip.h>
 
-#include <cctype>
 #include <memory>
 
+#include "host/ascii.h"
 #include "host/dos/block_file.h"
 #include "host/dos/unpack_dir.h"
 #include "host/terminal/cp437.h"
+#include "host/terminal/utf8.h"
 
 namespace unzip {
 namespace {
 
 constexpr size_t kBufferSize = 256 * 1024;
+// What a byte that starts no UTF-8 character stands for.
+constexpr char32_t kReplacement = 0xFFFD;
 
 struct ZipCloser {
   void operator()(zip_t* za) const { zip_discard(za); }
 };
 using Archive = std::unique_ptr<zip_t, ZipCloser>;
 
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 // The next code point of a UTF-8 text, advancing at; U+FFFD for a byte that starts none.
 char32_t NextCodePoint(std::string_view s, size_t& at) {
-  unsigned char c = static_cast<unsigned char>(s[at++]);
-  if (c < 0x80) return c;
-  int more = c >= 0xF5 ? -1 : c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 ? 1 : -1;
-  if (more < 0 || at + static_cast<size_t>(more) > s.size()) return 0xFFFD;
-  char32_t cp = c & (0x3F >> more);
-  for (int i = 0; i < more; ++i) {
-    unsigned char k = static_cast<unsigned char>(s[at + static_cast<size_t>(i)]);
-    if ((k & 0xC0) != 0x80) return 0xFFFD;
-    cp = (cp << 6) | (k & 0x3F);
-  }
-  at += static_cast<size_t>(more);
-  return cp;
+  return host::NextUtf8(s, at).value_or(kReplacement);
 }
 
 // Codes that steer a terminal or reorder the text around them: C0 and C1 controls, DEL, and
@@ -254,7 +237,7 @@ bool ParseArgs(const std::vector<std::string>& args, Options& options, std::stri
   options = Options{};
   std::string problem;
   for (const std::string& arg : args) {
-    if (SameText(arg, "-o")) {
+    if (host::SameIgnoringCase(arg, "-o")) {
       options.overwrite = true;
     } else if (arg == "*.*" || arg == "*") {
       // every file: the only selection there is
@@ -298,7 +281,7 @@ std::string ShownName(std::string_view utf8, bool utf8_output) {
     size_t start = at;
     char32_t cp = NextCodePoint(utf8, at);
     int pc = IsControl(cp) ? -1 : cp < 0x80 ? static_cast<int>(cp) : host::UnicodeToCp437(cp);
-    if (utf8_output && cp != 0xFFFD && !IsControl(cp)) {
+    if (utf8_output && cp != kReplacement && !IsControl(cp)) {
       out.append(utf8.substr(start, at - start));
     } else {
       out += pc < 0 ? '?' : static_cast<char>(pc);
