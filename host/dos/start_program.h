@@ -59,8 +59,6 @@ int PlanProgram(Dos& dos, std::string_view program, std::string_view tail, Progr
 /// An executable file of the suite: beside the running program, in the bin directory beside
 /// it (for tests in build/tests), or where the suite is installed. Empty when there is none.
 std::string FindSuiteProgram(const std::string& name);
-/// The first executable file called name in PATH's directories; empty when there is none.
-std::string FindOnPath(const std::string& name);
 
 /// The DOS emulator's command: QX_DOSBOX split at blanks, or "dosbox".
 std::vector<std::string> EmulatorCommand();

@@ -16,6 +16,9 @@
 
 #include "host/ascii.h"
 #include "host/dos/file_locks.h"
+#include "host/os/clock.h"
+#include "host/os/io.h"
+#include "host/os/signals.h"
 #include "host/terminal/tty.h"
 
 namespace host {
@@ -25,14 +28,16 @@ namespace {
 // types, and one that says whose it is.
 constexpr std::string_view kTempPrefix = ".qxunzip-";
 constexpr size_t kTempRandom = 24;
-constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+// The ending signals, and SIGPIPE: the output read by a program that has gone.
+constexpr int kEndSignals[] = {kEndingSignals[0], kEndingSignals[1], kEndingSignals[2],
+                               kEndingSignals[3], SIGPIPE};
 
 // What the signal handler removes: the temporary of the directory being unpacked into, while
-// it exists. Set only with the end signals blocked.
+// it exists. Set only with the end signals held back (SignalsHeld), so that the handler's record
+// of it is never wrong.
 volatile sig_atomic_t g_dir_fd = -1;
 volatile sig_atomic_t g_temp_exists = 0;
 char g_temp[64];
-sigset_t g_end_signals;
 bool g_handlers_installed = false;
 
 void OnEndSignal(int signo) {
@@ -43,29 +48,18 @@ void OnEndSignal(int signo) {
 void InstallHandlers() {
   if (g_handlers_installed) return;
   g_handlers_installed = true;
-  sigemptyset(&g_end_signals);
-  for (int signo : kEndSignals) sigaddset(&g_end_signals, signo);
+  const sigset_t end_signals = SignalSet(kEndSignals);
   for (int signo : kEndSignals) {
     struct sigaction old;
     if (sigaction(signo, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;  // nohup
     struct sigaction sa;
     std::memset(&sa, 0, sizeof sa);
     sa.sa_handler = OnEndSignal;
-    sa.sa_mask = g_end_signals;
+    sa.sa_mask = end_signals;
     sa.sa_flags = SA_RESETHAND;
     sigaction(signo, &sa, nullptr);
   }
 }
-
-// The end signals held back while a temporary comes or goes, so that the handler's record of
-// it is never wrong.
-struct HeldSignals {
-  sigset_t old;
-  HeldSignals() { sigprocmask(SIG_BLOCK, &g_end_signals, &old); }
-  ~HeldSignals() { sigprocmask(SIG_SETMASK, &old, nullptr); }
-  HeldSignals(const HeldSignals&) = delete;
-  HeldSignals& operator=(const HeldSignals&) = delete;
-};
 
 // The process id in a name of our temporaries' form, or 0.
 pid_t TemporaryOwner(std::string_view name) {
@@ -104,7 +98,7 @@ std::string NewTemporaryName() {
   unsigned char bytes[kTempRandom] = {};
   if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
     uint64_t seed =
-        static_cast<uint64_t>(getpid()) * 0x9E3779B97F4A7C15u ^ static_cast<uint64_t>(tty::NowMs());
+        static_cast<uint64_t>(getpid()) * 0x9E3779B97F4A7C15u ^ static_cast<uint64_t>(NowMs());
     for (unsigned char& b : bytes) {
       seed = seed * 6364136223846793005u + 1442695040888963407u;
       b = static_cast<unsigned char>(seed >> 56);
@@ -118,7 +112,7 @@ std::string NewTemporaryName() {
 }
 
 void RecordTemporary(const UnpackDir& dir) {
-  HeldSignals held;
+  SignalsHeld held(kEndSignals);
   g_temp_exists = 0;
   g_dir_fd = dir.fd;
   std::snprintf(g_temp, sizeof g_temp, "%s", dir.temp.c_str());
@@ -144,7 +138,7 @@ bool UnnamedFilesWork(const UnpackDir& dir) {
   if (fd < 0) return false;
   bool linked;
   {
-    HeldSignals held;
+    SignalsHeld held(kEndSignals);
     linked = LinkUnnamed(dir.fd, fd, dir.temp) == 0;
     if (linked) unlinkat(dir.fd, dir.temp.c_str(), 0);
   }
@@ -216,7 +210,7 @@ bool OpenUnpackDir(const std::string& path, UnpackDir& dir, std::string& why) {
 void CloseUnpackDir(UnpackDir& dir) {
   if (dir.fd < 0) return;
   {
-    HeldSignals held;
+    SignalsHeld held(kEndSignals);
     if (g_dir_fd == dir.fd) g_dir_fd = -1;
   }
   close(dir.fd);
@@ -233,7 +227,7 @@ bool BeginFile(UnpackDir& dir, UnpackFile& file, std::string& why) {
   if (dir.unnamed) {
     file.fd = OpenUnnamed(dir.fd);
   } else {
-    HeldSignals held;
+    SignalsHeld held(kEndSignals);
     file.fd = openat(dir.fd, dir.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                      0666);
     file.named = file.fd >= 0;
@@ -249,17 +243,9 @@ bool BeginFile(UnpackDir& dir, UnpackFile& file, std::string& why) {
 }
 
 bool WriteToFile(UnpackFile& file, const char* data, size_t size, std::string& why) {
-  while (size > 0) {
-    ssize_t n = write(file.fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      why = std::strerror(errno);
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
+  if (WriteAll(file.fd, std::string_view(data, size))) return true;
+  why = std::strerror(errno);
+  return false;
 }
 
 bool CommitFile(UnpackDir& dir, UnpackFile& file, const std::string& name, std::string& why) {
@@ -270,7 +256,7 @@ bool CommitFile(UnpackDir& dir, UnpackFile& file, const std::string& name, std::
   if (file.named) {
     if (close(file.fd) != 0) error = errno;
     file.fd = -1;
-    HeldSignals held;
+    SignalsHeld held(kEndSignals);
     if (error == 0) error = ReplaceByTemporary(dir, name, exists);
     if (error != 0) unlinkat(dir.fd, dir.temp.c_str(), 0);
     g_temp_exists = 0;
@@ -279,7 +265,7 @@ bool CommitFile(UnpackDir& dir, UnpackFile& file, const std::string& name, std::
     // name, which the complete file holds only for that moment.
     error = exists ? EEXIST : LinkUnnamed(dir.fd, file.fd, name);
     if (error == EEXIST) {
-      HeldSignals held;
+      SignalsHeld held(kEndSignals);
       error = LinkUnnamed(dir.fd, file.fd, dir.temp);
       if (error == 0) {
         g_temp_exists = 1;
@@ -307,7 +293,7 @@ void AbandonFile(UnpackDir& dir, UnpackFile& file) {
   if (file.fd >= 0) close(file.fd);
   file.fd = -1;
   if (file.named) {
-    HeldSignals held;
+    SignalsHeld held(kEndSignals);
     unlinkat(dir.fd, dir.temp.c_str(), 0);
     g_temp_exists = 0;
   }

@@ -18,6 +18,7 @@
 
 #include "host/dos/emulator.h"
 #include "host/dos/start_program.h"
+#include "host/os/child.h"
 #include "tests/dosbox/dos_road.h"
 #include "tools/qx-dosbox/short_names.h"
 

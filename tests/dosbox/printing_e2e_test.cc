@@ -17,6 +17,7 @@
 
 #include "host/dos/emulator.h"
 #include "host/dos/print_io.h"
+#include "host/os/child.h"
 #include "tests/dosbox/dos_road.h"
 
 namespace dosbox_e2e {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/dos/start_program.h"
+#include "host/os/child.h"
 #include "host/terminal/cp437.h"
 #include "host/terminal/utf8.h"
 #include "tests/harness/pc_colours.h"

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "host/dos/start_program.h"
+#include "host/os/child.h"
 #include "tests/stations/stations_support.h"
 
 namespace stations {

@@ -2,6 +2,7 @@
 
 #include "host/dos/emulator.h"
 #include "host/dos/print_io.h"
+#include "host/os/clock.h"
 
 namespace dosbox {
 
@@ -48,7 +49,7 @@ void Keep(Printing& p, PortOutput& o, std::string_view bytes) {
   }
   if (o.kept_path.empty()) {
     const std::string base = p.kept_dir + "/" + kKeptPrefix + o.route.port + "-" +
-                             host::CompactLocalTime() + "-" + host::StationName();
+                             host::LocalTime("%Y%m%d-%H%M%S") + "-" + host::StationName();
     o.kept_path = base + kKeptSuffix;
     for (int n = 2; Exists(o.kept_path); ++n)
       o.kept_path = base + "-" + std::to_string(n) + kKeptSuffix;

@@ -10,6 +10,8 @@
 #include "host/dos/errors.h"
 #include "host/dos/names.h"
 #include "host/dos/print_io.h"
+#include "host/os/child.h"
+#include "host/os/clock.h"
 #include "host/terminal/tty.h"
 #include "tools/qx-dosbox/dos_programs.h"
 #include "tools/qx-dosbox/ports.h"
@@ -153,7 +155,7 @@ bool ReadCommandLine(QxDosboxState& s) {
 bool ReadUserConfig(QxDosboxState& s) {
   const std::string path = host::Setting("QX_DOSBOX_CONF");
   if (path.empty()) return true;
-  if (!host::ReadFileBytes(path, s.user_config)) {
+  if (!host::ReadFileFrom(path, 0, s.user_config)) {
     return Fail(
         s, host::kErrFileNotFound,
         "QX_DOSBOX_CONF names " + path + ", which cannot be read: " + host::ErrorText(errno));
@@ -462,7 +464,7 @@ int RunHeadless(QxDosboxState& s, const std::vector<std::string>& argv, const st
       host::SignalChild(dosbox, sig);
     }
     PumpPrinting(s.printing, dosbox.pid, host::NowMs());
-    if (!s.announced && host::ReadFileBytes(report_path, report) && !report.empty()) {
+    if (!s.announced && host::ReadFileFrom(report_path, 0, report) && !report.empty()) {
       Announce(s, name);
     }
     ended = host::ChildEnded(dosbox, status);
@@ -490,7 +492,7 @@ bool RunEmulator(QxDosboxState& s, int& exit_code) {
   const std::string report_path = s.run_dir + "/" + s.own_drive + "/" + kReport;
   std::string report;
   report.clear();
-  host::ReadFileBytes(report_path, report);
+  host::ReadFileFrom(report_path, 0, report);
   const Outcome o = ReadOutcome(report);
   const bool stopped = std::find(s.signals.begin(), s.signals.end(), SIGINT) != s.signals.end();
   switch (o.kind) {
@@ -664,7 +666,8 @@ int RunQxDosbox(host::Dos& dos, std::vector<std::string> args) {
   s.printing.kept_dir = s.log_path.empty() ? std::string() : KeptDirectory(s.log_path);
   std::string version = host::VersionText(kUsage);
   version.pop_back();  // its line end
-  host::WriteLog(s.log, "==== " + version + ", " + host::LocalTime() + ": " + s.args[0] + "\n");
+  host::WriteLog(s.log, "==== " + version + ", " + host::LocalTime("%Y-%m-%d %H:%M:%S") + ": " +
+                            s.args[0] + "\n");
   int exit_code = 0;
   bool ok = CheckEmulator(s) && ReadCommandLine(s) && ReadUserConfig(s) && PlanDrives(s) &&
             PlanProgram(s) && PlanNamedFiles(s) && PlanPorts(s);

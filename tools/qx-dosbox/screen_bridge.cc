@@ -7,6 +7,7 @@
 #include "host/dos/emulator.h"
 #include "host/dos/names.h"
 #include "host/dos/print_io.h"
+#include "host/os/clock.h"
 #include "host/terminal/console.h"
 #include "host/terminal/keys.h"
 #include "host/terminal/pc_keyboard.h"
@@ -40,7 +41,7 @@ void Close(int& fd) {
 std::string ProgramName(const QxDosboxState& s) { return host::names::BaseName(s.program); }
 
 bool NoticeShown(const ScreenBridge& b) {
-  return !b.notice.empty() && host::tty::NowMs() < b.notice_until_ms;
+  return !b.notice.empty() && host::NowMs() < b.notice_until_ms;
 }
 
 void Draw(host::Console& con, ScreenBridge& b, const std::string& name) {
@@ -89,7 +90,7 @@ void Trust(ScreenBridge& b, size_t i) {
   b.link = b.callers[i].handle;
   b.linked = true;
   if (b.late) b.notice_until_ms = 0;
-  b.bytes_ms = host::tty::NowMs();  // a frame begun here is on its way
+  b.bytes_ms = host::NowMs();  // a frame begun here is on its way
   std::vector<LinkFrame> frames;
   FeedLink(b.decoder, std::string_view(b.callers[i].got).substr(b.hello.size()), frames);
   Apply(b, frames);
@@ -124,7 +125,7 @@ void ReadLink(ScreenBridge& b) {
   if (b.link < 0) return;
   std::string bytes;
   const bool open = host::ReadAvailable(b.link, bytes);
-  const int64_t now = host::tty::NowMs();
+  const int64_t now = host::NowMs();
   const uint64_t dropped = b.decoder.dropped;
   std::vector<LinkFrame> frames;
   if (!bytes.empty()) {
@@ -170,7 +171,7 @@ void SendKeys(ScreenBridge& b) {
 
 // A link that does not come is said on the screen: the program runs, unseen.
 void TellOfALateLink(ScreenBridge& b, const std::string& name) {
-  if (b.linked || b.late || host::tty::NowMs() - b.started_ms < kLinkLateMs) return;
+  if (b.linked || b.late || host::NowMs() - b.started_ms < kLinkLateMs) return;
   b.late = true;
   b.screen.known = true;
   b.notice =
@@ -182,7 +183,7 @@ void TellOfALateLink(ScreenBridge& b, const std::string& name) {
 // How long the wait may be: the notice's end, a stalled frame, a link late, DOSBox's grace
 // once stopped, its end once its output has ended, at most most_ms (unless -1).
 int WaitMs(const ScreenBridge& b, const host::WatchedChild& dosbox, int most_ms) {
-  const int64_t now = host::tty::NowMs();
+  const int64_t now = host::NowMs();
   int64_t wait = -1;
   auto sooner = [&](int64_t ms) { wait = wait < 0 ? ms : std::min(wait, ms); };
   if (dosbox.output < 0) sooner(kEndingPollMs);
@@ -225,17 +226,17 @@ void Step(QxDosboxState& s, host::Console& con, host::WatchedChild& dosbox,
   SendKeys(b);
   TellOfALateLink(b, name);
   Draw(con, b, name);
-  PumpPrinting(s.printing, dosbox.pid, host::tty::NowMs());
+  PumpPrinting(s.printing, dosbox.pid, host::NowMs());
   for (const std::string& line : NewFailureNotices(s.printing)) {
     b.notice = line;
-    b.notice_until_ms = host::tty::NowMs() + kNoticeMs;
+    b.notice_until_ms = host::NowMs() + kNoticeMs;
     b.changed = true;
   }
   // Stopped: DOSBox is asked to end, and made to when it does not.
   if (b.stopped && b.stopped_ms == 0) {
-    b.stopped_ms = host::tty::NowMs();
+    b.stopped_ms = host::NowMs();
     host::SignalChild(dosbox, SIGTERM);
-  } else if (b.stopped && host::tty::NowMs() - b.stopped_ms >= kStopGraceMs) {
+  } else if (b.stopped && host::NowMs() - b.stopped_ms >= kStopGraceMs) {
     host::SignalChild(dosbox, SIGKILL);
   }
 }
@@ -333,7 +334,7 @@ int RunOnScreen(QxDosboxState& s, const std::vector<std::string>& argv,
   // Ours from here: the emulator is ended first, and our files removed.
   host::EndingSignals signals;
   host::WatchedChild dosbox;
-  b.started_ms = host::tty::NowMs();
+  b.started_ms = host::NowMs();
   const int rc = host::StartWatched(argv, env, dosbox);
   if (rc != 0) {
     CloseAll(b);
@@ -346,7 +347,7 @@ int RunOnScreen(QxDosboxState& s, const std::vector<std::string>& argv,
   }
   // The one line that says how to stop it, once its screen is there.
   b.notice = std::string(kStopKeyName) + " stops " + name + " and DOSBox.";
-  b.notice_until_ms = host::tty::NowMs() + kNoticeMs;
+  b.notice_until_ms = host::NowMs() + kNoticeMs;
   while (!host::ChildEnded(dosbox, status)) Step(s, *con, dosbox, signals, name);
   while (dosbox.output >= 0) TakeEmulatorOutput(s, dosbox);
   ReadLastScreen(b);
