@@ -30,9 +30,6 @@ namespace host {
 
 namespace {
 
-constexpr char kTailVariable[] = "QX_DOS_TAIL";
-constexpr char kErrorFdVariable[] = "QX_DOS_ERROR_FD";
-constexpr char kKeysVariable[] = "QX_DOS_KEYS";
 // The descriptor a runner gets for its start-failure report.
 constexpr int kRunnerErrorFd = 3;
 
@@ -276,19 +273,6 @@ std::string FindSuiteProgram(const std::string& name) {
   return IsExecutable(installed) ? installed : std::string();
 }
 
-std::vector<std::string> EmulatorCommand() {
-  const char* setting = getenv("QX_DOSBOX");
-  std::vector<std::string> words = SplitAtBlanks(setting == nullptr ? "" : setting);
-  if (words.empty()) words.push_back("dosbox");
-  return words;
-}
-
-std::string InstalledEmulator() {
-  const std::string program = EmulatorCommand()[0];
-  if (program.find('/') != std::string::npos) return IsExecutable(program) ? program : "";
-  return FindOnPath(program);
-}
-
 std::vector<std::string> DosRunnerCommand() {
   const char* setting = getenv("QX_DOS_RUNNER");
   std::vector<std::string> words = SplitAtBlanks(setting == nullptr ? "" : setting);
@@ -303,41 +287,6 @@ std::vector<std::string> DosRunnerCommand() {
     if (!ours.empty()) words[0] = ours;
   }
   return words;
-}
-
-RunnerChannel TakeRunnerChannel() {
-  RunnerChannel channel;
-  if (const char* tail = getenv(kTailVariable)) {
-    channel.has_tail = true;
-    channel.tail.assign(tail, strnlen(tail, kMaxCommandTail));
-  }
-  if (const char* fd = getenv(kErrorFdVariable)) {
-    char* end = nullptr;
-    long n = strtol(fd, &end, 10);
-    if (*fd != '\0' && *end == '\0' && n >= 0 && n < 1024 &&
-        fcntl(static_cast<int>(n), F_GETFD) >= 0) {
-      channel.error_fd = static_cast<int>(n);
-      fcntl(channel.error_fd, F_SETFD, FD_CLOEXEC);
-    }
-  }
-  if (const char* keys = getenv(kKeysVariable)) channel.keys = KeyCodesOfText(keys);
-  unsetenv(kTailVariable);
-  unsetenv(kErrorFdVariable);
-  unsetenv(kKeysVariable);
-  return channel;
-}
-
-bool ReportStartFailure(const RunnerChannel& channel, int error, std::string_view why) {
-  if (channel.error_fd < 0) return false;
-  std::string text = std::to_string(error) + "\n" + std::string(why) + "\n";
-  return write(channel.error_fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-}
-
-bool ReportAfterRun(const RunnerChannel& channel, const std::vector<std::string>& lines) {
-  if (channel.error_fd < 0) return false;
-  std::string text = "0\n";
-  for (const std::string& line : lines) text += line + "\n";
-  return write(channel.error_fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
 }
 
 ProgramKind KindOfProgram(const std::string& path) {

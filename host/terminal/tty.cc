@@ -221,6 +221,8 @@ bool LocaleIsUtf8() {
          (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
+bool OutputIsUtf8Terminal() { return isatty(STDOUT_FILENO) && LocaleIsUtf8(); }
+
 TerminalInfo LoadTerminalInfo(const char* term, int fd) {
   TerminalInfo info;
   if (term == nullptr) term = std::getenv("TERM");

@@ -29,6 +29,8 @@ struct TerminalInfo {
 TerminalInfo LoadTerminalInfo(const char* term = nullptr, int fd = 1);
 /// Whether the locale's character set is UTF-8.
 bool LocaleIsUtf8();
+/// Whether standard output is a terminal that shows UTF-8.
+bool OutputIsUtf8Terminal();
 
 /// The terminal on fd opened once more, for this program alone and without waiting in reads
 /// (poll waits): Ctrl-C throws away what was typed, and a read waiting for the bytes poll had

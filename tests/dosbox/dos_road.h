@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "host/dos/start_program.h"
 #include "host/os/child.h"
 #include "tests/runqx/runqx_fixture.h"
 

@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "host/dos/start_program.h"
 #include "host/os/child.h"
 #include "host/terminal/cp437.h"
 #include "host/terminal/utf8.h"

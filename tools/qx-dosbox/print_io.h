@@ -1,4 +1,4 @@
-// What qx-dosbox needs from the host to carry what a DOS program prints: a listener on
+// qx-dosbox's own calls to the system to carry what a DOS program prints: a listener on
 // 127.0.0.1 that takes connections from one process only, connections to printers, files and
 // serial lines, the spooler's command, the emulator as a child we watch, and the signals that
 // end a run.
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace host {
+namespace dosbox {
 
 /// A TCP listener on 127.0.0.1 at a free port (in port); -1 with errno on failure.
 int ListenOnLoopback(int& port);
@@ -82,4 +82,4 @@ void EndLineOnTerminal();
 /// This station's name (the host name), for the names of files it keeps.
 std::string StationName();
 
-}  // namespace host
+}  // namespace dosbox

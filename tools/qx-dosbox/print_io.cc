@@ -1,4 +1,4 @@
-#include "host/dos/print_io.h"
+#include "tools/qx-dosbox/print_io.h"
 
 #include <arpa/inet.h>
 #include <dirent.h>
@@ -21,12 +21,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/dos/emulator.h"
 #include "host/os/child.h"
 #include "host/os/io.h"
 #include "host/os/signals.h"
+#include "tools/qx-dosbox/emulator.h"
 
-namespace host {
+namespace dosbox {
 
 namespace {
 
@@ -114,8 +114,8 @@ void NoteSignal(int signal) {
   errno = saved;
 }
 
-// The handlers found for each of kEndingSignals.
-struct sigaction g_old[kEndingSignals.size()];
+// The handlers found for each of host::kEndingSignals.
+struct sigaction g_old[host::kEndingSignals.size()];
 
 }  // namespace
 
@@ -256,7 +256,7 @@ std::string CheckPrintPath(const std::string& path, bool serial) {
 
 bool WriteAllWithin(int fd, std::string_view bytes, int timeout_ms, std::string& why,
                     size_t* written) {
-  if (WriteAll(fd, bytes, timeout_ms, written)) return true;
+  if (host::WriteAll(fd, bytes, timeout_ms, written)) return true;
   why = errno == EAGAIN ? "it took nothing for " + std::to_string(timeout_ms / 1000) + " seconds"
                         : ErrorText(errno);
   return false;
@@ -283,7 +283,7 @@ void CloseFd(int fd) {
 bool AppendToFile(const std::string& path, std::string_view bytes) {
   int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return false;
-  const bool ok = WriteAll(fd, bytes);
+  const bool ok = host::WriteAll(fd, bytes);
   const int err = errno;
   if (close(fd) != 0 || !ok) {
     errno = ok ? errno : err;
@@ -321,7 +321,7 @@ int RunWithInput(const std::vector<std::string>& argv, std::string_view input, s
     close(in[1]);
     return err;
   }
-  ChildStart child(Environment());
+  host::ChildStart child(Environment());
   child.Hand(in[0], {0});
   child.Hand(out[1], {1, 2});
   pid_t pid = -1;
@@ -359,7 +359,7 @@ int RunWithInput(const std::vector<std::string>& argv, std::string_view input, s
   }
   if (feeding) close(in[1]);
   close(out[0]);
-  status = WaitForChild(pid);
+  status = host::WaitForChild(pid);
   return 0;
 }
 
@@ -367,7 +367,7 @@ int StartWatched(const std::vector<std::string>& argv, const std::vector<std::st
                  WatchedChild& child) {
   int out[2];
   if (pipe2(out, O_CLOEXEC) != 0) return errno;
-  ChildStart start(env);
+  host::ChildStart start(env);
   start.Open(0, "/dev/null", O_RDONLY);
   start.Hand(out[1], {1, 2});
   pid_t pid = -1;
@@ -384,7 +384,7 @@ int StartWatched(const std::vector<std::string>& argv, const std::vector<std::st
 
 bool ChildEnded(WatchedChild& child, int& status) {
   if (child.pid < 0) return true;
-  if (!ChildHasEnded(child.pid, status)) return false;
+  if (!host::ChildHasEnded(child.pid, status)) return false;
   child.pid = -1;
   return true;
 }
@@ -412,14 +412,15 @@ EndingSignals::EndingSignals() {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  for (size_t i = 0; i < kEndingSignals.size(); ++i) {
-    sigaction(kEndingSignals[i], kEndingSignals[i] == SIGQUIT ? &ignore : &note, &g_old[i]);
+  for (size_t i = 0; i < host::kEndingSignals.size(); ++i) {
+    sigaction(host::kEndingSignals[i], host::kEndingSignals[i] == SIGQUIT ? &ignore : &note,
+              &g_old[i]);
   }
 }
 
 EndingSignals::~EndingSignals() {
-  for (size_t i = 0; i < kEndingSignals.size(); ++i)
-    sigaction(kEndingSignals[i], &g_old[i], nullptr);
+  for (size_t i = 0; i < host::kEndingSignals.size(); ++i)
+    sigaction(host::kEndingSignals[i], &g_old[i], nullptr);
   CloseFd(g_signal_pipe[0]);
   CloseFd(g_signal_pipe[1]);
   g_signal_pipe[0] = g_signal_pipe[1] = -1;
@@ -457,4 +458,4 @@ std::string StationName() {
   return out;
 }
 
-}  // namespace host
+}  // namespace dosbox

@@ -1,5 +1,5 @@
-// What qx-dosbox needs from the host to run a DOS emulator: settings, directory listings in the
-// host's own order, a private run directory, a log, and the emulator's run.
+// qx-dosbox's own calls to the system to run a DOS emulator: settings, directory listings in the
+// host's own order, a private run directory, files, a log, the time and random bytes.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,12 @@
 #include <string_view>
 #include <vector>
 
-namespace host {
+namespace dosbox {
+
+/// The DOS emulator's command: QX_DOSBOX split at blanks, or "dosbox".
+std::vector<std::string> EmulatorCommand();
+/// The emulator's program file when it is there to be run (a path, or a name found on PATH).
+std::string InstalledEmulator();
 
 /// An environment variable's value; "" when unset.
 std::string Setting(const char* name);
@@ -48,4 +53,4 @@ std::string ErrorText(int err);
 /// The local date and time in strftime's format ("%Y-%m-%d %H:%M:%S": 2024-05-01 14:03:59).
 std::string LocalTime(const char* format);
 
-}  // namespace host
+}  // namespace dosbox

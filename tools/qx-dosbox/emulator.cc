@@ -1,4 +1,4 @@
-#include "host/dos/emulator.h"
+#include "tools/qx-dosbox/emulator.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,11 +13,13 @@
 #include <ctime>
 #include <filesystem>
 
+#include "host/dos/start_program.h"
+#include "host/os/child.h"
 #include "host/os/io.h"
 
 extern char** environ;
 
-namespace host {
+namespace dosbox {
 
 namespace {
 
@@ -39,6 +41,18 @@ bool MakeDirectories(const std::string& dir) {
 }
 
 }  // namespace
+
+std::vector<std::string> EmulatorCommand() {
+  std::vector<std::string> words = host::SplitAtBlanks(Setting("QX_DOSBOX"));
+  if (words.empty()) words.push_back("dosbox");
+  return words;
+}
+
+std::string InstalledEmulator() {
+  const std::string program = EmulatorCommand()[0];
+  if (program.find('/') != std::string::npos) return host::IsExecutable(program) ? program : "";
+  return host::FindOnPath(program);
+}
 
 std::string Setting(const char* name) {
   const char* value = getenv(name);
@@ -101,7 +115,7 @@ bool MakeLink(const std::string& target, const std::string& link) {
 bool WriteNewFile(const std::string& path, std::string_view bytes) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return false;
-  const bool ok = WriteAll(fd, bytes);
+  const bool ok = host::WriteAll(fd, bytes);
   return close(fd) == 0 && ok;
 }
 
@@ -139,7 +153,7 @@ int OpenLog(const std::string& path) {
 }
 
 void WriteLog(int fd, std::string_view text) {
-  if (fd >= 0) WriteAll(fd, text);
+  if (fd >= 0) host::WriteAll(fd, text);
 }
 
 void CloseLog(int fd) {
@@ -168,4 +182,4 @@ std::string LocalTime(const char* format) {
   return buf;
 }
 
-}  // namespace host
+}  // namespace dosbox
