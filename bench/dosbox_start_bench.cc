@@ -25,7 +25,7 @@
 #include "bench/measures.h"
 #include "formats/testing/job_builder.h"
 #include "formats/testing/label_builder.h"
-#include "host/dos/start_program.h"
+#include "host/os/child.h"
 #include "host/testing/scratch_dir.h"
 #include "tests/harness/terminal_session.h"
 

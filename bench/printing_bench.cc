@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "bench/measures.h"
-#include "host/dos/print_io.h"
 #include "host/testing/scratch_dir.h"
 #include "tests/harness/terminal_session.h"
+#include "tools/qx-dosbox/print_io.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ constexpr double kJob = 65536;
 // A listener that reads and drops all it gets.
 struct Sink {
   Sink() {
-    fd = host::ListenOnLoopback(port);
+    fd = dosbox::ListenOnLoopback(port);
     thread = std::thread([this] {
       while (!stop) {
         const int c = accept(fd, nullptr, nullptr);

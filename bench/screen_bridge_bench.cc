@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "bench/measures.h"
-#include "host/dos/start_program.h"
+#include "host/os/child.h"
 #include "host/testing/scratch_dir.h"
 #include "tests/harness/terminal_session.h"
 

@@ -1,12 +1,13 @@
 #include "install/drive_stage.h"
 
+#include "host/ascii.h"
+
 namespace install {
 namespace {
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool Acceptable(std::string_view source, std::string_view target) {
-  return IsDriveSpec(source) && IsDriveSpec(target) && Upper(source[0]) != Upper(target[0]);
+  return IsDriveSpec(source) && IsDriveSpec(target) &&
+         host::UpperAscii(source[0]) != host::UpperAscii(target[0]);
 }
 
 std::string ReadAnswer(host::Console& con) { return con.ReadLine().substr(0, 2); }
@@ -15,7 +16,7 @@ std::string ReadAnswer(host::Console& con) { return con.ReadLine().substr(0, 2);
 
 bool IsDriveSpec(std::string_view text) {
   if (text.size() < 2 || text[1] != ':') return false;
-  char letter = Upper(text[0]);
+  char letter = host::UpperAscii(text[0]);
   return letter >= 'A' && letter <= 'Z';
 }
 
@@ -40,8 +41,8 @@ void ChooseDrives(InstallState& st) {
     con.Write("  (Where you want to install Quextorial, usually \"c:\" or \"b:\") -----> ");
     std::string target = ReadAnswer(con);
     if (Acceptable(source, target)) {
-      st.source = {Upper(source[0]), ':'};
-      st.target = {Upper(target[0]), ':'};
+      st.source = {host::UpperAscii(source[0]), ':'};
+      st.target = {host::UpperAscii(target[0]), ':'};
       return;
     }
     con.WriteLine("Make sure Source and Target are different Drives and entered");

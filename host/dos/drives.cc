@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "host/ascii.h"
 #include "host/dos/dos.h"
 #include "host/dos/names.h"
 
@@ -245,7 +246,7 @@ bool Dos::SameFile(std::string_view a, std::string_view b) {
   if (!sa.ok || !sb.ok || sa.exists != sb.exists) return false;
   const bool same_inode = sa.st.st_dev == sb.st.st_dev && sa.st.st_ino == sb.st.st_ino;
   // Names of files still to be made are the same as DOS would take them: letter case aside.
-  return same_inode && (sa.exists || names::SameIgnoringCase(sa.base, sb.base));
+  return same_inode && (sa.exists || SameIgnoringCase(sa.base, sb.base));
 }
 
 bool Dos::GetDir(char letter, std::string& out) {

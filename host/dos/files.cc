@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "host/dos/dos.h"
+#include "host/os/io.h"
 
 namespace host {
 
@@ -192,27 +193,10 @@ bool Dos::WriteAll(File& f, const char* data, size_t count) {
 
 bool Dos::WriteFd(int fd, const char* data, size_t count) {
   if (InjectFault(FileOp::kWrite)) {
-    if (fault_.short_write && count > 1) {
-      size_t half = count / 2;
-      while (half > 0) {
-        ssize_t n = write(fd, data, half);
-        if (n <= 0) break;
-        data += n;
-        half -= static_cast<size_t>(n);
-      }
-    }
+    if (fault_.short_write && count > 1) host::WriteAll(fd, std::string_view(data, count / 2));
     return false;
   }
-  while (count > 0) {
-    ssize_t n = write(fd, data, count);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return FailErrno(errno, true);
-    }
-    if (n == 0) return Fail(kErrDiskFull);
-    data += n;
-    count -= static_cast<size_t>(n);
-  }
+  if (!host::WriteAll(fd, std::string_view(data, count))) return FailErrno(errno, true);
   return true;
 }
 

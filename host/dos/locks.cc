@@ -8,18 +8,13 @@
 
 #include "host/dos/dos.h"
 #include "host/dos/file_locks.h"
+#include "host/os/clock.h"
 
 namespace host {
 
 namespace {
 
 constexpr long kLockRetryMs = 10;
-
-long NowMs() {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
 
 void SleepMs(long ms) {
   struct timespec ts = {ms / 1000, (ms % 1000) * 1000000};
@@ -40,7 +35,7 @@ FileLock::~FileLock() {
 
 bool Dos::TakeLock(int fd, LockWait wait, std::string* stays_here) {
   if (InjectFault(FileOp::kLock)) return false;
-  const long deadline = NowMs() + kSaveLockWaitMs;
+  const int64_t deadline = NowMs() + kSaveLockWaitMs;
   LockOutcome outcome;
   while ((outcome = LockOpenFile(fd)) == LockOutcome::kHeldElsewhere && wait == LockWait::kSave &&
          NowMs() < deadline) {

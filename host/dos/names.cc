@@ -9,13 +9,13 @@
 #include <cerrno>
 #include <climits>
 
+#include "host/ascii.h"
+
 namespace host::names {
 
 namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 void SplitParts(std::string_view s, std::vector<std::string>& out) {
   size_t i = 0;
@@ -44,7 +44,7 @@ ParsedName ParseName(std::string_view name) {
   ParsedName p;
   if (name.size() >= 2 && name[1] == ':' &&
       ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'))) {
-    p.drive = static_cast<char>(name[0] & ~0x20);
+    p.drive = UpperAscii(name[0]);
     name.remove_prefix(2);
   }
   if (!name.empty() && IsSeparator(name[0])) {
@@ -53,14 +53,6 @@ ParsedName ParseName(std::string_view name) {
   }
   SplitParts(name, p.parts);
   return p;
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
 }
 
 std::string JoinPath(const std::string& dir, const std::string& part) {

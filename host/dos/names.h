@@ -19,9 +19,6 @@ struct ParsedName {
 /// root, a leading "/" (with no drive) the host's root.
 ParsedName ParseName(std::string_view name);
 
-/// ASCII letters compared without regard to case, other bytes exactly.
-bool SameIgnoringCase(std::string_view a, std::string_view b);
-
 enum class EntryLookup { kFound, kAbsent, kNoDirectory };
 /// The entry of dir named part exactly or, when there is none, the first in sorted order that
 /// differs from it only in case.

@@ -2,7 +2,6 @@
 // the disk, or the file rewritten in place where no file can be made beside it.
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include "host/dos/dos.h"
 #include "host/dos/file_locks.h"
 #include "host/dos/names.h"
+#include "host/os/signals.h"
 
 namespace host {
 
@@ -38,24 +38,6 @@ void SyncDirectory(const std::string& dir, int& error) {
   if (fsync(fd) != 0 && errno != EINVAL) error = errno;
   close(fd);
 }
-
-// The signals that end a program wait while a file is replaced, so that they never leave a
-// temporary or a half-rewritten file behind. (Ctrl-C only sets a flag, looked at later.)
-class EndingSignalsHeld {
- public:
-  EndingSignalsHeld() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int signo : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) sigaddset(&set, signo);
-    sigprocmask(SIG_BLOCK, &set, &old_);
-  }
-  ~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
-  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-
- private:
-  sigset_t old_;
-};
 
 bool AllDigits(std::string_view s) {
   if (s.empty()) return false;
@@ -239,7 +221,9 @@ ReplaceResult Dos::ReplaceFile(std::string_view name, std::string_view bytes,
   bool exists = false;
   if (!ResolveForFile(name, target, exists)) return ReplaceResult::kCreateFailed;
   target = FollowLinks(target);
-  EndingSignalsHeld signals_held;
+  // The signals that end a program wait while the file is replaced, so that they never leave a
+  // temporary or a half-rewritten file behind. (Ctrl-C only sets a flag, looked at later.)
+  SignalsHeld signals_held(kEndingSignals);
   int old_fd = -1;
   bool in_place = false;
   struct stat st;

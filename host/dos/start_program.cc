@@ -3,21 +3,21 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "host/ascii.h"
 #include "host/dos/data_files.h"
 #include "host/dos/dos.h"
 #include "host/dos/names.h"
+#include "host/os/child.h"
+#include "host/os/signals.h"
 #include "host/program_exit.h"
 #include "host/terminal/console.h"
 #include "host/terminal/tty.h"
@@ -30,18 +30,8 @@ namespace host {
 
 namespace {
 
-constexpr char kTailVariable[] = "QX_DOS_TAIL";
-constexpr char kErrorFdVariable[] = "QX_DOS_ERROR_FD";
-constexpr char kKeysVariable[] = "QX_DOS_KEYS";
 // The descriptor a runner gets for its start-failure report.
 constexpr int kRunnerErrorFd = 3;
-// The lowest descriptor number a lock kept by the child is given.
-constexpr int kKeptFdFloor = 10;
-
-bool Executable(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
-}
 
 // The extractor's output is copied onto the console, so that it stays on the program's screen
 // (and in its transcript) instead of being painted over when the program takes the terminal
@@ -114,62 +104,23 @@ int ReadRunnerReport(int fd, std::vector<std::string>& lines) {
   return static_cast<int>(error);
 }
 
-// How a child is started: with the environment given (never the runner's variables, which
-// only a runner gets), every signal at its default and none blocked, whatever we set up.
-struct ChildStart {
-  explicit ChildStart(const std::vector<std::string>& environment) {
-    for (const std::string& e : environment) {
-      if (!IsVariable(e, kTailVariable) && !IsVariable(e, kErrorFdVariable) &&
-          !IsVariable(e, kKeysVariable)) {
-        env.push_back(e);
-      }
-    }
-    posix_spawnattr_init(&attr);
-    sigset_t all, none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attr, &all);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    posix_spawn_file_actions_init(&actions);
-  }
-  ~ChildStart() {
-    CloseHanded();
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-  }
-  ChildStart(const ChildStart&) = delete;
-  ChildStart& operator=(const ChildStart&) = delete;
-
-  // The child gets fd as each of targets; ours is closed once the child is started.
-  void Hand(int fd, std::initializer_list<int> targets) {
-    for (int target : targets) posix_spawn_file_actions_adddup2(&actions, fd, target);
-    handed.push_back(fd);
-  }
-  // The child gets the open file of fd, open across its exec, at a number clear of those the
-  // child is handed (our own fd stays close-on-exec).
-  void Keep(int fd) {
-    const int high = fcntl(fd, F_DUPFD_CLOEXEC, kKeptFdFloor);
-    if (high < 0) return;
-    posix_spawn_file_actions_adddup2(&actions, high, high);
-    handed.push_back(high);
-  }
-  void CloseHanded() {
-    for (int fd : handed) close(fd);
-    handed.clear();
-  }
-
+// A child's environment: ours as given, without the runner's variables, which only a runner gets.
+std::vector<std::string> ChildVariables(const std::vector<std::string>& environment) {
   std::vector<std::string> env;
-  std::vector<int> handed;
-  posix_spawnattr_t attr;
-  posix_spawn_file_actions_t actions;
-};
+  for (const std::string& e : environment) {
+    if (!IsVariable(e, kTailVariable) && !IsVariable(e, kErrorFdVariable) &&
+        !IsVariable(e, kKeysVariable)) {
+      env.push_back(e);
+    }
+  }
+  return env;
+}
 
 // A name DOS starts as a program: NAME.EXE or NAME.COM.
 bool IsDosProgramName(const std::string& path) {
   const std::string base = names::BaseName(path);
-  return base.size() > 4 && (names::SameIgnoringCase(base.substr(base.size() - 4), ".exe") ||
-                             names::SameIgnoringCase(base.substr(base.size() - 4), ".com"));
+  return base.size() > 4 && (SameIgnoringCase(base.substr(base.size() - 4), ".exe") ||
+                             SameIgnoringCase(base.substr(base.size() - 4), ".com"));
 }
 
 // The DOS error for a program that could not be spawned.
@@ -190,27 +141,9 @@ int SpawnError(int err) {
 }
 
 // Starts argv; the DOS error when it cannot be started.
-int Spawn(std::vector<std::string> argv, ChildStart& child, pid_t& pid) {
-  std::vector<char*> cargv;
-  for (std::string& a : argv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
-  std::vector<char*> cenv;
-  for (std::string& e : child.env) cenv.push_back(e.data());
-  cenv.push_back(nullptr);
-  // The runner of DOS programs may be a command looked up on PATH; every other program is a path.
-  const bool search = argv[0].find('/') == std::string::npos;
-  const int rc =
-      search ? posix_spawnp(&pid, cargv[0], &child.actions, &child.attr, cargv.data(), cenv.data())
-             : posix_spawn(&pid, cargv[0], &child.actions, &child.attr, cargv.data(), cenv.data());
-  child.CloseHanded();
+int Spawn(const std::vector<std::string>& argv, ChildStart& child, pid_t& pid) {
+  const int rc = child.Start(argv, pid);
   return rc == 0 ? kErrNone : SpawnError(rc);
-}
-
-int WaitFor(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return status;
 }
 
 // The child has the terminal, and Ctrl-C is its own (as with system()). An ending signal sent
@@ -218,17 +151,15 @@ int WaitFor(pid_t pid) {
 int RunOnTerminal(Console& con, const ProgramPlan& plan, ChildStart& child, int& status) {
   con.Suspend();
   tty::IgnoreBreakSignals(true);
-  sigset_t ending, old;
-  sigemptyset(&ending);
-  sigaddset(&ending, SIGTERM);
-  sigaddset(&ending, SIGHUP);
-  sigprocmask(SIG_BLOCK, &ending, &old);  // until the child they go to is known
   pid_t pid = -1;
-  const int error = Spawn(plan.argv, child, pid);
-  if (error == kErrNone) tty::PassEndingSignalsTo(pid);
-  sigprocmask(SIG_SETMASK, &old, nullptr);
+  int error;
+  {
+    SignalsHeld held(kSentSignals);  // until the child they go to is known
+    error = Spawn(plan.argv, child, pid);
+    if (error == kErrNone) tty::PassEndingSignalsTo(pid);
+  }
   if (error == kErrNone) {
-    status = WaitFor(pid);
+    status = WaitForChild(pid);
     tty::PassEndingSignalsTo(0);
   }
   tty::IgnoreBreakSignals(false);
@@ -242,11 +173,11 @@ int RunOnTerminal(Console& con, const ProgramPlan& plan, ChildStart& child, int&
 int RunThroughRunner(Console& con, const ProgramPlan& plan, ChildStart& child, int& status) {
   int report[2] = {-1, -1};
   if (!MakePipe(report)) return kErrNotEnoughMemory;
-  child.env.push_back(std::string(kTailVariable) + "=" + plan.tail);
-  child.env.push_back(std::string(kErrorFdVariable) + "=" + std::to_string(kRunnerErrorFd));
+  child.AddVariable(std::string(kTailVariable) + "=" + plan.tail);
+  child.AddVariable(std::string(kErrorFdVariable) + "=" + std::to_string(kRunnerErrorFd));
   // Keys typed after the last answer are the DOS program's, as on DOS.
   if (const std::vector<int> ahead = con.TakeTypeAhead(); !ahead.empty()) {
-    child.env.push_back(std::string(kKeysVariable) + "=" + KeyCodesText(ahead));
+    child.AddVariable(std::string(kKeysVariable) + "=" + KeyCodesText(ahead));
   }
   child.Hand(report[1], {kRunnerErrorFd});
   const int error = RunOnTerminal(con, plan, child, status);
@@ -263,7 +194,7 @@ int RunThroughRunner(Console& con, const ProgramPlan& plan, ChildStart& child, i
 int RunExtractor(Console& con, const ProgramPlan& plan, ChildStart& child, int& status) {
   int out[2] = {-1, -1};
   if (pipe2(out, O_CLOEXEC) != 0) return kErrNotEnoughMemory;
-  posix_spawn_file_actions_addopen(&child.actions, 0, "/dev/null", O_RDONLY, 0);
+  child.Open(0, "/dev/null", O_RDONLY);
   child.Hand(out[1], {1, 2});
   pid_t pid = -1;
   const int error = Spawn(plan.argv, child, pid);
@@ -277,11 +208,11 @@ int RunExtractor(Console& con, const ProgramPlan& plan, ChildStart& child, int& 
     // Ctrl-Break: the extractor got the same SIGINT; do not leave it behind.
     close(out[0]);
     kill(pid, SIGTERM);
-    WaitFor(pid);
+    WaitForChild(pid);
     throw;
   }
   close(out[0]);
-  status = WaitFor(pid);
+  status = WaitForChild(pid);
   return kErrNone;
 }
 
@@ -335,37 +266,11 @@ std::string FindSuiteProgram(const std::string& name) {
   std::string beside = ExecutableDirectory();
   if (!beside.empty()) {
     for (const std::string& dir : {beside, beside + "/../bin"}) {
-      if (Executable(dir + "/" + name)) return dir + "/" + name;
+      if (IsExecutable(dir + "/" + name)) return dir + "/" + name;
     }
   }
   std::string installed = std::string(QX_INSTALL_BIN_DIR) + "/" + name;
-  return Executable(installed) ? installed : std::string();
-}
-
-std::string FindOnPath(const std::string& name) {
-  const char* path = getenv("PATH");
-  std::string_view dirs = path == nullptr ? "/usr/local/bin:/usr/bin:/bin" : path;
-  while (true) {
-    size_t colon = dirs.find(':');
-    std::string dir(dirs.substr(0, colon));
-    std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
-    if (Executable(candidate)) return candidate;
-    if (colon == std::string_view::npos) return {};
-    dirs.remove_prefix(colon + 1);
-  }
-}
-
-std::vector<std::string> EmulatorCommand() {
-  const char* setting = getenv("QX_DOSBOX");
-  std::vector<std::string> words = SplitAtBlanks(setting == nullptr ? "" : setting);
-  if (words.empty()) words.push_back("dosbox");
-  return words;
-}
-
-std::string InstalledEmulator() {
-  const std::string program = EmulatorCommand()[0];
-  if (program.find('/') != std::string::npos) return Executable(program) ? program : "";
-  return FindOnPath(program);
+  return IsExecutable(installed) ? installed : std::string();
 }
 
 std::vector<std::string> DosRunnerCommand() {
@@ -382,41 +287,6 @@ std::vector<std::string> DosRunnerCommand() {
     if (!ours.empty()) words[0] = ours;
   }
   return words;
-}
-
-RunnerChannel TakeRunnerChannel() {
-  RunnerChannel channel;
-  if (const char* tail = getenv(kTailVariable)) {
-    channel.has_tail = true;
-    channel.tail.assign(tail, strnlen(tail, kMaxCommandTail));
-  }
-  if (const char* fd = getenv(kErrorFdVariable)) {
-    char* end = nullptr;
-    long n = strtol(fd, &end, 10);
-    if (*fd != '\0' && *end == '\0' && n >= 0 && n < 1024 &&
-        fcntl(static_cast<int>(n), F_GETFD) >= 0) {
-      channel.error_fd = static_cast<int>(n);
-      fcntl(channel.error_fd, F_SETFD, FD_CLOEXEC);
-    }
-  }
-  if (const char* keys = getenv(kKeysVariable)) channel.keys = KeyCodesOfText(keys);
-  unsetenv(kTailVariable);
-  unsetenv(kErrorFdVariable);
-  unsetenv(kKeysVariable);
-  return channel;
-}
-
-bool ReportStartFailure(const RunnerChannel& channel, int error, std::string_view why) {
-  if (channel.error_fd < 0) return false;
-  std::string text = std::to_string(error) + "\n" + std::string(why) + "\n";
-  return write(channel.error_fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-}
-
-bool ReportAfterRun(const RunnerChannel& channel, const std::vector<std::string>& lines) {
-  if (channel.error_fd < 0) return false;
-  std::string text = "0\n";
-  for (const std::string& line : lines) text += line + "\n";
-  return write(channel.error_fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
 }
 
 ProgramKind KindOfProgram(const std::string& path) {
@@ -451,7 +321,7 @@ int PlanProgram(Dos& dos, std::string_view program, std::string_view tail, Progr
   if (!exists) return kErrFileNotFound;
   plan.tail = std::string(tail.substr(0, kMaxCommandTail));
   std::vector<std::string>& argv = plan.argv;
-  if (names::SameIgnoringCase(names::BaseName(path), "pkunzip.exe")) {
+  if (SameIgnoringCase(names::BaseName(path), "pkunzip.exe")) {
     std::string extractor = FindSuiteProgram("qxunzip");
     if (extractor.empty()) return kErrFileNotFound;
     plan.via = ProgramPlan::Via::kExtractor;
@@ -461,7 +331,7 @@ int PlanProgram(Dos& dos, std::string_view program, std::string_view tail, Progr
       case ProgramKind::kUnreadable:
         return kErrAccessDenied;
       case ProgramKind::kHost:
-        if (!Executable(path)) return kErrAccessDenied;
+        if (!IsExecutable(path)) return kErrAccessDenied;
         // A relative path would be looked up by the child's exec as a file name: keep it a path.
         argv.push_back(path.find('/') == std::string::npos ? "./" + path : path);
         break;
@@ -488,7 +358,7 @@ int Dos::StartProgram(Console& con, std::string_view program, std::string_view t
   ProgramPlan plan;
   int error = PlanProgram(*this, program, tail, plan);
   if (error != kErrNone) return error;
-  ChildStart child(ChildEnvironment());
+  ChildStart child(ChildVariables(ChildEnvironment()));
   if (kept != nullptr && kept->fd >= 0) child.Keep(kept->fd);
   int status = 0;
   switch (plan.via) {
@@ -502,9 +372,7 @@ int Dos::StartProgram(Console& con, std::string_view program, std::string_view t
       error = RunExtractor(con, plan, child, status);
       break;
   }
-  if (error == kErrNone && exit_status != nullptr) {
-    *exit_status = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
-  }
+  if (error == kErrNone && exit_status != nullptr) *exit_status = status;
   return error;
 }
 

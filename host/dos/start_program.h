@@ -1,5 +1,6 @@
-// The pieces of program start that need no console, for tests; and the two sides of the
-// contract between the suite and a runner of DOS programs.
+// The pieces of program start that need no console, for tests; and the suite's side of the
+// contract between the suite and a runner of DOS programs (tools/qx-dosbox/suite_channel.h has
+// the runner's).
 //
 // A DOS program (a file with an MZ header, or a NAME.EXE or NAME.COM that is no host program:
 // DOS runs it as a memory image) is started through a runner: the command in QX_DOS_RUNNER (a bare
@@ -27,6 +28,11 @@
 #include "host/dos/dos.h"
 
 namespace host {
+
+/// The variables of the contract above.
+constexpr char kTailVariable[] = "QX_DOS_TAIL";
+constexpr char kErrorFdVariable[] = "QX_DOS_ERROR_FD";
+constexpr char kKeysVariable[] = "QX_DOS_KEYS";
 
 /// The most of a command tail that reaches a DOS program (its PSP holds no more).
 constexpr size_t kMaxCommandTail = 126;
@@ -59,31 +65,8 @@ int PlanProgram(Dos& dos, std::string_view program, std::string_view tail, Progr
 /// An executable file of the suite: beside the running program, in the bin directory beside
 /// it (for tests in build/tests), or where the suite is installed. Empty when there is none.
 std::string FindSuiteProgram(const std::string& name);
-/// The first executable file called name in PATH's directories; empty when there is none.
-std::string FindOnPath(const std::string& name);
 
-/// The DOS emulator's command: QX_DOSBOX split at blanks, or "dosbox".
-std::vector<std::string> EmulatorCommand();
-/// The emulator's program file when it is there to be run (a path, or a name found on PATH).
-std::string InstalledEmulator();
 /// The runner of DOS programs (see above); empty when there is none (DOS error 11).
 std::vector<std::string> DosRunnerCommand();
-
-/// The runner's side: what the suite program that started it handed over.
-struct RunnerChannel {
-  bool has_tail = false;
-  std::string tail;
-  int error_fd = -1;
-  std::vector<int> keys;  // typed ahead, as key codes
-};
-/// Takes QX_DOS_TAIL, QX_DOS_ERROR_FD and QX_DOS_KEYS out of the environment (so that the
-/// runner's own children do not see them, nor inherit the descriptor).
-RunnerChannel TakeRunnerChannel();
-/// Tells the suite program that started the runner that the DOS program could not be started,
-/// and why (one line). False when the runner was not started by one.
-bool ReportStartFailure(const RunnerChannel& channel, int error, std::string_view why);
-/// Gives the suite program that started the runner lines to show after a program that ran.
-/// False when the runner was not started by one.
-bool ReportAfterRun(const RunnerChannel& channel, const std::vector<std::string>& lines);
 
 }  // namespace host

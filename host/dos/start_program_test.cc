@@ -150,21 +150,6 @@ TEST_F(StartProgram, WithoutARunnerTheEmulatorDecides) {
   EXPECT_EQ(dos_.StartProgram(*con_, "qx.exe", ""), 2);  // not on PATH either
 }
 
-TEST(Emulator, FoundOnPathOrByItsPath) {
-  ScratchDir dir{{.working_directory = true}};
-  WriteProgram(dir.File("bin/dosbox"), "#!/bin/sh\n");
-  WriteProgram(dir.File("bin/plain"), "#!/bin/sh\n", 0644);
-  ScopedEnv path("PATH", ("/nonexistent:" + (dir.File("bin"))).c_str());
-  ScopedEnv emulator("QX_DOSBOX", nullptr);
-  EXPECT_EQ(EmulatorCommand(), std::vector<std::string>{"dosbox"});
-  EXPECT_EQ(InstalledEmulator(), dir.File("bin/dosbox"));
-  setenv("QX_DOSBOX", "plain -fast", 1);
-  EXPECT_EQ(EmulatorCommand(), (std::vector<std::string>{"plain", "-fast"}));
-  EXPECT_EQ(InstalledEmulator(), "");  // not executable
-  setenv("QX_DOSBOX", (dir.File("bin/dosbox")).c_str(), 1);
-  EXPECT_EQ(InstalledEmulator(), dir.File("bin/dosbox"));
-}
-
 TEST_F(StartProgram, ProgramsThatCannotStart) {
   WriteProgram(dir_.File("noexec.sh"), kEchoArgs, 0644);
   WriteProgram(dir_.File("text.bat"), "echo hello\r\n");

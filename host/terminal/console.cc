@@ -3,12 +3,15 @@
 #include <array>
 #include <cstdlib>
 
+#include "host/os/clock.h"
+#include "host/os/io.h"
 #include "host/program_exit.h"
 #include "host/terminal/byte_runs.h"
 #include "host/terminal/console_impl.h"
 #include "host/terminal/cp437.h"
 #include "host/terminal/keys.h"
 #include "host/terminal/tty.h"
+#include "host/terminal/utf8.h"
 
 namespace host {
 
@@ -146,7 +149,7 @@ void WriteRaw(Console::Impl& c, std::string_view pc_chars) {
 void FlushOutput(Console::Impl& c) {
   c.output.render(c);
   if (c.out.empty()) return;
-  tty::WriteAll(c.out_fd, c.out);
+  WriteAll(c.out_fd, c.out);
   c.out.clear();
 }
 
@@ -155,11 +158,11 @@ void PumpInput(Console::Impl& c, int timeout_ms, const std::vector<int>& others)
   NeedView(c);  // the answer to the cursor query is not a key
   std::vector<int> got;
   if (!c.typeahead.empty()) {
-    FeedKeys(c.decoder, c.typeahead, tty::NowMs(), got);
+    FeedKeys(c.decoder, c.typeahead, NowMs(), got);
     c.typeahead.clear();
   }
   if (got.empty()) {
-    const int64_t now = tty::NowMs();
+    const int64_t now = NowMs();
     const int esc_wait = KeyWaitMs(c.decoder, now);
     int wait = timeout_ms;
     if (esc_wait >= 0 && (wait < 0 || esc_wait < wait)) wait = esc_wait;
@@ -169,9 +172,9 @@ void PumpInput(Console::Impl& c, int timeout_ms, const std::vector<int>& others)
       c.input_ended = true;
       FinishKeys(c.decoder, got);
     } else if (n > 0) {
-      FeedKeys(c.decoder, bytes, tty::NowMs(), got);
+      FeedKeys(c.decoder, bytes, NowMs(), got);
     }
-    PollKeys(c.decoder, tty::NowMs(), got);
+    PollKeys(c.decoder, NowMs(), got);
   }
   for (int k : got) {
     if (k == kBreakCode) {
@@ -313,8 +316,8 @@ void Console::Delay(int ms) {
   if (ms <= 0) return;
   c.delayed_ms += ms;
   if (c.scripted) return;
-  const int64_t until = tty::NowMs() + static_cast<long long>(ms) * c.delay_scale / 100;
-  for (int64_t left; (left = until - tty::NowMs()) > 0;) {
+  const int64_t until = NowMs() + static_cast<long long>(ms) * c.delay_scale / 100;
+  for (int64_t left; (left = until - NowMs()) > 0;) {
     if (tty::WaitForSignal(static_cast<int>(left))) TakeScreenSignals(c);
   }
 }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/os/clock.h"
+#include "host/os/io.h"
 #include "host/terminal/console.h"
 #include "host/terminal/console_impl.h"
 #include "host/terminal/tty.h"
@@ -21,8 +23,8 @@ bool MonoFromEnv() {
 
 // Asks where the terminal's cursor is; the answer is taken when first needed.
 void AskForTheCursor(Console::Impl& c) {
-  const bool asked = tty::WriteAll(c.out_fd, "\x1b[6n");
-  c.answer_due_ms = tty::NowMs() + (asked ? kCursorQueryMs : 0);
+  const bool asked = WriteAll(c.out_fd, "\x1b[6n");
+  c.answer_due_ms = NowMs() + (asked ? kCursorQueryMs : 0);
   c.decoder.cursor_report_due = true;
   c.query_unsent = false;
 }
@@ -63,7 +65,7 @@ void TakeTerminalAtStart(Console::Impl& c, const tty::TerminalInfo& info) {
 // they are when none comes.
 void AwaitCursorAnswer(Console::Impl& c, int& col, int& row) {
   if (!c.decoder.cursor_report_due) return;  // no query waits (only a view asks one)
-  const int left = static_cast<int>(std::max<int64_t>(0, c.answer_due_ms - tty::NowMs()));
+  const int left = static_cast<int>(std::max<int64_t>(0, c.answer_due_ms - NowMs()));
   if (tty::AwaitCursorReport(c.in_fd, left, col, row, c.typeahead)) {
     c.decoder.cursor_report_due = false;
   }
@@ -158,7 +160,7 @@ void ReleaseTerminal(Console::Impl& c, bool leaving) {
     if (!c.left) bytes += LeaveTerminal(c.screen, c.caps, c.view, c.use);
     c.left = c.left || leaving;
     bytes += ResetSequence(c);
-    tty::WriteAll(c.out_fd, bytes);
+    WriteAll(c.out_fd, bytes);
     c.view.pen = -1;
     c.view.cursor_visible = true;
   }

@@ -14,6 +14,7 @@
 #include "host/terminal/cp437.h"
 #include "host/terminal/keys.h"
 #include "host/terminal/tty.h"
+#include "host/terminal/utf8.h"
 #include "host/testing/scripted_console.h"
 
 namespace host {

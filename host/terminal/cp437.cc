@@ -1,6 +1,9 @@
 #include "host/terminal/cp437.h"
 
 #include <array>
+#include <optional>
+
+#include "host/terminal/utf8.h"
 
 namespace host {
 namespace {
@@ -56,53 +59,13 @@ int UnicodeToCp437(char32_t cp) {
 
 bool Utf8ToCp437(std::string_view utf8, std::string& out) {
   out.clear();
-  for (size_t i = 0; i < utf8.size();) {
-    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
-    const int more = lead < 0x80   ? 0
-                     : lead < 0xC2 ? -1
-                     : lead < 0xE0 ? 1
-                     : lead < 0xF0 ? 2
-                     : lead < 0xF5 ? 3
-                                   : -1;
-    if (more < 0 || i + static_cast<size_t>(more) >= utf8.size()) return false;
-    char32_t cp = more == 0 ? lead : lead & (0x3F >> more);
-    for (int k = 1; k <= more; ++k) {
-      const unsigned char c = static_cast<unsigned char>(utf8[i + k]);
-      if ((c & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    // Overlong forms and surrogates are no UTF-8.
-    if ((more == 2 && cp < 0x800) || (more == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp <= 0xDFFF)) {
-      return false;
-    }
-    const int pc = UnicodeToCp437(cp);
+  for (size_t at = 0; at < utf8.size();) {
+    const std::optional<char32_t> cp = NextUtf8(utf8, at);
+    const int pc = cp ? UnicodeToCp437(*cp) : -1;
     if (pc < 0) return false;
     out += static_cast<char>(pc);
-    i += static_cast<size_t>(more) + 1;
   }
   return true;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  char b[4];
-  size_t n = 0;
-  if (cp < 0x80) {
-    b[n++] = static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    b[n++] = static_cast<char>(0xC0 | (cp >> 6));
-    b[n++] = static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    b[n++] = static_cast<char>(0xE0 | (cp >> 12));
-    b[n++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    b[n++] = static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    b[n++] = static_cast<char>(0xF0 | (cp >> 18));
-    b[n++] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    b[n++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    b[n++] = static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  out.append(b, n);  // at once: a full screen is thousands of glyphs
 }
 
 void AppendGlyph(std::string& out, uint8_t ch, bool utf8) {

@@ -14,8 +14,6 @@ int UnicodeToCp437(char32_t cp);
 /// A UTF-8 text as PC characters (printable ones: no controls); false when it is no UTF-8 or
 /// holds a character the PC character set has none for.
 bool Utf8ToCp437(std::string_view utf8, std::string& out);
-/// Appends a code point as UTF-8.
-void AppendUtf8(std::string& out, char32_t cp);
 /// Appends how a PC character is shown: its UTF-8 glyph, or its ASCII stand-in.
 void AppendGlyph(std::string& out, uint8_t ch, bool utf8);
 

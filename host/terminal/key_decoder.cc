@@ -1,10 +1,12 @@
 #include "host/terminal/key_decoder.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "host/terminal/cp437.h"
 #include "host/terminal/keys.h"
 #include "host/terminal/pc_keyboard.h"
+#include "host/terminal/utf8.h"
 
 namespace host {
 namespace {
@@ -217,17 +219,10 @@ bool IsPrefixOfKnown(const KeyDecoder& d, std::string_view p) {
          std::string_view(it->first).substr(0, p.size()) == p;
 }
 
-int Utf8Length(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
 void EmitUtf8(std::string_view p, std::vector<int>& out) {
-  char32_t cp = static_cast<unsigned char>(p[0]) & (0x7F >> p.size());
-  for (size_t i = 1; i < p.size(); ++i) cp = (cp << 6) | (static_cast<unsigned char>(p[i]) & 0x3F);
-  const int code = UnicodeToCp437(cp);
+  size_t at = 0;
+  const std::optional<char32_t> cp = NextUtf8(p, at);
+  const int code = cp ? UnicodeToCp437(*cp) : -1;
   if (code >= 0) out.push_back(code);
 }
 
@@ -280,7 +275,7 @@ void Resolve(KeyDecoder& d, std::vector<int>& out) {
   std::string& p = d.pending;
   if (p.empty()) return;
   if (p[0] != kEsc) {  // a UTF-8 character
-    const size_t need = Utf8Length(static_cast<unsigned char>(p[0]));
+    const size_t need = static_cast<size_t>(Utf8Length(static_cast<unsigned char>(p[0])));
     if (p.size() < need) return;
     EmitUtf8(p, out);
     p.clear();
@@ -377,7 +372,7 @@ void FeedKeys(KeyDecoder& d, std::string_view bytes, int64_t now_ms, std::vector
         continue;
       }
     }
-    if (b == kEsc || (d.utf8 && Utf8Length(b) > 0)) {
+    if (b == kEsc || (d.utf8 && Utf8Length(b) > 1)) {
       p += static_cast<char>(b);
       d.pending_since_ms = now_ms;
       d.after_cr = false;

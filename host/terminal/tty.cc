@@ -15,7 +15,10 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
+#include "host/os/clock.h"
+#include "host/os/signals.h"
 #include "host/terminal/key_decoder.h"
 #include "host/terminal/terminfo.h"
 
@@ -31,8 +34,7 @@ volatile sig_atomic_t g_taken = 0;  // the terminal is in our modes
 volatile sig_atomic_t g_installed = 0;
 volatile sig_atomic_t g_child = 0;   // the child the ending signals are passed on to
 volatile sig_atomic_t g_ending = 0;  // the ending signal passed on
-struct sigaction g_ending_found[2];  // SIGTERM's and SIGHUP's handlers before
-constexpr int kPassedOn[2] = {SIGTERM, SIGHUP};
+struct sigaction g_ending_found[kSentSignals.size()];  // their handlers before
 int g_fd = -1;
 struct termios g_found_modes;
 struct termios g_raw_modes;
@@ -100,6 +102,20 @@ void Install(int signo, void (*handler)(int), int flags) {
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = flags;  // never SA_RESTART: a waiting read must wake up
   sigaction(signo, &sa, nullptr);
+}
+
+// Ctrl-C is the DOS machine's Ctrl-Break, noticed at the next console operation; the other
+// ending signals put the terminal back and end the program.
+void InstallEnding(std::span<const int> signals, bool ignored) {
+  for (int signo : signals) {
+    if (ignored) {
+      Install(signo, SIG_IGN, 0);
+    } else if (signo == SIGINT) {
+      Install(signo, OnBreak, 0);
+    } else {
+      Install(signo, OnTerminate, SA_RESETHAND);
+    }
+  }
 }
 
 // Ctrl-Z: the terminal goes back to the shell and the process stops; on SIGCONT it takes the
@@ -205,6 +221,8 @@ bool LocaleIsUtf8() {
          (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
+bool OutputIsUtf8Terminal() { return isatty(STDOUT_FILENO) && LocaleIsUtf8(); }
+
 TerminalInfo LoadTerminalInfo(const char* term, int fd) {
   TerminalInfo info;
   if (term == nullptr) term = std::getenv("TERM");
@@ -278,25 +296,23 @@ void SetResetSequence(std::string_view bytes) {
 void InstallSignalHandlers() {
   if (g_wake < 0) g_wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   g_installed = 1;
-  Install(SIGINT, OnBreak, 0);
   Install(SIGWINCH, OnResize, 0);
   Install(SIGCONT, OnContinue, 0);
   Install(SIGTSTP, OnStop, 0);
-  Install(SIGTERM, OnTerminate, SA_RESETHAND);
-  Install(SIGHUP, OnTerminate, SA_RESETHAND);
-  Install(SIGQUIT, OnTerminate, SA_RESETHAND);
+  InstallEnding(kEndingSignals, false);
 }
 
 void IgnoreBreakSignals(bool ignore) {
   if (!g_installed) return;
-  Install(SIGINT, ignore ? SIG_IGN : OnBreak, 0);
-  Install(SIGQUIT, ignore ? SIG_IGN : OnTerminate, ignore ? 0 : SA_RESETHAND);
+  InstallEnding(kKeySignals, ignore);
 }
 
 void PassEndingSignalsTo(int pid) {
   if (pid == 0) {
     g_child = 0;
-    for (int i = 0; i < 2; ++i) sigaction(kPassedOn[i], &g_ending_found[i], nullptr);
+    for (size_t i = 0; i < kSentSignals.size(); ++i) {
+      sigaction(kSentSignals[i], &g_ending_found[i], nullptr);
+    }
     return;
   }
   g_ending = 0;
@@ -305,7 +321,9 @@ void PassEndingSignalsTo(int pid) {
   std::memset(&sa, 0, sizeof sa);
   sa.sa_handler = OnEndingPassedOn;
   sigemptyset(&sa.sa_mask);
-  for (int i = 0; i < 2; ++i) sigaction(kPassedOn[i], &sa, &g_ending_found[i]);
+  for (size_t i = 0; i < kSentSignals.size(); ++i) {
+    sigaction(kSentSignals[i], &sa, &g_ending_found[i]);
+  }
 }
 
 int TakeEndingSignal() {
@@ -373,18 +391,6 @@ int ReadSome(int fd, std::string& out, int timeout_ms, const std::vector<int>& o
   return static_cast<int>(n);
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
 bool TakeCursorReport(std::string& got, int& col, int& row) {
   for (size_t at = got.find("\x1b["); at != std::string::npos; at = got.find("\x1b[", at + 1)) {
     size_t i = at + 2;
@@ -423,12 +429,6 @@ bool AwaitCursorReport(int in_fd, int timeout_ms, int& col, int& row, std::strin
   }
   typeahead += got;
   return answered;
-}
-
-int64_t NowMs() {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
 bool WaitForSignal(int ms) {

@@ -29,6 +29,8 @@ struct TerminalInfo {
 TerminalInfo LoadTerminalInfo(const char* term = nullptr, int fd = 1);
 /// Whether the locale's character set is UTF-8.
 bool LocaleIsUtf8();
+/// Whether standard output is a terminal that shows UTF-8.
+bool OutputIsUtf8Terminal();
 
 /// The terminal on fd opened once more, for this program alone and without waiting in reads
 /// (poll waits): Ctrl-C throws away what was typed, and a read waiting for the bytes poll had
@@ -69,8 +71,6 @@ bool WindowSize(int fd, int& cols, int& rows);
 /// 0 on time-out, a signal or one of `others` becoming readable, -1 at the end of the input.
 /// With fd -1, only waits.
 int ReadSome(int fd, std::string& out, int timeout_ms, const std::vector<int>& others = {});
-/// Writes every byte (retrying after signals); false on failure.
-bool WriteAll(int fd, std::string_view bytes);
 /// Takes the first cursor position report (ESC [ row ; col R) out of bytes read from the
 /// terminal, leaving every other byte in place; false when there is none (yet).
 bool TakeCursorReport(std::string& got, int& col, int& row);
@@ -78,7 +78,6 @@ bool TakeCursorReport(std::string& got, int& col, int& row);
 /// before; every other byte read meanwhile goes to typeahead. False when no answer came in time.
 bool AwaitCursorReport(int in_fd, int timeout_ms, int& col, int& row, std::string& typeahead);
 
-int64_t NowMs();
 /// Sleeps at most ms milliseconds; true when a signal ended the sleep early.
 bool WaitForSignal(int ms);
 

@@ -4,46 +4,29 @@
 #include <sys/stat.h>
 #include <zip.h>
 
-#include <cctype>
 #include <memory>
 
-#include "host/dos/block_file.h"
-#include "host/dos/unpack_dir.h"
+#include "host/ascii.h"
 #include "host/terminal/cp437.h"
+#include "host/terminal/utf8.h"
+#include "install/unzip/block_file.h"
+#include "install/unzip/unpack_dir.h"
 
 namespace unzip {
 namespace {
 
 constexpr size_t kBufferSize = 256 * 1024;
+// What a byte that starts no UTF-8 character stands for.
+constexpr char32_t kReplacement = 0xFFFD;
 
 struct ZipCloser {
   void operator()(zip_t* za) const { zip_discard(za); }
 };
 using Archive = std::unique_ptr<zip_t, ZipCloser>;
 
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 // The next code point of a UTF-8 text, advancing at; U+FFFD for a byte that starts none.
 char32_t NextCodePoint(std::string_view s, size_t& at) {
-  unsigned char c = static_cast<unsigned char>(s[at++]);
-  if (c < 0x80) return c;
-  int more = c >= 0xF5 ? -1 : c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 ? 1 : -1;
-  if (more < 0 || at + static_cast<size_t>(more) > s.size()) return 0xFFFD;
-  char32_t cp = c & (0x3F >> more);
-  for (int i = 0; i < more; ++i) {
-    unsigned char k = static_cast<unsigned char>(s[at + static_cast<size_t>(i)]);
-    if ((k & 0xC0) != 0x80) return 0xFFFD;
-    cp = (cp << 6) | (k & 0x3F);
-  }
-  at += static_cast<size_t>(more);
-  return cp;
+  return host::NextUtf8(s, at).value_or(kReplacement);
 }
 
 // Codes that steer a terminal or reorder the text around them: C0 and C1 controls, DEL, and
@@ -82,20 +65,19 @@ struct CopyBuffers {
 };
 
 // Writes a run of the entry's data, counting it against its declared size.
-bool WriteData(host::UnpackFile& file, const uint8_t* data, size_t n, uint64_t declared,
-               uint64_t& total, std::string& problem) {
+bool WriteData(UnpackFile& file, const uint8_t* data, size_t n, uint64_t declared, uint64_t& total,
+               std::string& problem) {
   total += n;
   if (total > declared) {
     problem = "its data exceeds its declared size";
     return false;
   }
-  return host::WriteToFile(file, reinterpret_cast<const char*>(data), n, problem);
+  return WriteToFile(file, reinterpret_cast<const char*>(data), n, problem);
 }
 
 // A deflated entry, read as it is stored and inflated here (ISA-L inflates about twice as fast
 // as the zlib under libzip), its CRC taken on the way.
-std::string InflateEntry(zip_file_t* zf, const zip_stat_t& st, host::UnpackFile& file,
-                         CopyBuffers& b) {
+std::string InflateEntry(zip_file_t* zf, const zip_stat_t& st, UnpackFile& file, CopyBuffers& b) {
   inflate_state& state = *b.inflater;
   isal_inflate_init(&state);
   state.crc_flag = ISAL_GZIP_NO_HDR;
@@ -124,8 +106,7 @@ std::string InflateEntry(zip_file_t* zf, const zip_stat_t& st, host::UnpackFile&
 }
 
 // Any other entry, as libzip reads it (which checks its CRC).
-std::string ReadEntry(zip_file_t* zf, const zip_stat_t& st, host::UnpackFile& file,
-                      CopyBuffers& b) {
+std::string ReadEntry(zip_file_t* zf, const zip_stat_t& st, UnpackFile& file, CopyBuffers& b) {
   uint64_t total = 0;
   std::string problem;
   for (;;) {
@@ -141,7 +122,7 @@ std::string ReadEntry(zip_file_t* zf, const zip_stat_t& st, host::UnpackFile& fi
 
 // Copies the entry's data into the file, stopping at its declared size. Returns "" on
 // success, else what went wrong.
-std::string CopyEntry(zip_t* za, zip_uint64_t index, const zip_stat_t& st, host::UnpackFile& file,
+std::string CopyEntry(zip_t* za, zip_uint64_t index, const zip_stat_t& st, UnpackFile& file,
                       CopyBuffers& b) {
   const bool deflated = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_DEFLATE &&
                         (st.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
@@ -155,17 +136,17 @@ std::string CopyEntry(zip_t* za, zip_uint64_t index, const zip_stat_t& st, host:
 
 // Writes one entry to dir under name, in place only once it is complete.
 std::string WriteEntry(zip_t* za, zip_uint64_t index, const zip_stat_t& st, uint64_t& allowance,
-                       host::UnpackDir& dir, const std::string& name, CopyBuffers& buffers) {
+                       UnpackDir& dir, const std::string& name, CopyBuffers& buffers) {
   if (st.size > allowance) return "it would unpack to more than the archive may hold";
-  host::UnpackFile file;
+  UnpackFile file;
   std::string problem;
-  if (!host::BeginFile(dir, file, problem)) return problem;
+  if (!BeginFile(dir, file, problem)) return problem;
   problem = CopyEntry(za, index, st, file, buffers);
   if (!problem.empty()) {
-    host::AbandonFile(dir, file);
+    AbandonFile(dir, file);
     return problem;
   }
-  if (!host::CommitFile(dir, file, name, problem)) return problem;
+  if (!CommitFile(dir, file, name, problem)) return problem;
   allowance -= st.size;
   return "";
 }
@@ -176,13 +157,13 @@ std::string WriteEntry(zip_t* za, zip_uint64_t index, const zip_stat_t& st, uint
 struct ArchiveFile {
   ArchiveFile() { zip_error_init(&error); }
   ~ArchiveFile() {
-    host::CloseBlockFile(file);
+    CloseBlockFile(file);
     zip_error_fini(&error);
   }
   ArchiveFile(const ArchiveFile&) = delete;
   ArchiveFile& operator=(const ArchiveFile&) = delete;
 
-  host::BlockFile file;
+  BlockFile file;
   uint64_t at = 0;
   zip_error_t error;
 };
@@ -195,7 +176,7 @@ zip_int64_t ArchiveSource(void* state, void* data, zip_uint64_t len, zip_source_
       return 0;
     case ZIP_SOURCE_READ: {
       int error = 0;
-      const int64_t n = host::ReadBlockFile(a.file, a.at, data, static_cast<size_t>(len), error);
+      const int64_t n = ReadBlockFile(a.file, a.at, data, static_cast<size_t>(len), error);
       if (n < 0) {
         zip_error_set(&a.error, ZIP_ER_READ, error);
         return -1;
@@ -237,7 +218,7 @@ zip_int64_t ArchiveSource(void* state, void* data, zip_uint64_t len, zip_source_
 // entry replaces the earlier.
 Archive OpenArchive(ArchiveFile& file, const std::string& path, zip_error_t& error) {
   int errno_value = 0;
-  if (!host::OpenBlockFile(path, file.file, errno_value)) {
+  if (!OpenBlockFile(path, file.file, errno_value)) {
     zip_error_set(&error, ZIP_ER_OPEN, errno_value);
     return nullptr;
   }
@@ -254,7 +235,7 @@ bool ParseArgs(const std::vector<std::string>& args, Options& options, std::stri
   options = Options{};
   std::string problem;
   for (const std::string& arg : args) {
-    if (SameText(arg, "-o")) {
+    if (host::SameIgnoringCase(arg, "-o")) {
       options.overwrite = true;
     } else if (arg == "*.*" || arg == "*") {
       // every file: the only selection there is
@@ -298,7 +279,7 @@ std::string ShownName(std::string_view utf8, bool utf8_output) {
     size_t start = at;
     char32_t cp = NextCodePoint(utf8, at);
     int pc = IsControl(cp) ? -1 : cp < 0x80 ? static_cast<int>(cp) : host::UnicodeToCp437(cp);
-    if (utf8_output && cp != 0xFFFD && !IsControl(cp)) {
+    if (utf8_output && cp != kReplacement && !IsControl(cp)) {
       out.append(utf8.substr(start, at - start));
     } else {
       out += pc < 0 ? '?' : static_cast<char>(pc);
@@ -322,9 +303,9 @@ int ExtractArchive(const Unpacking& u, std::FILE* out) {
   }
   zip_error_fini(&error);
   std::fprintf(out, "Archive: %s\n", archive_name);
-  host::UnpackDir dir;
+  UnpackDir dir;
   std::string why;
-  if (!host::OpenUnpackDir(u.dir, dir, why)) {
+  if (!OpenUnpackDir(u.dir, dir, why)) {
     std::fflush(out);
     std::fprintf(u.errors, "qxunzip: cannot unpack into %s: %s\n", u.dir.c_str(), why.c_str());
     return kSomeNotWritten;
@@ -363,7 +344,7 @@ int ExtractArchive(const Unpacking& u, std::FILE* out) {
       status = kSomeNotWritten;
       continue;
     }
-    const host::NameGroup* like = host::FilesNamedLike(dir, name);
+    const NameGroup* like = FilesNamedLike(dir, name);
     if (!u.overwrite && like != nullptr && !like->ours) {
       std::fprintf(out, "  Kept existing: %s (-o replaces it)\n",
                    ShownName(like->names.front(), u.utf8_output).c_str());
@@ -378,7 +359,7 @@ int ExtractArchive(const Unpacking& u, std::FILE* out) {
       status = kSomeNotWritten;
     }
   }
-  host::CloseUnpackDir(dir);
+  CloseUnpackDir(dir);
   return status;
 }
 

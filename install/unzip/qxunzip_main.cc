@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/dos/dos.h"
-#include "host/dos/unpack_dir.h"
+#include "host/terminal/tty.h"
 #include "host/usage.h"
 #include "install/unzip/extract.h"
 
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
                                    .dir = ".",
                                    .overwrite = options.overwrite,
                                    .shown = shown,
-                                   .utf8_output = host::OutputIsUtf8Terminal()};
+                                   .utf8_output = host::tty::OutputIsUtf8Terminal()};
   int status = unzip::ExtractArchive(unpacking, stdout);
   std::fflush(stdout);
   return status;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/dos/start_program.h"
+#include "host/os/child.h"
 #include "tests/runqx/runqx_fixture.h"
 
 namespace dosbox_e2e {

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "host/dos/emulator.h"
-#include "host/dos/start_program.h"
+#include "host/os/child.h"
 #include "tests/dosbox/dos_road.h"
+#include "tools/qx-dosbox/emulator.h"
 #include "tools/qx-dosbox/short_names.h"
 
 namespace dosbox_e2e {
@@ -98,7 +98,7 @@ TEST_F(DosRoad, OurShortNamesAreDosboxsOwn) {
   for (const std::string& n : names) dir_.Write("names/" + n, n + "\r\n");
   fs::create_directories(dir_.File("out"));
   std::vector<std::string> listing;
-  ASSERT_TRUE(host::ListDirectory(dir_.File("names"), listing));
+  ASSERT_TRUE(dosbox::ListDirectory(dir_.File("names"), listing));
   std::string autoexec, expected;
   std::vector<std::string> none;
   for (const std::string& n : names) {

@@ -15,9 +15,10 @@
 #include <mutex>
 #include <thread>
 
-#include "host/dos/emulator.h"
-#include "host/dos/print_io.h"
+#include "host/os/child.h"
 #include "tests/dosbox/dos_road.h"
+#include "tools/qx-dosbox/emulator.h"
+#include "tools/qx-dosbox/print_io.h"
 
 namespace dosbox_e2e {
 namespace {
@@ -37,7 +38,7 @@ std::string EveryByte(int n) {
 class TestPrinter {
  public:
   TestPrinter() {
-    fd_ = host::ListenOnLoopback(port_);
+    fd_ = dosbox::ListenOnLoopback(port_);
     thread_ = std::thread([this] { Serve(); });
   }
   ~TestPrinter() {
@@ -102,7 +103,7 @@ class TestPrinter {
 // A port on 127.0.0.1 where nothing listens.
 int ClosedPort() {
   int port = 0;
-  const int fd = host::ListenOnLoopback(port);
+  const int fd = dosbox::ListenOnLoopback(port);
   close(fd);
   return port;
 }

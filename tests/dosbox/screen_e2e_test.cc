@@ -17,8 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "host/dos/start_program.h"
+#include "host/os/child.h"
 #include "host/terminal/cp437.h"
+#include "host/terminal/utf8.h"
 #include "tests/harness/pc_colours.h"
 #include "tests/runqx/runqx_fixture.h"
 #include "tools/qx-dosbox/screen_link.h"

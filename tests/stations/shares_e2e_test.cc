@@ -14,7 +14,7 @@
 #include <chrono>
 #include <thread>
 
-#include "host/dos/start_program.h"
+#include "host/os/child.h"
 #include "tests/stations/stations_support.h"
 
 namespace stations {

@@ -1,6 +1,6 @@
 #include "tools/qx-dosbox/ports.h"
 
-#include "host/dos/emulator.h"
+#include "tools/qx-dosbox/emulator.h"
 
 namespace dosbox {
 
@@ -89,7 +89,7 @@ bool ReadPortRoutes(std::vector<PortRoute>& routes, std::string& why) {
   routes.clear();
   for (const char* port : kPorts) {
     const std::string name = std::string("QX_") + port;
-    const std::string setting = host::Setting(name.c_str());
+    const std::string setting = Setting(name.c_str());
     if (setting.empty()) continue;
     PortRoute route;
     std::string reason;
@@ -114,7 +114,7 @@ unsigned ComPortsTaken() {
   unsigned taken = 0;
   for (int n = 1; n <= 4; ++n) {
     const std::string name = "QX_COM" + std::to_string(n);
-    if (!host::Setting(name.c_str()).empty()) taken |= 1u << (n - 1);
+    if (!Setting(name.c_str()).empty()) taken |= 1u << (n - 1);
   }
   return taken;
 }

@@ -1,7 +1,8 @@
 #include "tools/qx-dosbox/printing.h"
 
-#include "host/dos/emulator.h"
-#include "host/dos/print_io.h"
+#include "host/os/clock.h"
+#include "tools/qx-dosbox/emulator.h"
+#include "tools/qx-dosbox/print_io.h"
 
 namespace dosbox {
 
@@ -15,7 +16,7 @@ std::string Where(const PortOutput& o) { return o.route.port + " (" + o.route.se
 
 bool Exists(const std::string& path) {
   std::string none;
-  return host::ReadFileFrom(path, 0, none, 1);
+  return ReadFileFrom(path, 0, none, 1);
 }
 
 // The destination, opened when the first bytes come.
@@ -24,12 +25,11 @@ bool OpenDestination(PortOutput& o) {
   std::string why;
   switch (o.route.kind) {
     case PortRoute::Kind::kTcp:
-      o.destination = host::ConnectTcp(o.route.target, o.route.tcp_port, kConnectTimeoutMs, why);
+      o.destination = ConnectTcp(o.route.target, o.route.tcp_port, kConnectTimeoutMs, why);
       break;
     case PortRoute::Kind::kFile:
     case PortRoute::Kind::kSerial:
-      o.destination =
-          host::OpenToPrint(o.route.target, o.route.kind == PortRoute::Kind::kSerial, why);
+      o.destination = OpenToPrint(o.route.target, o.route.kind == PortRoute::Kind::kSerial, why);
       break;
     case PortRoute::Kind::kLp:
       return true;
@@ -48,14 +48,14 @@ void Keep(Printing& p, PortOutput& o, std::string_view bytes) {
   }
   if (o.kept_path.empty()) {
     const std::string base = p.kept_dir + "/" + kKeptPrefix + o.route.port + "-" +
-                             host::CompactLocalTime() + "-" + host::StationName();
+                             LocalTime("%Y%m%d-%H%M%S") + "-" + StationName();
     o.kept_path = base + kKeptSuffix;
     for (int n = 2; Exists(o.kept_path); ++n)
       o.kept_path = base + "-" + std::to_string(n) + kKeptSuffix;
   }
-  if (!host::AppendToFile(o.kept_path, bytes)) {
+  if (!AppendToFile(o.kept_path, bytes)) {
     o.lost += bytes.size();
-    o.lost_why = o.kept_path + " cannot be written: " + host::ErrorText(errno);
+    o.lost_why = o.kept_path + " cannot be written: " + ErrorText(errno);
     p.log.push_back(o.route.port + ": " + o.lost_why);
     return;
   }
@@ -71,10 +71,10 @@ void Fail(Printing& p, PortOutput& o, const std::string& why) {
 std::string CupsDown() {
   std::string output;
   int status = 0;
-  const int rc = host::RunWithInput({"lpstat", "-r"}, "", output, status);
-  if (rc != 0) return "lpstat cannot be run (" + host::ErrorText(rc) + "): install cups-client";
+  const int rc = RunWithInput({"lpstat", "-r"}, "", output, status);
+  if (rc != 0) return "lpstat cannot be run (" + ErrorText(rc) + "): install cups-client";
   if (output.find("not running") == std::string::npos) return {};
-  const std::string server = host::Setting("CUPS_SERVER");
+  const std::string server = Setting("CUPS_SERVER");
   return "the CUPS scheduler is not running" +
          (server.empty() ? std::string() : " at " + server + " (CUPS_SERVER)");
 }
@@ -86,10 +86,10 @@ void EndLpJob(Printing& p, PortOutput& o) {
   if (!o.route.target.empty()) argv.insert(argv.end(), {"-d", o.route.target});
   std::string output;
   int status = 0;
-  const int rc = host::RunWithInput(argv, o.job, output, status);
+  const int rc = RunWithInput(argv, o.job, output, status);
   while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
   if (rc != 0) {
-    Fail(p, o, "lp cannot be run (" + host::ErrorText(rc) + "): install Debian's cups-client");
+    Fail(p, o, "lp cannot be run (" + ErrorText(rc) + "): install Debian's cups-client");
   } else if (status != 0) {
     const std::string down = CupsDown();
     Fail(p, o, !down.empty() ? down : "lp refused the job: " + output.substr(0, output.find('\n')));
@@ -118,7 +118,7 @@ void Deliver(Printing& p, PortOutput& o, std::string_view bytes, int64_t now_ms)
   }
   std::string why;
   size_t written = 0;
-  if (!host::WriteAllWithin(o.destination, bytes, p.write_timeout_ms, why, &written)) {
+  if (!WriteAllWithin(o.destination, bytes, p.write_timeout_ms, why, &written)) {
     Fail(p, o, o.route.target + " stopped taking bytes: " + why);
     o.delivered += written;
     return Keep(p, o, bytes.substr(written));
@@ -130,24 +130,24 @@ void Deliver(Printing& p, PortOutput& o, std::string_view bytes, int64_t now_ms)
 void Take(Printing& p, PortOutput& o, int pid, int64_t now_ms) {
   std::string bytes;
   if (!o.source_file.empty()) {
-    while (host::ReadFileFrom(o.source_file, o.taken, bytes) && !bytes.empty()) {
+    while (ReadFileFrom(o.source_file, o.taken, bytes) && !bytes.empty()) {
       o.taken += bytes.size();
       Deliver(p, o, bytes, now_ms);
     }
     return;
   }
   if (o.connection < 0 && o.listener >= 0 && pid > 0) {
-    o.connection = host::AcceptFrom(o.listener, pid);
+    o.connection = AcceptFrom(o.listener, pid);
     if (o.connection >= 0) {
-      host::CloseFd(o.listener);
+      CloseFd(o.listener);
       o.listener = -1;
     }
   }
   if (o.connection >= 0) {
-    const bool open = host::ReadAvailable(o.connection, bytes);
+    const bool open = ReadAvailable(o.connection, bytes);
     Deliver(p, o, bytes, now_ms);
     if (!open) {
-      host::CloseFd(o.connection);
+      CloseFd(o.connection);
       o.connection = -1;
     }
   }
@@ -163,15 +163,15 @@ bool SetUpPrinting(Printing& p, const std::vector<PortRoute>& routes, const std:
     if (!r.IsCom()) {
       o.source_file = own_dir + "/PRINT" + std::to_string(r.Number()) + ".OUT";
     } else {
-      o.listener = host::ListenOnLoopback(o.listen_port);
+      o.listener = ListenOnLoopback(o.listen_port);
       if (o.listener < 0) {
-        why = "no port on 127.0.0.1 can be had for " + r.port + ": " + host::ErrorText(errno);
+        why = "no port on 127.0.0.1 can be had for " + r.port + ": " + ErrorText(errno);
         return false;
       }
     }
     p.ports.push_back(std::move(o));
   }
-  const std::string timeout = host::Setting("QX_PRINT_TIMEOUT");
+  const std::string timeout = Setting("QX_PRINT_TIMEOUT");
   if (!timeout.empty()) {
     char* end = nullptr;
     const long seconds = strtol(timeout.c_str(), &end, 10);
@@ -218,8 +218,8 @@ void FinishPrinting(Printing& p) {
     Take(p, o, 0, now);
     while (o.connection >= 0) Take(p, o, 0, now);
     if (o.route.kind == PortRoute::Kind::kLp) EndLpJob(p, o);
-    host::CloseFd(o.listener);
-    host::CloseFd(o.destination);
+    CloseFd(o.listener);
+    CloseFd(o.destination);
     o.listener = o.destination = -1;
     p.log.push_back(o.route.port + " (" + o.route.setting + "): " + std::to_string(o.delivered) +
                     " bytes delivered" +
@@ -256,7 +256,7 @@ std::vector<std::string> PrintingFailures(const Printing& p) {
 
 std::vector<std::string> KeptJobs(const std::string& dir) {
   std::vector<std::string> jobs;
-  for (const std::string& name : host::FilesStartingWith(dir, kKeptPrefix)) {
+  for (const std::string& name : FilesStartingWith(dir, kKeptPrefix)) {
     const size_t n = sizeof kKeptSuffix - 1;
     if (name.size() > n && name.compare(name.size() - n, n, kKeptSuffix) == 0) {
       jobs.push_back(dir + "/" + name);
@@ -294,20 +294,20 @@ bool ResendKeptJob(const std::string& path, const std::vector<PortRoute>& routes
     return false;
   }
   std::string bytes;
-  if (!host::ReadFileFrom(path, 0, bytes, size_t{1} << 30)) {
-    why = path + " cannot be read: " + host::ErrorText(errno);
+  if (!ReadFileFrom(path, 0, bytes, size_t{1} << 30)) {
+    why = path + " cannot be read: " + ErrorText(errno);
     return false;
   }
   PortOutput& o = p.ports[0];
   Deliver(p, o, bytes, host::NowMs());
   if (o.route.kind == PortRoute::Kind::kLp) EndLpJob(p, o);
-  host::CloseFd(o.destination);
+  CloseFd(o.destination);
   if (!o.failure.empty()) {
     why = Where(o) + ": " + o.failure;
     return false;
   }
-  if (!host::RemoveFile(path)) {
-    why = "sent, but " + path + " cannot be removed: " + host::ErrorText(errno);
+  if (!RemoveFile(path)) {
+    why = "sent, but " + path + " cannot be removed: " + ErrorText(errno);
     return false;
   }
   return true;
@@ -317,9 +317,9 @@ std::string CheckRoute(const PortRoute& route, std::string& said) {
   std::string why;
   switch (route.kind) {
     case PortRoute::Kind::kTcp: {
-      const int fd = host::ConnectTcp(route.target, route.tcp_port, kConnectTimeoutMs, why);
+      const int fd = ConnectTcp(route.target, route.tcp_port, kConnectTimeoutMs, why);
       if (fd < 0) return why;
-      host::CloseFd(fd);
+      CloseFd(fd);
       said = "answers on " + route.target + ":" + std::to_string(route.tcp_port);
       return {};
     }
@@ -333,8 +333,8 @@ std::string CheckRoute(const PortRoute& route, std::string& said) {
       } else {
         argv.insert(argv.end(), {"-p", route.target});
       }
-      const int rc = host::RunWithInput(argv, "", output, status);
-      if (rc != 0) return "lpstat cannot be run (" + host::ErrorText(rc) + "): install cups-client";
+      const int rc = RunWithInput(argv, "", output, status);
+      if (rc != 0) return "lpstat cannot be run (" + ErrorText(rc) + "): install cups-client";
       while (!output.empty() && output.back() == '\n') output.pop_back();
       const std::string first = output.substr(0, output.find('\n'));
       if (status != 0 || first.empty() || first.find("no system default") != std::string::npos) {
@@ -346,7 +346,7 @@ std::string CheckRoute(const PortRoute& route, std::string& said) {
     }
     case PortRoute::Kind::kFile:
     case PortRoute::Kind::kSerial:
-      why = host::CheckPrintPath(route.target, route.kind == PortRoute::Kind::kSerial);
+      why = CheckPrintPath(route.target, route.kind == PortRoute::Kind::kSerial);
       if (why.empty()) said = route.target + " can be written";
       return why;
   }

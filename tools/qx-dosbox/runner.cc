@@ -6,13 +6,16 @@
 #include <cstdio>
 
 #include "formats/label_file.h"
-#include "host/dos/emulator.h"
 #include "host/dos/errors.h"
 #include "host/dos/names.h"
-#include "host/dos/print_io.h"
+#include "host/dos/start_program.h"
+#include "host/os/child.h"
+#include "host/os/clock.h"
 #include "host/terminal/tty.h"
 #include "tools/qx-dosbox/dos_programs.h"
+#include "tools/qx-dosbox/emulator.h"
 #include "tools/qx-dosbox/ports.h"
+#include "tools/qx-dosbox/print_io.h"
 
 namespace dosbox {
 
@@ -57,7 +60,7 @@ DosPath DosPathBelow(const host::Dos& dos, const std::string& root,
   std::vector<std::vector<std::string>> listings(parts.size());
   std::string dir = root;
   for (size_t i = 0; i < parts.size(); ++i) {
-    if (!host::ListDirectory(dir, listings[i])) {
+    if (!ListDirectory(dir, listings[i])) {
       DosPath unread;
       unread.why = "the directory " + dir + " cannot be read";
       return unread;
@@ -82,9 +85,9 @@ DosPath DosPathBelow(const host::Dos& dos, const std::string& root,
 }
 
 std::string DefaultLogPath() {
-  std::string state = host::Setting("XDG_STATE_HOME");
+  std::string state = Setting("XDG_STATE_HOME");
   if (state.empty() || state[0] != '/') {
-    std::string home = host::Setting("HOME");
+    std::string home = Setting("HOME");
     if (home.empty()) return {};
     state = home + "/.local/state";
   }
@@ -92,20 +95,19 @@ std::string DefaultLogPath() {
 }
 
 void ReadSettings(QxDosboxState& s) {
-  s.emulator = host::EmulatorCommand();
-  const bool display =
-      !host::Setting("DISPLAY").empty() || !host::Setting("WAYLAND_DISPLAY").empty();
-  const std::string asked = host::Setting("QX_DOSBOX_WINDOW");
+  s.emulator = EmulatorCommand();
+  const bool display = !Setting("DISPLAY").empty() || !Setting("WAYLAND_DISPLAY").empty();
+  const std::string asked = Setting("QX_DOSBOX_WINDOW");
   if (asked == "yes") {
     s.window = display;
     if (!display) s.window_why = "QX_DOSBOX_WINDOW=yes, but there is no display";
   } else {
-    s.window = asked != "no" && display && host::Setting("SDL_VIDEODRIVER") != "dummy";
+    s.window = asked != "no" && display && Setting("SDL_VIDEODRIVER") != "dummy";
     if (!asked.empty() && asked != "no") {
       s.notes.push_back("QX_DOSBOX_WINDOW takes yes or no, not \"" + asked + "\"");
     }
   }
-  s.log_path = host::Setting("QX_DOSBOX_LOG");
+  s.log_path = Setting("QX_DOSBOX_LOG");
   if (s.log_path.empty()) s.log_path = DefaultLogPath();
 }
 
@@ -116,8 +118,8 @@ bool CheckEmulator(QxDosboxState& s) {
   const std::string path =
       program.find('/') == std::string::npos ? host::FindOnPath(program) : program;
   const int missing =
-      host::Setting("QX_DOS_RUNNER").empty() ? host::kErrBadFormat : host::kErrFileNotFound;
-  if (path.empty() || (!host::IsFile(path) && !host::IsDirectory(path))) {
+      Setting("QX_DOS_RUNNER").empty() ? host::kErrBadFormat : host::kErrFileNotFound;
+  if (path.empty() || (!IsFile(path) && !IsDirectory(path))) {
     return Fail(s, missing,
                 "the emulator " + program +
                     " is not there: install Debian's dosbox package, or name one in QX_DOSBOX");
@@ -135,10 +137,9 @@ bool ReadCommandLine(QxDosboxState& s) {
   // The directory's physical path, the program's own name: DOSBox opens it by that name.
   const std::string& program = s.args[0];
   const size_t slash = program.rfind('/');
-  const std::string dir =
-      host::RealPath(slash == std::string::npos ? "." : program.substr(0, slash + 1));
+  const std::string dir = RealPath(slash == std::string::npos ? "." : program.substr(0, slash + 1));
   s.program = host::names::JoinPath(dir, program.substr(slash + 1));
-  if (dir.empty() || !host::IsFile(s.program)) {
+  if (dir.empty() || !IsFile(s.program)) {
     return Fail(s, host::kErrFileNotFound, program + " is not there");
   }
   if (s.channel.has_tail) {
@@ -151,12 +152,11 @@ bool ReadCommandLine(QxDosboxState& s) {
 }
 
 bool ReadUserConfig(QxDosboxState& s) {
-  const std::string path = host::Setting("QX_DOSBOX_CONF");
+  const std::string path = Setting("QX_DOSBOX_CONF");
   if (path.empty()) return true;
-  if (!host::ReadFileBytes(path, s.user_config)) {
-    return Fail(
-        s, host::kErrFileNotFound,
-        "QX_DOSBOX_CONF names " + path + ", which cannot be read: " + host::ErrorText(errno));
+  if (!ReadFileFrom(path, 0, s.user_config)) {
+    return Fail(s, host::kErrFileNotFound,
+                "QX_DOSBOX_CONF names " + path + ", which cannot be read: " + ErrorText(errno));
   }
   return true;
 }
@@ -170,7 +170,7 @@ bool PlanDrives(QxDosboxState& s) {
     if (root.empty()) continue;
     taken += letter;
     const std::string here = Drive(letter) + " (" + root + ")";
-    if (letter == 'Z' || !host::IsDirectory(root)) {
+    if (letter == 'Z' || !IsDirectory(root)) {
       if (letter == current) return Fail(s, host::kErrPathNotFound, here + " cannot be mounted");
       s.notes.push_back(here + (letter == 'Z' ? " is DOSBox's own drive" : " is no directory") +
                         ": not mounted");
@@ -259,10 +259,10 @@ bool PlanNamedFiles(QxDosboxState& s) {
     bool exists = false;
     int error = 0;
     if (!s.dos.Resolve(name, path, &exists, &error) || !exists) return true;
-    path = host::RealPath(path);
+    path = RealPath(path);
     char letter = 0;
     DosPath dos_path;
-    if (path.empty() || !host::IsFile(path) || !DosNameOf(s, path, letter, dos_path) ||
+    if (path.empty() || !IsFile(path) || !DosNameOf(s, path, letter, dos_path) ||
         dos_path.why.empty()) {
       return true;
     }
@@ -275,8 +275,8 @@ bool PlanNamedFiles(QxDosboxState& s) {
     std::string path, head;
     bool exists = false;
     int error = 0;
-    if (!s.dos.Resolve(word, path, &exists, &error) || !exists || !host::IsFile(path) ||
-        !host::ReadFileFrom(path, 0, head, formats::kDataFileNameOffset + 67)) {
+    if (!s.dos.Resolve(word, path, &exists, &error) || !exists || !IsFile(path) ||
+        !ReadFileFrom(path, 0, head, formats::kDataFileNameOffset + 67)) {
       continue;
     }
     // A label holds its data file's name at a fixed place (length, then the characters).
@@ -310,16 +310,16 @@ bool PlanPorts(QxDosboxState& s) {
 // The files the resident appends to, one per LPT port that leads somewhere.
 bool MakePrintFiles(const QxDosboxState& s, const std::string& own) {
   for (const PortRoute& r : s.routes) {
-    if (!r.IsCom() && !host::WriteNewFile(own + "/" + PrintFileName(r.Number()), "")) return false;
+    if (!r.IsCom() && !WriteNewFile(own + "/" + PrintFileName(r.Number()), "")) return false;
   }
   return true;
 }
 
 // The run directory: a link per drive, the start program's drive, the configuration.
 bool PrepareRunDirectory(QxDosboxState& s) {
-  if (!host::MakeRunDirectory(s.run_dir)) {
+  if (!MakeRunDirectory(s.run_dir)) {
     return Fail(s, host::kErrGeneralFailure,
-                "no run directory can be made in TMPDIR or /tmp: " + host::ErrorText(errno));
+                "no run directory can be made in TMPDIR or /tmp: " + ErrorText(errno));
   }
   const std::string request = RequestBytes(s.request);
   if (request.size() > kMaxRequest) {
@@ -329,7 +329,7 @@ bool PrepareRunDirectory(QxDosboxState& s) {
   bool ok = true;
   for (const Mount& d : s.drives) {
     mounts.push_back(Mount{d.letter, s.run_dir + "/" + d.letter});
-    ok = ok && host::MakeLink(d.host_dir, mounts.back().host_dir);
+    ok = ok && MakeLink(d.host_dir, mounts.back().host_dir);
   }
   const std::string own = s.run_dir + "/" + s.own_drive;
   mounts.push_back(Mount{s.own_drive, own});
@@ -339,36 +339,35 @@ bool PrepareRunDirectory(QxDosboxState& s) {
   }
   s.config = ConfigText(mounts, s.own_drive, SplitUserConfig(s.user_config),
                         SerialConfig(s.printing) + SerialConfig(s.bridge));
-  const DosEnvironment env = DosEnvironmentOf(host::Environment());
+  const DosEnvironment env = DosEnvironmentOf(Environment());
   if (!env.left_out.empty()) {
     std::string left;
     for (const std::string& name : env.left_out) left += (left.empty() ? "" : ", ") + name;
     s.notes.push_back("left out of " + host::names::BaseName(s.program) +
                       "'s environment: " + left);
   }
-  ok = ok && host::MakeDirectory(own) && PrepareScreen(s, own) &&
-       host::WriteNewFile(
-           own + "/" + kStartProgram,
-           std::string_view(reinterpret_cast<const char*>(kQxStartCom), kQxStartComSize)) &&
-       host::WriteNewFile(
-           own + "/" + kPrintResident,
-           std::string_view(reinterpret_cast<const char*>(kQxPrintCom), kQxPrintComSize)) &&
-       host::WriteNewFile(own + "/" + kRequest, request) && MakePrintFiles(s, own) &&
-       (env.bytes.empty() || host::WriteNewFile(own + "/" + kEnvironment, env.bytes)) &&
-       host::WriteNewFile(s.run_dir + "/dosbox.conf", s.config);
+  ok =
+      ok && MakeDirectory(own) && PrepareScreen(s, own) &&
+      WriteNewFile(own + "/" + kStartProgram,
+                   std::string_view(reinterpret_cast<const char*>(kQxStartCom), kQxStartComSize)) &&
+      WriteNewFile(own + "/" + kPrintResident,
+                   std::string_view(reinterpret_cast<const char*>(kQxPrintCom), kQxPrintComSize)) &&
+      WriteNewFile(own + "/" + kRequest, request) && MakePrintFiles(s, own) &&
+      (env.bytes.empty() || WriteNewFile(own + "/" + kEnvironment, env.bytes)) &&
+      WriteNewFile(s.run_dir + "/dosbox.conf", s.config);
   if (!ok) {
     return Fail(s, host::kErrGeneralFailure,
-                "the run directory " + s.run_dir + " cannot be filled: " + host::ErrorText(errno));
+                "the run directory " + s.run_dir + " cannot be filled: " + ErrorText(errno));
   }
   return true;
 }
 
 std::vector<std::string> EmulatorEnvironment(const QxDosboxState& s) {
-  std::vector<std::string> env = host::Environment();
+  std::vector<std::string> env = Environment();
   if (!s.window) {
     // SDL's dummy drivers: no window, no sound device.
-    if (host::Setting("SDL_VIDEODRIVER").empty()) env.push_back("SDL_VIDEODRIVER=dummy");
-    if (host::Setting("SDL_AUDIODRIVER").empty()) env.push_back("SDL_AUDIODRIVER=dummy");
+    if (Setting("SDL_VIDEODRIVER").empty()) env.push_back("SDL_VIDEODRIVER=dummy");
+    if (Setting("SDL_AUDIODRIVER").empty()) env.push_back("SDL_AUDIODRIVER=dummy");
   }
   return env;
 }
@@ -396,16 +395,16 @@ void LogRun(QxDosboxState& s, const std::vector<std::string>& argv) {
     text += "Screen: not shown: " + s.bridge.off_why + "\n";
   }
   text += "---- Configuration\n" + s.config + "---- DOSBox's messages\n";
-  host::WriteLog(s.log, text);
+  WriteLog(s.log, text);
 }
 
 }  // namespace
 
-void TakeEmulatorOutput(QxDosboxState& s, host::WatchedChild& dosbox) {
+void TakeEmulatorOutput(QxDosboxState& s, WatchedChild& dosbox) {
   if (dosbox.output < 0) return;
   std::string bytes;
-  const bool open = host::ReadAvailable(dosbox.output, bytes);
-  host::WriteLog(s.log, bytes);
+  const bool open = ReadAvailable(dosbox.output, bytes);
+  WriteLog(s.log, bytes);
   s.output_line += bytes;
   size_t nl;
   while ((nl = s.output_line.find('\n')) != std::string::npos) {
@@ -416,7 +415,7 @@ void TakeEmulatorOutput(QxDosboxState& s, host::WatchedChild& dosbox) {
       s.notices.push_back("qx-dosbox: DOSBox: " + line);
   }
   if (!open) {
-    host::CloseFd(dosbox.output);
+    CloseFd(dosbox.output);
     dosbox.output = -1;
   }
 }
@@ -443,9 +442,9 @@ void Announce(QxDosboxState& s, const std::string& name) {
 // that failed. Meanwhile what is printed is handed on, and the signals that end us reach it.
 int RunHeadless(QxDosboxState& s, const std::vector<std::string>& argv, const std::string& name,
                 int& status) {
-  host::EndingSignals signals;
-  host::WatchedChild dosbox;
-  const int rc = host::StartWatched(argv, EmulatorEnvironment(s), dosbox);
+  EndingSignals signals;
+  WatchedChild dosbox;
+  const int rc = StartWatched(argv, EmulatorEnvironment(s), dosbox);
   if (rc != 0) return rc;
   const std::string report_path = s.run_dir + "/" + s.own_drive + "/" + kReport;
   std::string report;
@@ -453,19 +452,19 @@ int RunHeadless(QxDosboxState& s, const std::vector<std::string>& argv, const st
     std::vector<int> fds = {dosbox.output, signals.fd()};
     for (int fd : PrintingInputs(s.printing)) fds.push_back(fd);
     std::vector<bool> ready;
-    host::WaitForInput(fds, kPrintLookMs, ready);
+    WaitForInput(fds, kPrintLookMs, ready);
     TakeEmulatorOutput(s, dosbox);
     for (int sig : signals.Take()) {
       if (sig == SIGINT && std::find(s.signals.begin(), s.signals.end(), sig) == s.signals.end())
-        host::EndLineOnTerminal();
+        EndLineOnTerminal();
       s.signals.push_back(sig);
-      host::SignalChild(dosbox, sig);
+      SignalChild(dosbox, sig);
     }
     PumpPrinting(s.printing, dosbox.pid, host::NowMs());
-    if (!s.announced && host::ReadFileBytes(report_path, report) && !report.empty()) {
+    if (!s.announced && ReadFileFrom(report_path, 0, report) && !report.empty()) {
       Announce(s, name);
     }
-    ended = host::ChildEnded(dosbox, status);
+    ended = ChildEnded(dosbox, status);
   }
   while (dosbox.output >= 0) TakeEmulatorOutput(s, dosbox);
   return 0;
@@ -483,14 +482,14 @@ bool RunEmulator(QxDosboxState& s, int& exit_code) {
                                    : RunHeadless(s, argv, name, status);
   if (rc != 0) {
     return Fail(s, rc == EACCES ? host::kErrAccessDenied : host::kErrGeneralFailure,
-                "the emulator " + s.emulator[0] + " cannot be started: " + host::ErrorText(rc));
+                "the emulator " + s.emulator[0] + " cannot be started: " + ErrorText(rc));
   }
   FinishPrinting(s.printing);
   for (const std::string& line : s.printing.log) s.notes.push_back(line);
   const std::string report_path = s.run_dir + "/" + s.own_drive + "/" + kReport;
   std::string report;
   report.clear();
-  host::ReadFileBytes(report_path, report);
+  ReadFileFrom(report_path, 0, report);
   const Outcome o = ReadOutcome(report);
   const bool stopped = std::find(s.signals.begin(), s.signals.end(), SIGINT) != s.signals.end();
   switch (o.kind) {
@@ -556,7 +555,7 @@ std::string KeptDirectory(const std::string& log_path) {
 
 // qx-dosbox --print [FILE...]: lists the kept jobs, or sends them again.
 int PrintKeptJobs(const std::vector<std::string>& args) {
-  std::string log_path = host::Setting("QX_DOSBOX_LOG");
+  std::string log_path = Setting("QX_DOSBOX_LOG");
   if (log_path.empty()) log_path = DefaultLogPath();
   const std::string dir = KeptDirectory(log_path);
   std::vector<PortRoute> routes;
@@ -570,7 +569,7 @@ int PrintKeptJobs(const std::vector<std::string>& args) {
     if (jobs.empty()) std::printf("No print jobs are kept in %s.\n", dir.c_str());
     for (const std::string& job : jobs) {
       std::string head;
-      host::ReadFileFrom(job, 0, head, size_t{1} << 30);
+      ReadFileFrom(job, 0, head, size_t{1} << 30);
       std::printf("%s  %s, %zu bytes\n", job.c_str(), PortOfKeptJob(job).c_str(), head.size());
     }
     return 0;
@@ -654,17 +653,18 @@ const host::ProgramUsage kUsage = {
 };
 
 int RunQxDosbox(host::Dos& dos, std::vector<std::string> args) {
-  QxDosboxState s{dos, host::TakeRunnerChannel(), std::move(args)};
+  QxDosboxState s{dos, TakeRunnerChannel(), std::move(args)};
   if (s.args.empty()) return host::UsageError(kUsage, "no DOS program named");
-  host::IgnoreBrokenPipes();
+  IgnoreBrokenPipes();
   if (s.args[0] == "--print") return PrintKeptJobs(s.args);
   if (s.args[0] == "--check") return CheckPorts();
   ReadSettings(s);
-  if (!s.log_path.empty()) s.log = host::OpenLog(s.log_path);
+  if (!s.log_path.empty()) s.log = OpenLog(s.log_path);
   s.printing.kept_dir = s.log_path.empty() ? std::string() : KeptDirectory(s.log_path);
   std::string version = host::VersionText(kUsage);
   version.pop_back();  // its line end
-  host::WriteLog(s.log, "==== " + version + ", " + host::LocalTime() + ": " + s.args[0] + "\n");
+  WriteLog(s.log,
+           "==== " + version + ", " + LocalTime("%Y-%m-%d %H:%M:%S") + ": " + s.args[0] + "\n");
   int exit_code = 0;
   bool ok = CheckEmulator(s) && ReadCommandLine(s) && ReadUserConfig(s) && PlanDrives(s) &&
             PlanProgram(s) && PlanNamedFiles(s) && PlanPorts(s);
@@ -677,7 +677,7 @@ int RunQxDosbox(host::Dos& dos, std::vector<std::string> args) {
   if (ok) {
     end += "---- Ended with exit code " + std::to_string(exit_code) + "\n";
     // Started by the suite, the suite shows them: on its screen, which it paints anew on return.
-    if (!s.notices.empty() && !host::ReportAfterRun(s.channel, s.notices)) {
+    if (!s.notices.empty() && !ReportAfterRun(s.channel, s.notices)) {
       for (const std::string& notice : s.notices) std::fprintf(stderr, "%s\n", notice.c_str());
     }
   } else {
@@ -685,14 +685,14 @@ int RunQxDosbox(host::Dos& dos, std::vector<std::string> args) {
     end += "---- Not started: " + why + "\n";
     std::string lines = "qx-dosbox: " + why;
     for (const std::string& notice : s.notices) lines += "\n" + notice;
-    if (!host::ReportStartFailure(s.channel, s.error, lines)) {
+    if (!ReportStartFailure(s.channel, s.error, lines)) {
       std::fprintf(stderr, "%s\n", lines.c_str());
     }
     exit_code = kStartFailed;
   }
-  host::WriteLog(s.log, end);
-  host::CloseLog(s.log);
-  if (!s.run_dir.empty()) host::RemoveRunDirectory(s.run_dir);
+  WriteLog(s.log, end);
+  CloseLog(s.log);
+  if (!s.run_dir.empty()) RemoveRunDirectory(s.run_dir);
   for (int sig : s.signals) {
     if (sig == SIGTERM || sig == SIGHUP) host::tty::EndBySignal(sig);
   }

@@ -7,20 +7,20 @@
 #include <vector>
 
 #include "host/dos/dos.h"
-#include "host/dos/print_io.h"
-#include "host/dos/start_program.h"
 #include "host/usage.h"
 #include "tools/qx-dosbox/ports.h"
+#include "tools/qx-dosbox/print_io.h"
 #include "tools/qx-dosbox/printing.h"
 #include "tools/qx-dosbox/run_plan.h"
 #include "tools/qx-dosbox/screen_bridge.h"
+#include "tools/qx-dosbox/suite_channel.h"
 
 namespace dosbox {
 
 /// One run of qx-dosbox.
 struct QxDosboxState {
   host::Dos& dos;
-  host::RunnerChannel channel{};
+  RunnerChannel channel{};
   std::vector<std::string> args{};  // the command line, without qx-dosbox's own name
 
   std::string program{};  // the DOS program's host path
@@ -54,7 +54,7 @@ int RunQxDosbox(host::Dos& dos, std::vector<std::string> args);
 
 /// DOSBox's messages as they come (what its watched output has now): into the log, and its
 /// "Exit to error" lines for the screen, after the run.
-void TakeEmulatorOutput(QxDosboxState& s, host::WatchedChild& dosbox);
+void TakeEmulatorOutput(QxDosboxState& s, WatchedChild& dosbox);
 
 /// What --help shows.
 extern const host::ProgramUsage kUsage;

@@ -4,14 +4,15 @@
 #include <csignal>
 #include <cstdint>
 
-#include "host/dos/emulator.h"
 #include "host/dos/names.h"
-#include "host/dos/print_io.h"
+#include "host/os/clock.h"
 #include "host/terminal/console.h"
 #include "host/terminal/keys.h"
 #include "host/terminal/pc_keyboard.h"
 #include "host/terminal/tty.h"
 #include "tools/qx-dosbox/dos_programs.h"
+#include "tools/qx-dosbox/emulator.h"
+#include "tools/qx-dosbox/print_io.h"
 #include "tools/qx-dosbox/runner.h"
 
 namespace dosbox {
@@ -33,14 +34,14 @@ constexpr int kSendMs = 1000;
 constexpr int kEndingPollMs = 20;  // DOSBox's output has ended: so will it
 
 void Close(int& fd) {
-  host::CloseFd(fd);
+  CloseFd(fd);
   fd = -1;
 }
 
 std::string ProgramName(const QxDosboxState& s) { return host::names::BaseName(s.program); }
 
 bool NoticeShown(const ScreenBridge& b) {
-  return !b.notice.empty() && host::tty::NowMs() < b.notice_until_ms;
+  return !b.notice.empty() && host::NowMs() < b.notice_until_ms;
 }
 
 void Draw(host::Console& con, ScreenBridge& b, const std::string& name) {
@@ -68,13 +69,13 @@ void Apply(ScreenBridge& b, const std::vector<LinkFrame>& frames) {
 
 void Send(ScreenBridge& b, const std::string& message) {
   std::string why;
-  if (!host::WriteAllWithin(b.link, message, kSendMs, why)) Close(b.link);
+  if (!WriteAllWithin(b.link, message, kSendMs, why)) Close(b.link);
 }
 
 // New connections (DOSBox's alone: others are closed at once) wait for the secret; beyond a
 // few, the oldest silent one goes.
 void AcceptCallers(ScreenBridge& b, int dosbox) {
-  for (int fd; b.listener >= 0 && (fd = host::AcceptFrom(b.listener, dosbox)) >= 0;) {
+  for (int fd; b.listener >= 0 && (fd = AcceptFrom(b.listener, dosbox)) >= 0;) {
     if (b.callers.size() >= kMaxCallers) {
       Close(b.callers.front().handle);
       b.callers.erase(b.callers.begin());
@@ -89,7 +90,7 @@ void Trust(ScreenBridge& b, size_t i) {
   b.link = b.callers[i].handle;
   b.linked = true;
   if (b.late) b.notice_until_ms = 0;
-  b.bytes_ms = host::tty::NowMs();  // a frame begun here is on its way
+  b.bytes_ms = host::NowMs();  // a frame begun here is on its way
   std::vector<LinkFrame> frames;
   FeedLink(b.decoder, std::string_view(b.callers[i].got).substr(b.hello.size()), frames);
   Apply(b, frames);
@@ -104,7 +105,7 @@ void Trust(ScreenBridge& b, size_t i) {
 void ReadCallers(ScreenBridge& b) {
   for (size_t i = 0; i < b.callers.size() && b.link < 0;) {
     ScreenBridge::Caller& c = b.callers[i];
-    const bool open = host::ReadAvailable(c.handle, c.got);
+    const bool open = ReadAvailable(c.handle, c.got);
     const HelloMatch m = MatchHello(b.hello, c.got);
     if (m == HelloMatch::kShown) {
       Trust(b, i);
@@ -123,8 +124,8 @@ void ReadCallers(ScreenBridge& b) {
 void ReadLink(ScreenBridge& b) {
   if (b.link < 0) return;
   std::string bytes;
-  const bool open = host::ReadAvailable(b.link, bytes);
-  const int64_t now = host::tty::NowMs();
+  const bool open = ReadAvailable(b.link, bytes);
+  const int64_t now = host::NowMs();
   const uint64_t dropped = b.decoder.dropped;
   std::vector<LinkFrame> frames;
   if (!bytes.empty()) {
@@ -170,7 +171,7 @@ void SendKeys(ScreenBridge& b) {
 
 // A link that does not come is said on the screen: the program runs, unseen.
 void TellOfALateLink(ScreenBridge& b, const std::string& name) {
-  if (b.linked || b.late || host::tty::NowMs() - b.started_ms < kLinkLateMs) return;
+  if (b.linked || b.late || host::NowMs() - b.started_ms < kLinkLateMs) return;
   b.late = true;
   b.screen.known = true;
   b.notice =
@@ -181,8 +182,8 @@ void TellOfALateLink(ScreenBridge& b, const std::string& name) {
 
 // How long the wait may be: the notice's end, a stalled frame, a link late, DOSBox's grace
 // once stopped, its end once its output has ended, at most most_ms (unless -1).
-int WaitMs(const ScreenBridge& b, const host::WatchedChild& dosbox, int most_ms) {
-  const int64_t now = host::tty::NowMs();
+int WaitMs(const ScreenBridge& b, const WatchedChild& dosbox, int most_ms) {
+  const int64_t now = host::NowMs();
   int64_t wait = -1;
   auto sooner = [&](int64_t ms) { wait = wait < 0 ? ms : std::min(wait, ms); };
   if (dosbox.output < 0) sooner(kEndingPollMs);
@@ -197,8 +198,8 @@ int WaitMs(const ScreenBridge& b, const host::WatchedChild& dosbox, int most_ms)
 // One round: wait for something, then take what came. DOSBox's output (readable at its end)
 // and the ending signals' handle wait too, and the printers', which are looked at every
 // kPrintLookMs.
-void Step(QxDosboxState& s, host::Console& con, host::WatchedChild& dosbox,
-          host::EndingSignals& signals, const std::string& name) {
+void Step(QxDosboxState& s, host::Console& con, WatchedChild& dosbox, EndingSignals& signals,
+          const std::string& name) {
   ScreenBridge& b = s.bridge;
   std::vector<int> handles = PrintingInputs(s.printing);
   handles.insert(handles.end(), {b.listener, b.link, dosbox.output, signals.fd()});
@@ -212,7 +213,7 @@ void Step(QxDosboxState& s, host::Console& con, host::WatchedChild& dosbox,
   TakeEmulatorOutput(s, dosbox);
   for (int sig : signals.Take()) {
     s.signals.push_back(sig);
-    host::SignalChild(dosbox, sig);
+    SignalChild(dosbox, sig);
   }
   AcceptCallers(b, dosbox.pid);
   ReadCallers(b);
@@ -225,18 +226,18 @@ void Step(QxDosboxState& s, host::Console& con, host::WatchedChild& dosbox,
   SendKeys(b);
   TellOfALateLink(b, name);
   Draw(con, b, name);
-  PumpPrinting(s.printing, dosbox.pid, host::tty::NowMs());
+  PumpPrinting(s.printing, dosbox.pid, host::NowMs());
   for (const std::string& line : NewFailureNotices(s.printing)) {
     b.notice = line;
-    b.notice_until_ms = host::tty::NowMs() + kNoticeMs;
+    b.notice_until_ms = host::NowMs() + kNoticeMs;
     b.changed = true;
   }
   // Stopped: DOSBox is asked to end, and made to when it does not.
   if (b.stopped && b.stopped_ms == 0) {
-    b.stopped_ms = host::tty::NowMs();
-    host::SignalChild(dosbox, SIGTERM);
-  } else if (b.stopped && host::tty::NowMs() - b.stopped_ms >= kStopGraceMs) {
-    host::SignalChild(dosbox, SIGKILL);
+    b.stopped_ms = host::NowMs();
+    SignalChild(dosbox, SIGTERM);
+  } else if (b.stopped && host::NowMs() - b.stopped_ms >= kStopGraceMs) {
+    SignalChild(dosbox, SIGKILL);
   }
 }
 
@@ -245,7 +246,7 @@ void ReadLastScreen(ScreenBridge& b) {
   std::vector<LinkFrame> frames;
   for (bool open = true; b.link >= 0 && open;) {
     std::string bytes;
-    open = host::ReadAvailable(b.link, bytes) && !bytes.empty();
+    open = ReadAvailable(b.link, bytes) && !bytes.empty();
     FeedLink(b.decoder, bytes, frames);
   }
   while (!b.decoder.pending.empty()) StallLink(b.decoder, frames);
@@ -292,9 +293,9 @@ void PlanScreen(QxDosboxState& s) {
     b.off_why = "QX_COM1 to QX_COM4 (or QX_DOSBOX_CONF) take every COM port";
     return;
   }
-  b.secret = host::RandomBytes(kSecretSize);
-  if (b.secret.size() != kSecretSize || (b.listener = host::ListenOnLoopback(b.port)) < 0) {
-    b.off_why = "no listener on 127.0.0.1 can be had: " + host::ErrorText(errno);
+  b.secret = RandomBytes(kSecretSize);
+  if (b.secret.size() != kSecretSize || (b.listener = ListenOnLoopback(b.port)) < 0) {
+    b.off_why = "no listener on 127.0.0.1 can be had: " + ErrorText(errno);
     b.com = 0;
     return;
   }
@@ -310,10 +311,10 @@ bool PrepareScreen(QxDosboxState& s, const std::string& own) {
   std::string request{static_cast<char>(base & 0xFF), static_cast<char>(base >> 8),
                       static_cast<char>(b.irq)};
   request += b.secret;
-  return host::WriteNewFile(
+  return WriteNewFile(
              own + "/" + kResident,
              std::string_view(reinterpret_cast<const char*>(kQxScreenCom), kQxScreenComSize)) &&
-         host::WriteNewFile(own + "/" + kResidentRequest, request);
+         WriteNewFile(own + "/" + kResidentRequest, request);
 }
 
 std::string SerialConfig(const ScreenBridge& b) {
@@ -331,10 +332,10 @@ int RunOnScreen(QxDosboxState& s, const std::vector<std::string>& argv,
   con->SetScreenUse({.program = name, .min_rows = 24, .full_screen = true, .pc_colours = true});
   con->TakeAllKeys(true);
   // Ours from here: the emulator is ended first, and our files removed.
-  host::EndingSignals signals;
-  host::WatchedChild dosbox;
-  b.started_ms = host::tty::NowMs();
-  const int rc = host::StartWatched(argv, env, dosbox);
+  EndingSignals signals;
+  WatchedChild dosbox;
+  b.started_ms = host::NowMs();
+  const int rc = StartWatched(argv, env, dosbox);
   if (rc != 0) {
     CloseAll(b);
     return rc;
@@ -346,8 +347,8 @@ int RunOnScreen(QxDosboxState& s, const std::vector<std::string>& argv,
   }
   // The one line that says how to stop it, once its screen is there.
   b.notice = std::string(kStopKeyName) + " stops " + name + " and DOSBox.";
-  b.notice_until_ms = host::tty::NowMs() + kNoticeMs;
-  while (!host::ChildEnded(dosbox, status)) Step(s, *con, dosbox, signals, name);
+  b.notice_until_ms = host::NowMs() + kNoticeMs;
+  while (!ChildEnded(dosbox, status)) Step(s, *con, dosbox, signals, name);
   while (dosbox.output >= 0) TakeEmulatorOutput(s, dosbox);
   ReadLastScreen(b);
   b.notice_until_ms = 0;

@@ -36,6 +36,7 @@
 
 #include "formats/label_file.h"
 #include "host/terminal/cp437.h"
+#include "host/terminal/utf8.h"
 #include "tools/qxtool/command_support.h"
 #include "tools/qxtool/commands.h"
 #include "tools/qxtool/label_describe.h"
@@ -67,20 +68,6 @@ constexpr char kHelp[] =
     "  datafile SHIP.DAT\n"
     "  field C39 options \"\" text \"ABC123\" measure1 1.5 measure2 0.25\n";
 
-// How many bytes of a UTF-8 character start at s[i]; 0 when none does.
-size_t Utf8Length(const std::string& s, size_t i) {
-  auto c = static_cast<unsigned char>(s[i]);
-  size_t n = c >= 0xC2 && c <= 0xDF   ? 2
-             : c >= 0xE0 && c <= 0xEF ? 3
-             : c >= 0xF0 && c <= 0xF4 ? 4
-                                      : 0;
-  if (n == 0 || i + n > s.size()) return 0;
-  for (size_t k = 1; k < n; ++k) {
-    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
-  }
-  return n;
-}
-
 // What the bytes above 127 of a text stand for.
 enum class Characters {
   kPcBytes,   // PC characters, shown by their byte values
@@ -101,9 +88,10 @@ std::string Escaped(const std::string& text, const char* char_format, Characters
       continue;
     }
     if (c >= 128 && chars == Characters::kHostUtf8) {
-      if (size_t n = Utf8Length(text, i)) {
-        out.append(text, i, n);
-        i += n - 1;
+      size_t end = i;
+      if (host::NextUtf8(text, end)) {
+        out.append(text, i, end - i);
+        i = end - 1;
         continue;
       }
       shown = 0xFFFD;

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <sstream>
 
 #include "host/terminal/cp437.h"
+#include "host/terminal/utf8.h"
 #include "qxinst/window_format.h"
 
 namespace qxtool {
@@ -20,27 +22,14 @@ struct Draft {
   int first_line = 0;
 };
 
-// One UTF-8 code point from s at i (advancing i); -1 on a malformed sequence.
-long NextCodePoint(const std::string& s, size_t& i) {
-  const auto b = static_cast<unsigned char>(s[i++]);
-  if (b < 0x80) return b;
-  int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
-  if (extra < 0) return -1;
-  long cp = b & (0x3F >> extra);
-  for (int k = 0; k < extra; ++k) {
-    if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return -1;
-    cp = cp << 6 | (static_cast<unsigned char>(s[i++]) & 0x3F);
-  }
-  return cp;
-}
-
-// The PC character of a glyph; in images the control codes are glyphs too (◄ ► ← →).
-int PcCharacter(long cp) {
-  if (cp < 0) return -1;
-  const int ch = host::UnicodeToCp437(static_cast<char32_t>(cp));
+// The PC character of a glyph (nothing: no UTF-8); in images the control codes are glyphs too
+// (◄ ► ← →).
+int PcCharacter(std::optional<char32_t> cp) {
+  if (!cp) return -1;
+  const int ch = host::UnicodeToCp437(*cp);
   if (ch >= 0) return ch;
   for (int i = 1; i < 256; ++i) {
-    if (host::Cp437ToUnicode(static_cast<uint8_t>(i)) == static_cast<char32_t>(cp)) return i;
+    if (host::Cp437ToUnicode(static_cast<uint8_t>(i)) == *cp) return i;
   }
   return -1;
 }
@@ -115,8 +104,7 @@ class Parser {
     if (!Between(line, inner)) return Fail("a row is written between two \"|\"");
     std::vector<uint8_t> row;
     for (size_t i = 0; i < inner.size();) {
-      const long cp = NextCodePoint(inner, i);
-      const int ch = PcCharacter(cp);
+      const int ch = PcCharacter(host::NextUtf8(inner, i));
       if (ch < 0) return Fail("a character outside the PC character set");
       row.push_back(static_cast<uint8_t>(ch));
     }

@@ -1,4 +1,4 @@
-// What qx-dosbox needs from the host to carry what a DOS program prints: a listener on
+// qx-dosbox's own calls to the system to carry what a DOS program prints: a listener on
 // 127.0.0.1 that takes connections from one process only, connections to printers, files and
 // serial lines, the spooler's command, the emulator as a child we watch, and the signals that
 // end a run.
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace host {
+namespace dosbox {
 
 /// A TCP listener on 127.0.0.1 at a free port (in port); -1 with errno on failure.
 int ListenOnLoopback(int& port);
@@ -26,15 +26,13 @@ int OpenToPrint(const std::string& path, bool serial, std::string& why);
 /// What --check says of a path without creating or changing anything (a serial line is opened
 /// and closed); empty when it can be printed to, else why not.
 std::string CheckPrintPath(const std::string& path, bool serial);
-/// Writes all of bytes, waiting at most timeout_ms for a destination that takes no more;
+/// Writes all of bytes, waiting at most timeout_ms in all for a destination that takes no more;
 /// false with why. written says how many it took.
 bool WriteAllWithin(int fd, std::string_view bytes, int timeout_ms, std::string& why,
                     size_t* written = nullptr);
 /// Appends what fd has without waiting; false at its end or on an error.
 bool ReadAvailable(int fd, std::string& out);
 void CloseFd(int fd);
-/// The bytes of a file from offset on, at most max; false when it cannot be read.
-bool ReadFileFrom(const std::string& path, uint64_t offset, std::string& out, size_t max = 1 << 20);
 /// Appends bytes to a file made when missing (0600); false with errno.
 bool AppendToFile(const std::string& path, std::string_view bytes);
 /// The regular files of a directory whose names start with prefix, sorted.
@@ -61,8 +59,6 @@ void SignalChild(const WatchedChild& child, int signal);
 
 /// Waits until one of fds can be read, or timeout_ms; ready[i] says which.
 void WaitForInput(const std::vector<int>& fds, int timeout_ms, std::vector<bool>& ready);
-/// Milliseconds of a steady clock.
-int64_t NowMs();
 
 /// While it lives, SIGTERM, SIGHUP and SIGINT are noted instead of ending us, and SIGQUIT is
 /// ignored (children get them all at their defaults).
@@ -85,7 +81,5 @@ void EndLineOnTerminal();
 
 /// This station's name (the host name), for the names of files it keeps.
 std::string StationName();
-/// The local date and time as 20240501-140359.
-std::string CompactLocalTime();
 
-}  // namespace host
+}  // namespace dosbox

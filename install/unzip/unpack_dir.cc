@@ -1,5 +1,5 @@
 // Unpacking into one directory: the listing, the temporaries, the signals that remove them.
-#include "host/dos/unpack_dir.h"
+#include "install/unzip/unpack_dir.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,24 +14,29 @@
 #include <cstring>
 #include <string_view>
 
+#include "host/ascii.h"
 #include "host/dos/file_locks.h"
-#include "host/terminal/tty.h"
+#include "host/os/clock.h"
+#include "host/os/io.h"
+#include "host/os/signals.h"
 
-namespace host {
+namespace unzip {
 namespace {
 
 // A temporary is named ".qxunzip-", the process id, "-" and a long random part: a name nobody
 // types, and one that says whose it is.
 constexpr std::string_view kTempPrefix = ".qxunzip-";
 constexpr size_t kTempRandom = 24;
-constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+// The ending signals, and SIGPIPE: the output read by a program that has gone.
+constexpr int kEndSignals[] = {host::kEndingSignals[0], host::kEndingSignals[1],
+                               host::kEndingSignals[2], host::kEndingSignals[3], SIGPIPE};
 
 // What the signal handler removes: the temporary of the directory being unpacked into, while
-// it exists. Set only with the end signals blocked.
+// it exists. Set only with the end signals held back (SignalsHeld), so that the handler's record
+// of it is never wrong.
 volatile sig_atomic_t g_dir_fd = -1;
 volatile sig_atomic_t g_temp_exists = 0;
 char g_temp[64];
-sigset_t g_end_signals;
 bool g_handlers_installed = false;
 
 void OnEndSignal(int signo) {
@@ -42,35 +47,17 @@ void OnEndSignal(int signo) {
 void InstallHandlers() {
   if (g_handlers_installed) return;
   g_handlers_installed = true;
-  sigemptyset(&g_end_signals);
-  for (int signo : kEndSignals) sigaddset(&g_end_signals, signo);
+  const sigset_t end_signals = host::SignalSet(kEndSignals);
   for (int signo : kEndSignals) {
     struct sigaction old;
     if (sigaction(signo, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;  // nohup
     struct sigaction sa;
     std::memset(&sa, 0, sizeof sa);
     sa.sa_handler = OnEndSignal;
-    sa.sa_mask = g_end_signals;
+    sa.sa_mask = end_signals;
     sa.sa_flags = SA_RESETHAND;
     sigaction(signo, &sa, nullptr);
   }
-}
-
-// The end signals held back while a temporary comes or goes, so that the handler's record of
-// it is never wrong.
-struct HeldSignals {
-  sigset_t old;
-  HeldSignals() { sigprocmask(SIG_BLOCK, &g_end_signals, &old); }
-  ~HeldSignals() { sigprocmask(SIG_SETMASK, &old, nullptr); }
-  HeldSignals(const HeldSignals&) = delete;
-  HeldSignals& operator=(const HeldSignals&) = delete;
-};
-
-std::string Folded(std::string_view name) {
-  std::string out(name);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
 }
 
 // The process id in a name of our temporaries' form, or 0.
@@ -99,8 +86,8 @@ bool IsLeftTemporary(int dir_fd, const char* name) {
   if (fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return false;
   const int fd = openat(dir_fd, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
-  const bool left =
-      fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && LockOpenFile(fd) != LockOutcome::kHeldElsewhere;
+  const bool left = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                    host::LockOpenFile(fd) != host::LockOutcome::kHeldElsewhere;
   close(fd);
   return left;
 }
@@ -109,8 +96,8 @@ std::string NewTemporaryName() {
   static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   unsigned char bytes[kTempRandom] = {};
   if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
-    uint64_t seed =
-        static_cast<uint64_t>(getpid()) * 0x9E3779B97F4A7C15u ^ static_cast<uint64_t>(tty::NowMs());
+    uint64_t seed = static_cast<uint64_t>(getpid()) * 0x9E3779B97F4A7C15u ^
+                    static_cast<uint64_t>(host::NowMs());
     for (unsigned char& b : bytes) {
       seed = seed * 6364136223846793005u + 1442695040888963407u;
       b = static_cast<unsigned char>(seed >> 56);
@@ -124,7 +111,7 @@ std::string NewTemporaryName() {
 }
 
 void RecordTemporary(const UnpackDir& dir) {
-  HeldSignals held;
+  host::SignalsHeld held(kEndSignals);
   g_temp_exists = 0;
   g_dir_fd = dir.fd;
   std::snprintf(g_temp, sizeof g_temp, "%s", dir.temp.c_str());
@@ -150,7 +137,7 @@ bool UnnamedFilesWork(const UnpackDir& dir) {
   if (fd < 0) return false;
   bool linked;
   {
-    HeldSignals held;
+    host::SignalsHeld held(kEndSignals);
     linked = LinkUnnamed(dir.fd, fd, dir.temp) == 0;
     if (linked) unlinkat(dir.fd, dir.temp.c_str(), 0);
   }
@@ -193,7 +180,7 @@ bool ListDirectory(UnpackDir& dir, std::string& why) {
     std::string_view name = e->d_name;
     if (name == "." || name == ".." || IsDirectory(dir.fd, e)) continue;
     if (IsLeftTemporary(dir.fd, e->d_name) && unlinkat(dir.fd, e->d_name, 0) == 0) continue;
-    dir.groups[Folded(name)].names.emplace_back(name);
+    dir.groups[host::LowerAscii(name)].names.emplace_back(name);
   }
   closedir(d);
   return true;
@@ -222,7 +209,7 @@ bool OpenUnpackDir(const std::string& path, UnpackDir& dir, std::string& why) {
 void CloseUnpackDir(UnpackDir& dir) {
   if (dir.fd < 0) return;
   {
-    HeldSignals held;
+    host::SignalsHeld held(kEndSignals);
     if (g_dir_fd == dir.fd) g_dir_fd = -1;
   }
   close(dir.fd);
@@ -230,7 +217,7 @@ void CloseUnpackDir(UnpackDir& dir) {
 }
 
 const NameGroup* FilesNamedLike(const UnpackDir& dir, const std::string& name) {
-  auto it = dir.groups.find(Folded(name));
+  auto it = dir.groups.find(host::LowerAscii(name));
   return it == dir.groups.end() || it->second.names.empty() ? nullptr : &it->second;
 }
 
@@ -239,7 +226,7 @@ bool BeginFile(UnpackDir& dir, UnpackFile& file, std::string& why) {
   if (dir.unnamed) {
     file.fd = OpenUnnamed(dir.fd);
   } else {
-    HeldSignals held;
+    host::SignalsHeld held(kEndSignals);
     file.fd = openat(dir.fd, dir.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                      0666);
     file.named = file.fd >= 0;
@@ -250,33 +237,25 @@ bool BeginFile(UnpackDir& dir, UnpackFile& file, std::string& why) {
     return false;
   }
   // Whatever name it comes to have meanwhile, no other unpacking takes it for a leftover.
-  LockOpenFile(file.fd);
+  host::LockOpenFile(file.fd);
   return true;
 }
 
 bool WriteToFile(UnpackFile& file, const char* data, size_t size, std::string& why) {
-  while (size > 0) {
-    ssize_t n = write(file.fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      why = std::strerror(errno);
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
+  if (host::WriteAll(file.fd, std::string_view(data, size))) return true;
+  why = std::strerror(errno);
+  return false;
 }
 
 bool CommitFile(UnpackDir& dir, UnpackFile& file, const std::string& name, std::string& why) {
-  NameGroup& group = dir.groups[Folded(name)];
+  NameGroup& group = dir.groups[host::LowerAscii(name)];
   bool exists = false;
   for (const std::string& n : group.names) exists = exists || n == name;
   int error = 0;
   if (file.named) {
     if (close(file.fd) != 0) error = errno;
     file.fd = -1;
-    HeldSignals held;
+    host::SignalsHeld held(kEndSignals);
     if (error == 0) error = ReplaceByTemporary(dir, name, exists);
     if (error != 0) unlinkat(dir.fd, dir.temp.c_str(), 0);
     g_temp_exists = 0;
@@ -285,7 +264,7 @@ bool CommitFile(UnpackDir& dir, UnpackFile& file, const std::string& name, std::
     // name, which the complete file holds only for that moment.
     error = exists ? EEXIST : LinkUnnamed(dir.fd, file.fd, name);
     if (error == EEXIST) {
-      HeldSignals held;
+      host::SignalsHeld held(kEndSignals);
       error = LinkUnnamed(dir.fd, file.fd, dir.temp);
       if (error == 0) {
         g_temp_exists = 1;
@@ -299,7 +278,7 @@ bool CommitFile(UnpackDir& dir, UnpackFile& file, const std::string& name, std::
   }
   if (error != 0) {
     why = std::strerror(error);
-    if (group.names.empty()) dir.groups.erase(Folded(name));
+    if (group.names.empty()) dir.groups.erase(host::LowerAscii(name));
     return false;
   }
   for (const std::string& other : group.names)
@@ -313,13 +292,11 @@ void AbandonFile(UnpackDir& dir, UnpackFile& file) {
   if (file.fd >= 0) close(file.fd);
   file.fd = -1;
   if (file.named) {
-    HeldSignals held;
+    host::SignalsHeld held(kEndSignals);
     unlinkat(dir.fd, dir.temp.c_str(), 0);
     g_temp_exists = 0;
   }
   file.named = false;
 }
 
-bool OutputIsUtf8Terminal() { return isatty(STDOUT_FILENO) && tty::LocaleIsUtf8(); }
-
-}  // namespace host
+}  // namespace unzip

@@ -1,4 +1,4 @@
-#include "host/dos/block_file.h"
+#include "install/unzip/block_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace host {
+namespace unzip {
 namespace {
 
 // Large enough that a run of an entry's data costs one read per block, small enough to stay
@@ -80,4 +80,4 @@ void CloseBlockFile(BlockFile& f) {
   f = BlockFile{};
 }
 
-}  // namespace host
+}  // namespace unzip

@@ -1,4 +1,4 @@
-#include "host/dos/block_file.h"
+#include "install/unzip/block_file.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "host/testing/scratch_dir.h"
 
-namespace host {
+namespace unzip {
 namespace {
 
 constexpr uint64_t kMiB = uint64_t{1} << 20;
@@ -20,7 +20,7 @@ std::string Pattern(size_t size) {
 }
 
 TEST(BlockFileTest, ReadsAnyRunAtAnyOffsetInAnyOrder) {
-  testing::ScratchDir scratch;
+  host::testing::ScratchDir scratch;
   const std::string bytes = Pattern(3 * kMiB + 123);
   scratch.Write("A.ZIP", bytes);
   BlockFile f;
@@ -58,7 +58,7 @@ TEST(BlockFileTest, ReadsAnyRunAtAnyOffsetInAnyOrder) {
 }
 
 TEST(BlockFileTest, MissingFilesAndDirectoriesAreNotOpened) {
-  testing::ScratchDir scratch;
+  host::testing::ScratchDir scratch;
   BlockFile f;
   int error = 0;
   EXPECT_FALSE(OpenBlockFile(scratch.File("NONE.ZIP"), f, error));
@@ -68,4 +68,4 @@ TEST(BlockFileTest, MissingFilesAndDirectoriesAreNotOpened) {
 }
 
 }  // namespace
-}  // namespace host
+}  // namespace unzip

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace host {
+namespace unzip {
 
 struct BlockFile {
   int fd = -1;
@@ -24,4 +24,4 @@ bool OpenBlockFile(const std::string& path, BlockFile& f, int& error);
 int64_t ReadBlockFile(BlockFile& f, uint64_t offset, void* out, size_t len, int& error);
 void CloseBlockFile(BlockFile& f);
 
-}  // namespace host
+}  // namespace unzip

@@ -1,4 +1,4 @@
-#include "host/dos/print_io.h"
+#include "tools/qx-dosbox/print_io.h"
 
 #include <arpa/inet.h>
 #include <dirent.h>
@@ -7,16 +7,13 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,13 +21,14 @@
 #include <fstream>
 #include <sstream>
 
-extern char** environ;
+#include "host/os/child.h"
+#include "host/os/io.h"
+#include "host/os/signals.h"
+#include "tools/qx-dosbox/emulator.h"
 
-namespace host {
+namespace dosbox {
 
 namespace {
-
-std::string Errno(int err) { return strerror(err); }
 
 bool SetBlocking(int fd, bool blocking) {
   int flags = fcntl(fd, F_GETFL);
@@ -116,8 +114,8 @@ void NoteSignal(int signal) {
   errno = saved;
 }
 
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT};
-struct sigaction g_old[3], g_old_quit;
+// The handlers found for each of host::kEndingSignals.
+struct sigaction g_old[host::kEndingSignals.size()];
 
 }  // namespace
 
@@ -192,7 +190,7 @@ int ConnectTcp(const std::string& host, int port, int timeout_ms, std::string& w
       }
     }
     if (err != 0) {
-      why = "no answer on " + host + ":" + service + " (" + Errno(err) + ")";
+      why = "no answer on " + host + ":" + service + " (" + ErrorText(err) + ")";
       close(fd);
       fd = -1;
     }
@@ -208,7 +206,7 @@ int OpenToPrint(const std::string& path, bool serial, std::string& why) {
   if (!serial && !device_dir) flags |= O_CREAT;
   int fd = open(path.c_str(), flags, 0644);
   if (fd < 0) {
-    why = path + " cannot be opened: " + Errno(errno);
+    why = path + " cannot be opened: " + ErrorText(errno);
     return -1;
   }
   struct stat st;
@@ -220,7 +218,7 @@ int OpenToPrint(const std::string& path, bool serial, std::string& why) {
   if (serial) {
     termios t;
     if (tcgetattr(fd, &t) != 0) {
-      why = path + " is no serial line: " + Errno(errno);
+      why = path + " is no serial line: " + ErrorText(errno);
       close(fd);
       return -1;
     }
@@ -238,17 +236,17 @@ std::string CheckPrintPath(const std::string& path, bool serial) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) {
     if (errno != ENOENT || serial || path.compare(0, 5, "/dev/") == 0) {
-      return path + ": " + Errno(errno);
+      return path + ": " + ErrorText(errno);
     }
     const std::string dir = path.substr(0, path.rfind('/') + 1);
-    if (access(dir.c_str(), W_OK) != 0) return "the directory " + dir + ": " + Errno(errno);
+    if (access(dir.c_str(), W_OK) != 0) return "the directory " + dir + ": " + ErrorText(errno);
     return {};
   }
   if (S_ISDIR(st.st_mode)) return path + " is a directory";
-  if (access(path.c_str(), W_OK) != 0) return path + ": " + Errno(errno);
+  if (access(path.c_str(), W_OK) != 0) return path + ": " + ErrorText(errno);
   if (serial) {
     const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return path + ": " + Errno(errno);
+    if (fd < 0) return path + ": " + ErrorText(errno);
     const bool line = isatty(fd);
     close(fd);
     if (!line) return path + " is no serial line";
@@ -258,29 +256,10 @@ std::string CheckPrintPath(const std::string& path, bool serial) {
 
 bool WriteAllWithin(int fd, std::string_view bytes, int timeout_ms, std::string& why,
                     size_t* written) {
-  const int64_t deadline = NowMs() + timeout_ms;
-  if (written != nullptr) *written = 0;
-  while (!bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<size_t>(n));
-      if (written != nullptr) *written += static_cast<size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      const int64_t left = deadline - NowMs();
-      pollfd p{fd, POLLOUT, 0};
-      if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0) {
-        why = "it took nothing for " + std::to_string(timeout_ms / 1000) + " seconds";
-        return false;
-      }
-      continue;
-    }
-    why = Errno(n < 0 ? errno : EIO);
-    return false;
-  }
-  return true;
+  if (host::WriteAll(fd, bytes, timeout_ms, written)) return true;
+  why = errno == EAGAIN ? "it took nothing for " + std::to_string(timeout_ms / 1000) + " seconds"
+                        : ErrorText(errno);
+  return false;
 }
 
 bool ReadAvailable(int fd, std::string& out) {
@@ -301,25 +280,10 @@ void CloseFd(int fd) {
   if (fd >= 0) close(fd);
 }
 
-bool ReadFileFrom(const std::string& path, uint64_t offset, std::string& out, size_t max) {
-  out.clear();
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  out.resize(max);
-  ssize_t n = 0;
-  do {
-    n = pread(fd, out.data(), max, static_cast<off_t>(offset));
-  } while (n < 0 && errno == EINTR);
-  close(fd);
-  out.resize(n > 0 ? static_cast<size_t>(n) : 0);
-  return n >= 0;
-}
-
 bool AppendToFile(const std::string& path, std::string_view bytes) {
   int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return false;
-  std::string why;
-  const bool ok = WriteAllWithin(fd, bytes, 10000, why);
+  const bool ok = host::WriteAll(fd, bytes);
   const int err = errno;
   if (close(fd) != 0 || !ok) {
     errno = ok ? errno : err;
@@ -357,27 +321,11 @@ int RunWithInput(const std::vector<std::string>& argv, std::string_view input, s
     close(in[1]);
     return err;
   }
-  std::vector<std::string> args = argv;
-  std::vector<char*> cargv;
-  for (std::string& a : args) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 2);
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t all;
-  sigfillset(&all);
-  posix_spawnattr_setsigdefault(&attr, &all);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+  host::ChildStart child(Environment());
+  child.Hand(in[0], {0});
+  child.Hand(out[1], {1, 2});
   pid_t pid = -1;
-  const int rc = posix_spawnp(&pid, cargv[0], &actions, &attr, cargv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
-  close(in[0]);
-  close(out[1]);
+  const int rc = child.Start(argv, pid);
   if (rc != 0) {
     close(in[1]);
     close(out[0]);
@@ -411,10 +359,7 @@ int RunWithInput(const std::vector<std::string>& argv, std::string_view input, s
   }
   if (feeding) close(in[1]);
   close(out[0]);
-  int raw = 0;
-  while (waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
-  }
-  status = WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : WEXITSTATUS(raw);
+  status = host::WaitForChild(pid);
   return 0;
 }
 
@@ -422,30 +367,11 @@ int StartWatched(const std::vector<std::string>& argv, const std::vector<std::st
                  WatchedChild& child) {
   int out[2];
   if (pipe2(out, O_CLOEXEC) != 0) return errno;
-  std::vector<std::string> args = argv, vars = env;
-  std::vector<char*> cargv, cenv;
-  for (std::string& a : args) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
-  for (std::string& e : vars) cenv.push_back(e.data());
-  cenv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 2);
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t all, none;
-  sigfillset(&all);
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attr, &all);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  host::ChildStart start(env);
+  start.Open(0, "/dev/null", O_RDONLY);
+  start.Hand(out[1], {1, 2});
   pid_t pid = -1;
-  const int rc = posix_spawnp(&pid, cargv[0], &actions, &attr, cargv.data(), cenv.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
-  close(out[1]);
+  const int rc = start.Start(argv, pid);
   if (rc != 0) {
     close(out[0]);
     return rc;
@@ -458,10 +384,7 @@ int StartWatched(const std::vector<std::string>& argv, const std::vector<std::st
 
 bool ChildEnded(WatchedChild& child, int& status) {
   if (child.pid < 0) return true;
-  int raw = 0;
-  pid_t r = waitpid(child.pid, &raw, WNOHANG);
-  if (r == 0 || (r < 0 && errno == EINTR)) return false;
-  status = r < 0 ? 255 : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : WEXITSTATUS(raw);
+  if (!host::ChildHasEnded(child.pid, status)) return false;
   child.pid = -1;
   return true;
 }
@@ -480,28 +403,24 @@ void WaitForInput(const std::vector<int>& fds, int timeout_ms, std::vector<bool>
   }
 }
 
-int64_t NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
 EndingSignals::EndingSignals() {
   if (pipe2(g_signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) g_signal_pipe[0] = g_signal_pipe[1] = -1;
   struct sigaction note {};
   note.sa_handler = NoteSignal;
   sigemptyset(&note.sa_mask);
   note.sa_flags = SA_RESTART;
-  for (int i = 0; i < 3; ++i) sigaction(kEndingSignals[i], &note, &g_old[i]);
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  sigaction(SIGQUIT, &ignore, &g_old_quit);
+  for (size_t i = 0; i < host::kEndingSignals.size(); ++i) {
+    sigaction(host::kEndingSignals[i], host::kEndingSignals[i] == SIGQUIT ? &ignore : &note,
+              &g_old[i]);
+  }
 }
 
 EndingSignals::~EndingSignals() {
-  for (int i = 0; i < 3; ++i) sigaction(kEndingSignals[i], &g_old[i], nullptr);
-  sigaction(SIGQUIT, &g_old_quit, nullptr);
+  for (size_t i = 0; i < host::kEndingSignals.size(); ++i)
+    sigaction(host::kEndingSignals[i], &g_old[i], nullptr);
   CloseFd(g_signal_pipe[0]);
   CloseFd(g_signal_pipe[1]);
   g_signal_pipe[0] = g_signal_pipe[1] = -1;
@@ -539,12 +458,4 @@ std::string StationName() {
   return out;
 }
 
-std::string CompactLocalTime() {
-  time_t now = time(nullptr);
-  struct tm local {};
-  char buf[32] = "";
-  if (localtime_r(&now, &local) != nullptr) strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
-  return buf;
-}
-
-}  // namespace host
+}  // namespace dosbox

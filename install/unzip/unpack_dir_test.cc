@@ -1,4 +1,4 @@
-#include "host/dos/unpack_dir.h"
+#include "install/unzip/unpack_dir.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -13,13 +13,13 @@
 #include "host/dos/file_locks.h"
 #include "host/testing/scratch_dir.h"
 
-namespace host {
+namespace unzip {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadFile;
-using testing::ScratchDir;
-using testing::WriteFile;
+using host::testing::ReadFile;
+using host::testing::ScratchDir;
+using host::testing::WriteFile;
 
 std::set<std::string> Names(const std::string& dir) {
   std::set<std::string> names;
@@ -148,7 +148,7 @@ TEST(UnpackDirTest, OnlyATemporaryOfOursWhoseUnpackingHasEndedIsRemoved) {
   WriteFile(scratch.File("target.txt"), "keep me");
   std::filesystem::create_symlink("target.txt", scratch.File(link_like));
   const int holder = open(scratch.File(locked).c_str(), O_WRONLY);
-  ASSERT_EQ(LockOpenFile(holder), LockOutcome::kLocked);
+  ASSERT_EQ(host::LockOpenFile(holder), host::LockOutcome::kLocked);
 
   UnpackDir dir;
   std::string why;
@@ -219,4 +219,4 @@ TEST(UnpackDirTest, AnAbandonedFileLeavesNothing) {
 }
 
 }  // namespace
-}  // namespace host
+}  // namespace unzip

@@ -1,12 +1,18 @@
-// What qx-dosbox needs from the host to run a DOS emulator: settings, directory listings in the
-// host's own order, a private run directory, a log, and the emulator's run.
+// qx-dosbox's own calls to the system to run a DOS emulator: settings, directory listings in the
+// host's own order, a private run directory, files, a log, the time and random bytes.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace host {
+namespace dosbox {
+
+/// The DOS emulator's command: QX_DOSBOX split at blanks, or "dosbox".
+std::vector<std::string> EmulatorCommand();
+/// The emulator's program file when it is there to be run (a path, or a name found on PATH).
+std::string InstalledEmulator();
 
 /// An environment variable's value; "" when unset.
 std::string Setting(const char* name);
@@ -17,8 +23,7 @@ std::vector<std::string> Environment();
 /// included), as an emulator reading it will see them.
 bool ListDirectory(const std::string& dir, std::vector<std::string>& names);
 bool IsDirectory(const std::string& path);
-bool IsFile(const std::string& path);        // a regular file (symbolic links followed)
-bool IsExecutable(const std::string& path);  // a regular file we may run
+bool IsFile(const std::string& path);  // a regular file (symbolic links followed)
 /// The absolute, physical form of an existing path; "" when it cannot be had.
 std::string RealPath(const std::string& path);
 
@@ -31,8 +36,8 @@ bool MakeDirectory(const std::string& path);
 bool MakeLink(const std::string& target, const std::string& link);
 /// Creates a file that must not exist yet and writes bytes to it.
 bool WriteNewFile(const std::string& path, std::string_view bytes);
-/// Up to max bytes of a file; false when it cannot be read.
-bool ReadFileBytes(const std::string& path, std::string& bytes, size_t max = 1 << 20);
+/// The bytes of a file from offset on, at most max; false when it cannot be read.
+bool ReadFileFrom(const std::string& path, uint64_t offset, std::string& out, size_t max = 1 << 20);
 
 /// Opens a log for appending, making its directory when missing; a log past 1 MB is started
 /// afresh. -1 on failure (errno kept).
@@ -40,19 +45,12 @@ int OpenLog(const std::string& path);
 void WriteLog(int fd, std::string_view text);
 void CloseLog(int fd);
 
-/// Runs argv (a bare argv[0] looked up on PATH) with env, standard input from /dev/null and its
-/// output into log_fd (/dev/null when -1), and waits for it. Meanwhile Ctrl-C and Ctrl-\ are the
-/// child's alone, as with system(). Returns 0 with the exit status (128 + signal when killed) in
-/// status, or the errno of a start that failed.
-int RunAndWait(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-               int log_fd, int& status);
-
 /// n bytes from the system's random source; empty when it has none.
 std::string RandomBytes(size_t n);
 
 /// errno's text.
 std::string ErrorText(int err);
-/// The local date and time, as 2024-05-01 14:03:59.
-std::string LocalTime();
+/// The local date and time in strftime's format ("%Y-%m-%d %H:%M:%S": 2024-05-01 14:03:59).
+std::string LocalTime(const char* format);
 
-}  // namespace host
+}  // namespace dosbox

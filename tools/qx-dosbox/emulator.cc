@@ -1,12 +1,9 @@
-#include "host/dos/emulator.h"
+#include "tools/qx-dosbox/emulator.h"
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/random.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,9 +13,13 @@
 #include <ctime>
 #include <filesystem>
 
+#include "host/dos/start_program.h"
+#include "host/os/child.h"
+#include "host/os/io.h"
+
 extern char** environ;
 
-namespace host {
+namespace dosbox {
 
 namespace {
 
@@ -40,6 +41,18 @@ bool MakeDirectories(const std::string& dir) {
 }
 
 }  // namespace
+
+std::vector<std::string> EmulatorCommand() {
+  std::vector<std::string> words = host::SplitAtBlanks(Setting("QX_DOSBOX"));
+  if (words.empty()) words.push_back("dosbox");
+  return words;
+}
+
+std::string InstalledEmulator() {
+  const std::string program = EmulatorCommand()[0];
+  if (program.find('/') != std::string::npos) return host::IsExecutable(program) ? program : "";
+  return host::FindOnPath(program);
+}
 
 std::string Setting(const char* name) {
   const char* value = getenv(name);
@@ -69,10 +82,6 @@ bool IsDirectory(const std::string& path) {
 bool IsFile(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool IsExecutable(const std::string& path) {
-  return IsFile(path) && access(path.c_str(), X_OK) == 0;
 }
 
 std::string RealPath(const std::string& path) {
@@ -106,30 +115,24 @@ bool MakeLink(const std::string& target, const std::string& link) {
 bool WriteNewFile(const std::string& path, std::string_view bytes) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return false;
-  bool ok = true;
-  while (ok && !bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) bytes.remove_prefix(static_cast<size_t>(n));
-  }
+  const bool ok = host::WriteAll(fd, bytes);
   return close(fd) == 0 && ok;
 }
 
-bool ReadFileBytes(const std::string& path, std::string& bytes, size_t max) {
-  bytes.clear();
+bool ReadFileFrom(const std::string& path, uint64_t offset, std::string& out, size_t max) {
+  out.clear();
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  char buf[4096];
-  bool ok = true;
-  while (bytes.size() < max) {
-    ssize_t n = read(fd, buf, std::min(sizeof buf, max - bytes.size()));
+  bool ok = offset == 0 || lseek(fd, static_cast<off_t>(offset), SEEK_SET) >= 0;
+  char buf[65536];
+  while (ok && out.size() < max) {
+    const ssize_t n = read(fd, buf, std::min(sizeof buf, max - out.size()));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       ok = n == 0;
       break;
     }
-    bytes.append(buf, static_cast<size_t>(n));
+    out.append(buf, static_cast<size_t>(n));
   }
   close(fd);
   return ok;
@@ -150,65 +153,11 @@ int OpenLog(const std::string& path) {
 }
 
 void WriteLog(int fd, std::string_view text) {
-  while (fd >= 0 && !text.empty()) {
-    ssize_t n = write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<size_t>(n));
-  }
+  if (fd >= 0) host::WriteAll(fd, text);
 }
 
 void CloseLog(int fd) {
   if (fd >= 0) close(fd);
-}
-
-int RunAndWait(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-               int log_fd, int& status) {
-  std::vector<std::string> args = argv, vars = env;
-  std::vector<char*> cargv, cenv;
-  for (std::string& a : args) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
-  for (std::string& e : vars) cenv.push_back(e.data());
-  cenv.push_back(nullptr);
-
-  // Ignored here, at their defaults in the child: Ctrl-C ends the emulator, and we clean up.
-  struct sigaction ignore {
-  }, old_int{}, old_quit{};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGINT, &ignore, &old_int);
-  sigaction(SIGQUIT, &ignore, &old_quit);
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGINT);
-  sigaddset(&defaults, SIGQUIT);
-  posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  if (log_fd >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, log_fd, 1);
-    posix_spawn_file_actions_adddup2(&actions, log_fd, 2);
-  } else {
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  }
-  pid_t pid = -1;
-  int rc = posix_spawnp(&pid, cargv[0], &actions, &attr, cargv.data(), cenv.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
-  if (rc == 0) {
-    int raw = 0;
-    while (waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
-    }
-    status = WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : WEXITSTATUS(raw);
-  }
-  sigaction(SIGINT, &old_int, nullptr);
-  sigaction(SIGQUIT, &old_quit, nullptr);
-  return rc;
 }
 
 std::string RandomBytes(size_t n) {
@@ -225,12 +174,12 @@ std::string RandomBytes(size_t n) {
 
 std::string ErrorText(int err) { return strerror(err); }
 
-std::string LocalTime() {
+std::string LocalTime(const char* format) {
   time_t now = time(nullptr);
   struct tm local {};
-  char buf[32] = "";
-  if (localtime_r(&now, &local) != nullptr) strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &local);
+  char buf[64] = "";
+  if (localtime_r(&now, &local) != nullptr) strftime(buf, sizeof buf, format, &local);
   return buf;
 }
 
-}  // namespace host
+}  // namespace dosbox

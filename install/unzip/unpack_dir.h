@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace host {
+namespace unzip {
 
 /// The files of one directory that share a name but for the case of its ASCII letters.
 struct NameGroup {
@@ -55,7 +55,4 @@ bool CommitFile(UnpackDir& dir, UnpackFile& file, const std::string& name, std::
 /// Drops an unfinished file.
 void AbandonFile(UnpackDir& dir, UnpackFile& file);
 
-/// Whether standard output is a terminal that shows UTF-8.
-bool OutputIsUtf8Terminal();
-
-}  // namespace host
+}  // namespace unzip

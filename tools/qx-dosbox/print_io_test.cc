@@ -1,7 +1,7 @@
 // The listener DOSBox's serial ports connect to: on 127.0.0.1, and taking a connection only from
 // the process it serves (or one that descends from it), so that no other local program can
 // receive or forge what a station prints.
-#include "host/dos/print_io.h"
+#include "tools/qx-dosbox/print_io.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace host {
+namespace dosbox {
 namespace {
 
 int Connect(int port) {
@@ -90,4 +90,4 @@ TEST(LoopbackListener, TakesOnlyTheConnectionsOfTheProcessItServes) {
 }
 
 }  // namespace
-}  // namespace host
+}  // namespace dosbox
