@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "host/ascii.h"
 #include "host/dos/data_files.h"
 #include "host/dos/fatal.h"
 
@@ -18,8 +19,6 @@ constexpr char kLoadPlace[] = "LoadMessages";
 }
 
 }  // namespace
-
-int UpperCaseKey(int key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
 
 void LoadMessages(host::Host& h, MessageCatalogue& cat, const ProgramCatalogue& program) {
   const std::string file_name = program.file_name;
@@ -56,7 +55,7 @@ char AskYesNo(host::Console& con, char yes, char no) {
       if (con.KeyPressed()) con.ReadKey();  // the scan code of an extended key
       continue;
     }
-    key = UpperCaseKey(key);
+    key = host::UpperAscii(key);
     if (key == static_cast<unsigned char>(yes)) return yes;
     if (key == static_cast<unsigned char>(no)) return no;
   }

@@ -59,8 +59,6 @@ void SetMessages(MessageCatalogue& cat, const std::vector<std::string>& messages
                  const ProgramCatalogue& program);
 /// Message n (the text for missing messages when n is beyond the last line or out of range).
 const std::string& Msg(const MessageCatalogue& cat, int n);
-/// A key in upper case: only a..z change.
-int UpperCaseKey(int key);
 /// Reads keys without echo until one is `yes` or `no` (a..z taken in upper case) and returns the
 /// letter as given. An extended key (0 and its scan code) is one key that is neither, never its
 /// scan code taken as a letter.

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "host/ascii.h"
 #include "host/terminal/keys.h"
 #include "qxinst/screen_output.h"
 
@@ -9,8 +10,6 @@ namespace qxinst {
 namespace {
 
 constexpr char kMarker[] = "\x11\x10";  // left- and right-pointing triangles
-
-int Upper(int key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
 
 void WriteMarker(host::Console& con, uint8_t colour) {
   con.GotoXY(kGridCol + 2 * (colour & 0x0F), kGridRow + ((colour >> 4) & 0x07));
@@ -28,7 +27,7 @@ int ReadMenuKey(host::Console& con) {
     const size_t at = kScans.find(static_cast<char>(con.ReadKey()));
     key = kDigits[at == std::string_view::npos ? 0 : at + 1];
   }
-  return Upper(key);
+  return host::UpperAscii(key);
 }
 
 bool IsLinkedSlot(int slot) { return slot == 4; }
