@@ -53,6 +53,18 @@ void EditDirectory(InstallState& st, const DirectoryRef& dir) {
   st.*dir.text = Cut(con.ReadLine());
 }
 
+// Normalises dir in place, creates it (one level) and enters it; true when it can be entered.
+bool TryDirectory(InstallState& st, std::string& dir) {
+  host::Dos& dos = st.host.dos;
+  dir = NormalDirectory(dir);
+  std::string path = FullPath(st, dir);
+  dos.MkDir(path);
+  dos.IoResult();  // it may exist already; entering it is the test
+  bool entered = dos.ChDir(path);
+  dos.IoResult();
+  return entered;
+}
+
 // Tries all three directories in order; reports each that fails. True when none failed.
 bool TryAll(InstallState& st) {
   bool failed[3];
@@ -99,17 +111,6 @@ std::string NormalDirectory(std::string_view text) {
 
 std::string FullPath(const InstallState& st, std::string_view dir) {
   return st.target + (dir.empty() ? std::string("\\") : std::string(dir));
-}
-
-bool TryDirectory(InstallState& st, std::string& dir) {
-  host::Dos& dos = st.host.dos;
-  dir = NormalDirectory(dir);
-  std::string path = FullPath(st, dir);
-  dos.MkDir(path);
-  dos.IoResult();  // it may exist already; entering it is the test
-  bool entered = dos.ChDir(path);
-  dos.IoResult();
-  return entered;
 }
 
 void ChooseDirectories(InstallState& st) {

@@ -15,8 +15,6 @@ void ProposeDirectories(InstallState& st);
 std::string NormalDirectory(std::string_view text);
 /// The target drive followed by the directory ("C:\" for the root).
 std::string FullPath(const InstallState& st, std::string_view dir);
-/// Normalises dir in place, creates it (one level) and enters it; true when it can be entered.
-bool TryDirectory(InstallState& st, std::string& dir);
 /// The directory screen with its edit screens, until all three directories pass their trial.
 void ChooseDirectories(InstallState& st);
 

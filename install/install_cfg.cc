@@ -4,7 +4,9 @@
 #include "host/dos/fatal.h"
 
 namespace install {
+namespace {
 
+// The 768 bytes of INSTALL.CFG: program, fonts and template paths, zeros after each text.
 std::array<uint8_t, kCfgSize> InstallCfgImage(const InstallState& st) {
   std::array<uint8_t, kCfgSize> image{};
   const std::string* fields[] = {&st.program_dir, &st.fonts_dir, &st.template_dir};
@@ -14,6 +16,8 @@ std::array<uint8_t, kCfgSize> InstallCfgImage(const InstallState& st) {
   }
   return image;
 }
+
+}  // namespace
 
 void WriteInstallCfg(InstallState& st) {
   host::Console& con = st.host.console;

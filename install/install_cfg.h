@@ -13,8 +13,6 @@ namespace install {
 constexpr size_t kCfgFieldSize = 256;
 constexpr size_t kCfgSize = 3 * kCfgFieldSize;
 
-/// The 768 bytes of INSTALL.CFG: program, fonts and template paths, zeros after each text.
-std::array<uint8_t, kCfgSize> InstallCfgImage(const InstallState& st);
 /// Writes INSTALL.CFG into the program directory, replacing one there.
 void WriteInstallCfg(InstallState& st);
 

@@ -45,6 +45,26 @@ std::string StartProblem(InstallState& st, const std::string& program, int start
   return program + " could not be started (error " + std::to_string(start_error) + ")";
 }
 
+// Starts the extractor on one archive in the current directory; reports and records the
+// archive when it could not be unpacked.
+void UnpackArchive(InstallState& st, const ArchiveStep& step) {
+  std::string program = ExtractorProgram(st);
+  int exit_status = 0;
+  int start_error =
+      st.host.dos.StartProgram(st.host.console, program, ExtractorTail(st, step), &exit_status);
+  std::string problem;
+  if (start_error != 0) {
+    problem = StartProblem(st, program, start_error);
+  } else if (exit_status != 0) {
+    problem = "the extractor failed (exit status " + std::to_string(exit_status) + ")";
+  } else {
+    return;
+  }
+  std::string archive = st.source + step.archive;
+  st.host.console.WriteLine("Could not unpack " + archive + ": " + problem + ".");
+  st.failed_archives.push_back(archive);
+}
+
 }  // namespace
 
 const ArchiveStep kArchiveSteps[3] = {
@@ -90,24 +110,6 @@ std::string ExtractorProgram(const InstallState& st) { return st.source + "\\pku
 
 std::string ExtractorTail(const InstallState& st, const ArchiveStep& step) {
   return " " + st.source + step.archive + " *.* -o";
-}
-
-void UnpackArchive(InstallState& st, const ArchiveStep& step) {
-  std::string program = ExtractorProgram(st);
-  int exit_status = 0;
-  int start_error =
-      st.host.dos.StartProgram(st.host.console, program, ExtractorTail(st, step), &exit_status);
-  std::string problem;
-  if (start_error != 0) {
-    problem = StartProblem(st, program, start_error);
-  } else if (exit_status != 0) {
-    problem = "the extractor failed (exit status " + std::to_string(exit_status) + ")";
-  } else {
-    return;
-  }
-  std::string archive = st.source + step.archive;
-  st.host.console.WriteLine("Could not unpack " + archive + ": " + problem + ".");
-  st.failed_archives.push_back(archive);
 }
 
 int UnpackArchives(InstallState& st) {

@@ -22,9 +22,6 @@ void RequestFontsDisk(InstallState& st);
 /// The extractor on the disk, and the command tail that unpacks one archive.
 std::string ExtractorProgram(const InstallState& st);
 std::string ExtractorTail(const InstallState& st, const ArchiveStep& step);
-/// Starts the extractor on one archive in the current directory; reports and records the
-/// archive when it could not be unpacked.
-void UnpackArchive(InstallState& st, const ArchiveStep& step);
 /// The disk check, the archives of the kind and the closing message; returns the exit status.
 int UnpackArchives(InstallState& st);
 

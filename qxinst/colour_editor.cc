@@ -17,6 +17,9 @@ void WriteMarker(host::Console& con, uint8_t colour) {
   con.Write(kMarker);
 }
 
+// Whether a slot follows the one before it instead of being selected (slot 4 only).
+bool IsLinkedSlot(int slot) { return slot == 4; }
+
 }  // namespace
 
 int ReadMenuKey(host::Console& con) {
@@ -29,8 +32,6 @@ int ReadMenuKey(host::Console& con) {
   }
   return host::UpperAscii(key);
 }
-
-bool IsLinkedSlot(int slot) { return slot == 4; }
 
 uint8_t MoveColour(uint8_t colour, int digit) {
   int fg = colour & 0x0F, bg = (colour >> 4) & 0x07;

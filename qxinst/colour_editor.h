@@ -18,8 +18,6 @@ constexpr int kGridRow = 3;
 /// One key as both menus read it: an extended key becomes the digit of its place on the
 /// numeric keypad ("1" End ... "9" PgUp), any other extended key "@"; letters in upper case.
 int ReadMenuKey(host::Console& con);
-/// Whether a slot follows the one before it instead of being selected (slot 4 only).
-bool IsLinkedSlot(int slot);
 /// The colour after a keypad digit: 1 2 3 one background down, 7 8 9 one up, 1 4 7 one
 /// foreground left, 3 6 9 one right, wrapping; the blink bit is kept.
 uint8_t MoveColour(uint8_t colour, int digit);

@@ -13,8 +13,7 @@ namespace {
 
 constexpr uint8_t kQuestionColour = 0x0F;  // white on black
 
-}  // namespace
-
+// Asks on line 25 whether to save and saves QXCONFIG on yes.
 void AskSave(QxinstState& st) {
   host::Console& con = st.host.console;
   const console::MessageCatalogue& m = st.messages;
@@ -26,6 +25,8 @@ void AskSave(QxinstState& st) {
   if (answer == m.YesLetter) SaveConfig(st);
   con.GotoXY(1, 25);
 }
+
+}  // namespace
 
 int Main(host::Host& h) {
   QxinstState st(h);

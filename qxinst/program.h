@@ -6,8 +6,6 @@
 
 namespace qxinst {
 
-/// Asks on line 25 whether to save and saves QXCONFIG on yes.
-void AskSave(QxinstState& st);
 /// The program: returns its exit code (0).
 int Main(host::Host& h);
 

@@ -104,6 +104,10 @@ void DrawSlots(QxinstState& st, const Slots& slots) {
   }
 }
 
+void SetSchemeColours(ColourScheme& s, const ColourTable& colours) {
+  std::copy(colours.begin(), colours.end(), s.begin() + kSchemeNameCapacity + 1);
+}
+
 // C on slot k: the colours being edited go into a user slot; slots 1 and 2 take none.
 void CopyEditedInto(QxinstState& st, Slots& slots, int k) {
   if (k <= 2) {
@@ -168,10 +172,6 @@ ColourTable SchemeColours(const ColourScheme& s) {
   ColourTable t;
   std::copy_n(s.begin() + kSchemeNameCapacity + 1, t.size(), t.begin());
   return t;
-}
-
-void SetSchemeColours(ColourScheme& s, const ColourTable& colours) {
-  std::copy(colours.begin(), colours.end(), s.begin() + kSchemeNameCapacity + 1);
 }
 
 void SchemeList(QxinstState& st) {

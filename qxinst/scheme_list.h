@@ -25,7 +25,6 @@ using ColourScheme = std::array<uint8_t, kSchemeSize>;
 
 ColourScheme MakeScheme(std::string_view name, const ColourTable& colours);
 ColourTable SchemeColours(const ColourScheme& s);
-void SetSchemeColours(ColourScheme& s, const ColourTable& colours);
 
 void SchemeList(QxinstState& st);
 

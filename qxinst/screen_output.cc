@@ -1,14 +1,19 @@
 #include "qxinst/screen_output.h"
 
 namespace qxinst {
+namespace {
+
+// Copies count bytes of character/attribute pairs into video memory at offset. A colour
+// display's retrace needs no waiting for on the host, whatever SnowCheck says.
+void ScreenCopy(const QxinstState& st, const uint8_t* source, int offset, int count) {
+  st.host.console.PokeVideo(offset, source, count);
+}
+
+}  // namespace
 
 void DetectDisplay(QxinstState& st) {
   st.MonoDisplay = st.host.console.VideoMode() == kMonoVideoMode;
   st.SnowCheck = !st.MonoDisplay;
-}
-
-void ScreenCopy(const QxinstState& st, const uint8_t* source, int offset, int count) {
-  st.host.console.PokeVideo(offset, source, count);
 }
 
 int ScreenOffset(int col, int row) { return ((row - 1) * 80 + (col - 1)) * 2; }

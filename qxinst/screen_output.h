@@ -15,9 +15,6 @@ constexpr int kMonoVideoMode = 7;
 
 /// Sets MonoDisplay (video mode 7) and SnowCheck (on for colour displays).
 void DetectDisplay(QxinstState& st);
-/// Copies count bytes of character/attribute pairs into video memory at offset. A colour
-/// display's retrace needs no waiting for on the host, whatever SnowCheck says.
-void ScreenCopy(const QxinstState& st, const uint8_t* source, int offset, int count);
 /// Copies an image's cells to the screen at its own column and row, one row per copy.
 void DrawWindow(const QxinstState& st, const WindowImage& image);
 /// The screen offset of column col, row row (both from 1).

@@ -6,7 +6,9 @@
 #include "qxinst/window_file.h"
 
 namespace qxinst::testing {
+namespace {
 
+// Short messages 1 to 10, so that tests need not know the shipped wording.
 console::MessageCatalogue TestMessages() {
   console::MessageCatalogue m;
   const std::vector<std::string> lines = {"YN", "W2 ",   " W3",    "M4 ",      " M5",
@@ -14,6 +16,8 @@ console::MessageCatalogue TestMessages() {
   console::SetMessages(m, lines, console::kQxinstCatalogue);
   return m;
 }
+
+}  // namespace
 
 void WriteTestCatalogue(const std::string& dir) {
   host::testing::WriteFile(dir + "/QXINST.MSG",

@@ -26,8 +26,6 @@ inline std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b)
   return a;
 }
 
-/// Short messages 1 to 10, so that tests need not know the shipped wording.
-console::MessageCatalogue TestMessages();
 /// The same messages as QXINST.MSG in dir.
 void WriteTestCatalogue(const std::string& dir);
 

@@ -28,8 +28,7 @@ void EnterBatch(RunqxState& st) {
   WriteBatch(st);
 }
 
-}  // namespace
-
+// The arguments that are handed on to QX.EXE (compared exactly: "/s" is not one).
 bool IsPassThroughSwitch(std::string_view arg) {
   for (const char* s : {"/S", "/K", "/0", "/F", "/N", "/H", "/6"}) {
     if (arg == s) return true;
@@ -37,17 +36,7 @@ bool IsPassThroughSwitch(std::string_view arg) {
   return false;
 }
 
-std::string CommandTail(std::string_view launch_options, std::string_view label_file_name,
-                        const std::vector<std::string>& args) {
-  std::string tail = " " + std::string(label_file_name);
-  if (!launch_options.empty()) tail = " " + std::string(launch_options) + tail;
-  for (const std::string& arg : args) {
-    if (IsPassThroughSwitch(arg)) tail += " " + arg;
-  }
-  if (tail.size() > kCommandTailMax) tail.resize(kCommandTailMax);
-  return tail;
-}
-
+// Closes the data file and shows its name.
 void FinishDataFile(RunqxState& st) {
   st.host.dos.Close(st.DataFile);
   host::CheckFatal(st.host.console, st.host.dos, "FinishDataFile");
@@ -56,6 +45,7 @@ void FinishDataFile(RunqxState& st) {
   LineEnd(st);
 }
 
+// Starts QX.EXE from the current directory and waits for it; reports a failed start.
 void StartLabelProgram(RunqxState& st) {
   host::Console& con = st.host.console;
   std::string tail = CommandTail(st.job.PromptTable[0], st.job.LabelFileName, st.host.args);
@@ -67,6 +57,19 @@ void StartLabelProgram(RunqxState& st) {
     con.Write(Msg(st, kMsgStartFailed) + tail + Msg(st, kMsgFileLineEnd));
     LineEnd(st);
   }
+}
+
+}  // namespace
+
+std::string CommandTail(std::string_view launch_options, std::string_view label_file_name,
+                        const std::vector<std::string>& args) {
+  std::string tail = " " + std::string(label_file_name);
+  if (!launch_options.empty()) tail = " " + std::string(launch_options) + tail;
+  for (const std::string& arg : args) {
+    if (IsPassThroughSwitch(arg)) tail += " " + arg;
+  }
+  if (tail.size() > kCommandTailMax) tail.resize(kCommandTailMax);
+  return tail;
 }
 
 int Main(host::Host& h) {

@@ -11,8 +11,7 @@ std::string Cut(std::string text) {
   return text;
 }
 
-}  // namespace
-
+// Asks for the file name until a non-empty one is typed.
 void AskFileName(SerialedState& st) {
   // An empty name would stand for the console itself; asking again keeps every file untouched.
   do {
@@ -21,6 +20,8 @@ void AskFileName(SerialedState& st) {
   } while (st.file_name.empty());
 }
 
+// Locks the file and reads its first line into value (empty when the file is absent); a file
+// another serialed holds is a file that cannot be opened (error 32, fatal).
 void ReadCurrentValue(SerialedState& st) {
   host::Console& con = st.host.console;
   host::Dos& dos = st.host.dos;
@@ -37,14 +38,18 @@ void ReadCurrentValue(SerialedState& st) {
   host::CheckFatal(con, dos, "ReadCurrentValue");
 }
 
+// Shows the current value, if any.
 void ShowCurrentValue(const SerialedState& st) {
   if (!st.value.empty()) st.host.console.WriteLine("Current Value is: " + st.value);
 }
 
+// Asks for the new value (Enter alone gives an empty one).
 std::string AskNewValue(SerialedState& st) {
   st.host.console.Write("Enter value for master serial number: ");
   return Cut(st.host.console.ReadLine());
 }
+
+}  // namespace
 
 void StoreValue(SerialedState& st, std::string_view new_value) {
   host::ReplaceFileOrFail(st.host.console, st.host.dos, st.file_name,
