@@ -1,5 +1,5 @@
 // The catalogue's line rules and slots, apart from the file.
-#include "console/message_catalogue.h"
+#include "console/message_lines.h"
 
 namespace console {
 namespace {

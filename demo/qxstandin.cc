@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/label_file.h"
+#include "formats/label_record.h"
 #include "host/dos/dos.h"
 
 namespace {

@@ -1,8 +1,9 @@
 // The LabelRecord's fields at their offsets, the object code table and the serial mark.
+#include "formats/label_record.h"
+
 #include <algorithm>
 
 #include "formats/bytes.h"
-#include "formats/label_file.h"
 
 namespace formats {
 namespace {

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
+#include "formats/label_record.h"
 
-#include "formats/label_file.h"
+#include <gtest/gtest.h>
 
 namespace formats {
 namespace {

@@ -2,7 +2,7 @@
 // operator input; the per-field editor serves the review too.
 #pragma once
 
-#include "formats/label_file.h"
+#include "formats/label_record.h"
 #include "prompts/state.h"
 
 namespace prompts {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "console/suite_files.h"
+#include "formats/label_file.h"
 #include "prompts/job_save.h"
 #include "prompts/messages.h"
 

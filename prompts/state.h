@@ -10,7 +10,7 @@
 #include "console/line_edit.h"
 #include "console/message_catalogue.h"
 #include "formats/job_file.h"
-#include "formats/label_file.h"
+#include "formats/label_record.h"
 #include "host/host.h"
 
 namespace prompts {

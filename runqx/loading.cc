@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/suite_files.h"
+#include "formats/label_file.h"
 #include "host/dos/fatal.h"
 #include "host/dos/lock_notice.h"
 #include "runqx/messages.h"

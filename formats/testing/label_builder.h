@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/label_file.h"
+#include "formats/label_record.h"
 #include "formats/real48.h"
 
 namespace formats::testing {

@@ -34,7 +34,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/label_file.h"
+#include "formats/label_record.h"
 #include "host/terminal/cp437.h"
 #include "host/terminal/utf8.h"
 #include "tools/qxtool/command_support.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "formats/label_file.h"
+#include "formats/label_record.h"
 #include "formats/testing/label_builder.h"
 
 namespace qxtool {

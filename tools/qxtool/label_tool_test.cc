@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/label_file.h"
+#include "formats/label_record.h"
 #include "host/testing/scratch_dir.h"
 #include "tests/harness/terminal_session.h"
 #include "tools/qxtool/label_describe.h"

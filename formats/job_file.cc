@@ -1,13 +1,16 @@
-// Reading a job file: both programs read it the same way and stop at the first read error.
+// Reading and writing a job file: both programs read it the same way and stop at the first
+// read error; it is written whole, so that a failed save never destroys the old job.
+#include "formats/job_file.h"
+
 #include <algorithm>
 #include <cstdint>
-
-#include "formats/job_file.h"
+#include <string>
+#include <vector>
 
 namespace formats {
 namespace {
 
-constexpr size_t kReservedLines = 8;
+constexpr int kReservedLines = 8;  // lines 5 to 12
 constexpr size_t kReservedKept = 5;
 constexpr char kEndOfFileLetter = 26;
 constexpr char kEmptyLineLetter = 13;
@@ -47,7 +50,7 @@ bool ReadJobFile(host::Dos& dos, host::File& f, JobFile& job) {
   job.AskIncrements = ReadLetter(dos, f);
   if (Failed(dos)) return false;
 
-  for (size_t i = 0; i < kReservedLines; ++i) {
+  for (int i = 0; i < kReservedLines; ++i) {
     dos.ReadLine(f, kReservedKept);
     if (Failed(dos)) return false;
   }
@@ -61,5 +64,17 @@ bool ReadJobFile(host::Dos& dos, host::File& f, JobFile& job) {
 }
 
 bool JobOptionOn(char letter) { return letter == 'Y' || letter == 'y'; }
+
+host::ReplaceResult WriteJobFile(host::Dos& dos, std::string_view name, const JobFile& job) {
+  std::vector<std::string> lines = {job.LabelFileName, std::to_string(job.FieldCount),
+                                    std::string(1, job.AskDoubleBar),
+                                    std::string(1, job.AskIncrements)};
+  for (int i = 0; i < kReservedLines; ++i) lines.push_back(" ");
+  int last = std::min<int>(job.FieldCount, kPromptTableSize - 1);
+  for (int i = 0; i <= last; ++i) lines.push_back(job.PromptTable[i]);
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return dos.ReplaceFile(name, text);
+}
 
 }  // namespace formats
