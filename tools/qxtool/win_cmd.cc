@@ -23,7 +23,8 @@
 
 #include "formats/real48.h"
 #include "host/terminal/cp437.h"
-#include "host/terminal/terminal_output.h"
+#include "host/terminal/pen.h"
+#include "host/terminal/term_caps.h"
 #include "host/terminal/tty.h"
 #include "qxinst/colour_table.h"
 #include "qxinst/screen_output.h"
