@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "host/host.h"
+#include "host/terminal/console_open.h"
 
 namespace host {
 

@@ -353,12 +353,12 @@ int PlanProgram(Dos& dos, std::string_view program, std::string_view tail, Progr
   return kErrNone;
 }
 
-int Dos::StartProgram(Console& con, std::string_view program, std::string_view tail,
-                      int* exit_status, const FileLock* kept) {
+int StartProgram(Dos& dos, Console& con, std::string_view program, std::string_view tail,
+                 int* exit_status, const FileLock* kept) {
   ProgramPlan plan;
-  int error = PlanProgram(*this, program, tail, plan);
+  int error = PlanProgram(dos, program, tail, plan);
   if (error != kErrNone) return error;
-  ChildStart child(ChildVariables(ChildEnvironment()));
+  ChildStart child(ChildVariables(dos.ChildEnvironment()));
   if (kept != nullptr && kept->fd >= 0) child.Keep(kept->fd);
   int status = 0;
   switch (plan.via) {
