@@ -17,6 +17,8 @@
 //
 // Images are written one after the other behind the directory; each must lie on the 80 x 25
 // screen.
+#include "tools/qxtool/win_cmd.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -30,7 +32,6 @@
 #include "qxinst/screen_output.h"
 #include "qxinst/window_file.h"
 #include "tools/qxtool/command_support.h"
-#include "tools/qxtool/commands.h"
 #include "tools/qxtool/win_describe.h"
 
 namespace qxtool {
