@@ -168,6 +168,18 @@ int RunOnTerminal(Console& con, const ProgramPlan& plan, ChildStart& child, int&
   return error;
 }
 
+// Key codes as QX_DOS_KEYS holds them: two hex digits each.
+std::string KeyCodesText(const std::vector<int>& codes) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (int code : codes) {
+    if (code < 0 || code > 255) continue;
+    out += kHex[code >> 4];
+    out += kHex[code & 15];
+  }
+  return out;
+}
+
 // A DOS program on the terminal through the runner, whose start-failure report comes back
 // through a pipe.
 int RunThroughRunner(Console& con, const ProgramPlan& plan, ChildStart& child, int& status) {
@@ -217,17 +229,6 @@ int RunExtractor(Console& con, const ProgramPlan& plan, ChildStart& child, int& 
 }
 
 }  // namespace
-
-std::string KeyCodesText(const std::vector<int>& codes) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (int code : codes) {
-    if (code < 0 || code > 255) continue;
-    out += kHex[code >> 4];
-    out += kHex[code & 15];
-  }
-  return out;
-}
 
 std::vector<int> KeyCodesOfText(std::string_view text) {
   auto digit = [](char c) {

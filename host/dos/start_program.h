@@ -51,8 +51,7 @@ constexpr size_t kMaxCommandTail = 126;
 int StartProgram(Dos& dos, Console& con, std::string_view program, std::string_view tail,
                  int* exit_status = nullptr, const FileLock* kept = nullptr);
 
-/// Key codes as QX_DOS_KEYS holds them, and back; what is not two hex digits ends the keys.
-std::string KeyCodesText(const std::vector<int>& codes);
+/// The key codes QX_DOS_KEYS holds (two hex digits each); what is not two hex digits ends them.
 std::vector<int> KeyCodesOfText(std::string_view text);
 
 /// Words separated by blanks (spaces, tabs).
