@@ -15,6 +15,18 @@ namespace {
 constexpr const char* kShipped[] = {kRunqxCatalogue.file_name, kPromptsCatalogue.file_name,
                                     kQxinstCatalogue.file_name, "QXINST.WIN"};
 constexpr const char* kWritten[] = {"QXINST.DAT", "QXCONFIG"};
+// The suite's programs, as they are installed beside each other (install also as qx-install).
+constexpr const char* kPrograms[] = {"runqx",    "prompts", "qxinst", "install",  "qx-install",
+                                     "serialed", "qxunzip", "qxtool", "qx-dosbox"};
+
+// The running program, and the suite's programs beside it.
+std::vector<std::string> ProgramFiles() {
+  std::vector<std::string> files = {"/proc/self/exe"};
+  const std::string dir = host::ExecutableDirectory();
+  if (dir.empty()) return files;
+  for (const char* name : kPrograms) files.push_back(dir + "/" + name);
+  return files;
+}
 
 }  // namespace
 
@@ -29,7 +41,7 @@ bool IsSuiteFile(host::Dos& dos, std::string_view name, std::string_view label_f
     }
   }
   for (const char* written : kWritten) files.push_back(written);
-  for (const std::string& program : host::SuiteProgramFiles()) files.push_back(program);
+  for (const std::string& program : ProgramFiles()) files.push_back(program);
   for (const std::string& file : files) {
     if (dos.SameFile(name, file)) return true;
   }

@@ -32,8 +32,10 @@ constexpr SettingLines kSettingLines[] = {
      "  QX_MONO=1          a monochrome display (the colours at start)\n"},
 };
 
-}  // namespace
+enum class UsageRequest { kNone, kHelp, kVersion };
 
+// --help or --version (or -h, where the program takes it) as the only argument; any other
+// command line keeps its own meaning.
 UsageRequest UsageRequested(const std::vector<std::string>& args, const ProgramUsage& usage) {
   if (args.size() != 1) return UsageRequest::kNone;
   if (args[0] == "--help" || (usage.short_help && args[0] == "-h")) return UsageRequest::kHelp;
@@ -41,6 +43,7 @@ UsageRequest UsageRequested(const std::vector<std::string>& args, const ProgramU
   return UsageRequest::kNone;
 }
 
+// The command line, the host settings the program reads and where its manual page is.
 std::string HelpText(const ProgramUsage& usage) {
   std::string text(usage.command_line);
   if (usage.settings != HostSettings::kNone) {
@@ -56,6 +59,8 @@ std::string HelpText(const ProgramUsage& usage) {
   if (!usage.man_page.empty()) text += "Manual page: man " + std::string(usage.man_page) + "\n";
   return text;
 }
+
+}  // namespace
 
 std::string VersionText(const ProgramUsage& usage) {
   return std::string(usage.name) + " (" QX_PACKAGE ") " QX_VERSION "\n";

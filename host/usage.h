@@ -38,13 +38,6 @@ struct ProgramUsage {
   bool short_help = false;
 };
 
-enum class UsageRequest { kNone, kHelp, kVersion };
-
-/// --help or --version (or -h, where the program takes it) as the only argument; any other
-/// command line keeps its own meaning.
-UsageRequest UsageRequested(const std::vector<std::string>& args, const ProgramUsage& usage);
-/// The command line, the host settings the program reads and where its manual page is.
-std::string HelpText(const ProgramUsage& usage);
 /// "NAME (qxsuite) VERSION" and a line end.
 std::string VersionText(const ProgramUsage& usage);
 /// For --help or --version alone, writes the help or the version to standard output and gives

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/dos/fatal.h"
+#include "host/dos/start_program.h"
 #include "install/directory_stage.h"
 #include "serialed/file_exists.h"
 
@@ -50,8 +51,8 @@ std::string StartProblem(InstallState& st, const std::string& program, int start
 void UnpackArchive(InstallState& st, const ArchiveStep& step) {
   std::string program = ExtractorProgram(st);
   int exit_status = 0;
-  int start_error =
-      st.host.dos.StartProgram(st.host.console, program, ExtractorTail(st, step), &exit_status);
+  int start_error = host::StartProgram(st.host.dos, st.host.console, program,
+                                       ExtractorTail(st, step), &exit_status);
   std::string problem;
   if (start_error != 0) {
     problem = StartProblem(st, program, start_error);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "host/dos/fatal.h"
+#include "host/dos/start_program.h"
 #include "runqx/data_file.h"
 #include "runqx/field_entry.h"
 #include "runqx/loading.h"
@@ -50,7 +51,8 @@ void StartLabelProgram(RunqxState& st) {
   host::Console& con = st.host.console;
   std::string tail = CommandTail(st.job.PromptTable[0], st.job.LabelFileName, st.host.args);
   // The data file stays locked while the label program reads it, whatever becomes of us.
-  int error = st.host.dos.StartProgram(con, kLabelProgram, tail, nullptr, &st.data_file_lock);
+  int error =
+      host::StartProgram(st.host.dos, con, kLabelProgram, tail, nullptr, &st.data_file_lock);
   if (error != host::kErrNone) {
     con.Write("DOSError: " + std::to_string(error));
     LineEnd(st);

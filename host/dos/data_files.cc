@@ -33,17 +33,6 @@ std::string ExecutableDirectory() {
   return dir;
 }
 
-std::vector<std::string> SuiteProgramFiles() {
-  std::vector<std::string> files = {"/proc/self/exe"};
-  const std::string dir = ExecutableDirectory();
-  if (dir.empty()) return files;
-  for (const char* name : {"runqx", "prompts", "qxinst", "install", "qx-install", "serialed",
-                           "qxunzip", "qxtool", "qx-dosbox"}) {
-    files.push_back(dir + "/" + name);
-  }
-  return files;
-}
-
 std::vector<std::string> DataFileDirectories() {
   std::vector<std::string> dirs;
   std::string exe_dir = ExecutableDirectory();

@@ -1,4 +1,4 @@
-// What is installed beside the running program: the shipped data files and the suite's programs.
+// What is installed beside the running program: where it is, and the data files shipped with it.
 #pragma once
 
 #include <string>
@@ -11,8 +11,6 @@ namespace host {
 
 /// The directory of the running executable (from /proc/self/exe), or empty when unknown.
 std::string ExecutableDirectory();
-/// The suite's program files: the running program, and those of the suite's names beside it.
-std::vector<std::string> SuiteProgramFiles();
 
 /// Where a shipped data file (catalogue, window file) is: the current directory first, then the
 /// data directory as seen from the running program (<libexec>/qx/../../share/qx,

@@ -1,4 +1,4 @@
-// The DOS machine's file services, drives and program start, on the host file system.
+// The DOS machine's file services and drives, on the host file system.
 //
 // Every operation leaves a pending I/O result (a DOS error number, 0 for success) that the
 // program takes with IoResult(); a failed operation does nothing further until the result is
@@ -25,9 +25,9 @@
 // C:'s current directory, else names without a drive still resolve against the working
 // directory, and GetDir reports C:'s root. The current directory of the current drive is always
 // the process's working directory. Every other drive starts at its root, or at QX_DIR_x
-// (QX_DIR_A=\FONTS) when that names an existing directory; a child started by StartProgram gets
-// QX_DIR_x for every drive (and QX_DRIVE_x as an absolute directory, since it starts elsewhere), so
-// that a child of ours sees the same machine.
+// (QX_DIR_A=\FONTS) when that names an existing directory; a child started by StartProgram
+// (start_program.h) gets QX_DIR_x for every drive (and QX_DRIVE_x as an absolute directory, since
+// it starts elsewhere), so that a child of ours sees the same machine.
 #pragma once
 
 #include <array>
@@ -42,8 +42,6 @@
 #include "host/dos/file.h"
 
 namespace host {
-
-class Console;
 
 /// How long another station's save of a file is waited for before its lock counts as a failure.
 constexpr int kSaveLockWaitMs = 5000;
@@ -62,7 +60,7 @@ class Dos {
   Dos(const Dos&) = delete;
   Dos& operator=(const Dos&) = delete;
 
-  // The pending result, opening and closing, binary files and the fault seam: files.cc.
+  // The pending result, opening and closing, binary files and the fault seam: dos.cc.
   /// Takes the pending I/O result (taking it clears it).
   int IoResult();
   int PeekIoResult() const { return io_result_; }
@@ -160,19 +158,6 @@ class Dos {
   /// where it would be made (the same directory, the last parts alike but for letter case).
   /// The pending result is left alone.
   bool SameFile(std::string_view a, std::string_view b);
-
-  // Starting a program: start_program.cc.
-  /// Starts a program by file name with a DOS command tail (at most 126 characters reach it),
-  /// the caller's environment and the current directory, and waits for it. Never through a
-  /// shell: the tail is split at blanks into arguments. A host executable runs directly; a DOS
-  /// program file (MZ header) through QX_DOS_RUNNER; a pkunzip.exe through the suite's own
-  /// extractor. Returns 0 when it ran (exit status in *exit_status) or the DOS error
-  /// (2, 5, 8, 11) when it could not be started. `kept`: a lock of ours that the program (and
-  /// a runner, and what the runner runs) holds too, so that it lasts while the program runs
-  /// whatever becomes of us. SIGTERM and SIGHUP sent to us while the program runs are passed
-  /// on to it, and we end by that signal once it has ended.
-  int StartProgram(Console& con, std::string_view program, std::string_view tail,
-                   int* exit_status = nullptr, const FileLock* kept = nullptr);
 
   // Fault injection for tests.
   /// Replaces the plan; counting goes on from where it is (see FileOperationCount).

@@ -46,11 +46,12 @@ bool StartsWith(std::string_view s, std::string_view head) {
   return s.substr(0, head.size()) == head;
 }
 
-}  // namespace
-
+// What a failed lock call's errno means: another holder, or a file system without locks.
 LockOutcome LockOutcomeFromErrno(int err) {
   return err == EAGAIN || err == EACCES ? LockOutcome::kHeldElsewhere : LockOutcome::kNoLocks;
 }
+
+}  // namespace
 
 LockOutcome LockOpenFile(int fd) {
   struct flock fl {};

@@ -118,8 +118,8 @@ EntryLookup FindEntryAfterMiss(const std::string& dir, const std::string& part, 
   return EntryLookup::kFound;
 }
 
-}  // namespace
-
+// The entry of dir named part exactly or, when there is none, the first in sorted order that
+// differs from it only in case.
 EntryLookup FindEntry(const std::string& dir, const std::string& part, std::string& found) {
   struct stat st;
   if (lstat(JoinPath(dir, part).c_str(), &st) == 0) {
@@ -128,6 +128,8 @@ EntryLookup FindEntry(const std::string& dir, const std::string& part, std::stri
   }
   return FindEntryAfterMiss(dir, part, errno, found);
 }
+
+}  // namespace
 
 Walked Walk(const std::string& base, const std::vector<std::string>& parts, bool clamp) {
   std::vector<std::string> norm;

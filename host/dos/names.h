@@ -20,9 +20,6 @@ struct ParsedName {
 ParsedName ParseName(std::string_view name);
 
 enum class EntryLookup { kFound, kAbsent, kNoDirectory };
-/// The entry of dir named part exactly or, when there is none, the first in sorted order that
-/// differs from it only in case.
-EntryLookup FindEntry(const std::string& dir, const std::string& part, std::string& found);
 
 /// The host path of dir + part ("." stands for the working directory and is left out).
 std::string JoinPath(const std::string& dir, const std::string& part);

@@ -168,6 +168,18 @@ int RunOnTerminal(Console& con, const ProgramPlan& plan, ChildStart& child, int&
   return error;
 }
 
+// Key codes as QX_DOS_KEYS holds them: two hex digits each.
+std::string KeyCodesText(const std::vector<int>& codes) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (int code : codes) {
+    if (code < 0 || code > 255) continue;
+    out += kHex[code >> 4];
+    out += kHex[code & 15];
+  }
+  return out;
+}
+
 // A DOS program on the terminal through the runner, whose start-failure report comes back
 // through a pipe.
 int RunThroughRunner(Console& con, const ProgramPlan& plan, ChildStart& child, int& status) {
@@ -217,17 +229,6 @@ int RunExtractor(Console& con, const ProgramPlan& plan, ChildStart& child, int& 
 }
 
 }  // namespace
-
-std::string KeyCodesText(const std::vector<int>& codes) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (int code : codes) {
-    if (code < 0 || code > 255) continue;
-    out += kHex[code >> 4];
-    out += kHex[code & 15];
-  }
-  return out;
-}
 
 std::vector<int> KeyCodesOfText(std::string_view text) {
   auto digit = [](char c) {
@@ -353,12 +354,12 @@ int PlanProgram(Dos& dos, std::string_view program, std::string_view tail, Progr
   return kErrNone;
 }
 
-int Dos::StartProgram(Console& con, std::string_view program, std::string_view tail,
-                      int* exit_status, const FileLock* kept) {
+int StartProgram(Dos& dos, Console& con, std::string_view program, std::string_view tail,
+                 int* exit_status, const FileLock* kept) {
   ProgramPlan plan;
-  int error = PlanProgram(*this, program, tail, plan);
+  int error = PlanProgram(dos, program, tail, plan);
   if (error != kErrNone) return error;
-  ChildStart child(ChildVariables(ChildEnvironment()));
+  ChildStart child(ChildVariables(dos.ChildEnvironment()));
   if (kept != nullptr && kept->fd >= 0) child.Keep(kept->fd);
   int status = 0;
   switch (plan.via) {

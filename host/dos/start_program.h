@@ -1,6 +1,6 @@
-// The pieces of program start that need no console, for tests; and the suite's side of the
-// contract between the suite and a runner of DOS programs (tools/qx-dosbox/suite_channel.h has
-// the runner's).
+// Starting a program as DOS's exec did, and the pieces of it that need no console, for tests;
+// with the suite's side of the contract between the suite and a runner of DOS programs
+// (tools/qx-dosbox/suite_channel.h has the runner's).
 //
 // A DOS program (a file with an MZ header, or a NAME.EXE or NAME.COM that is no host program:
 // DOS runs it as a memory image) is started through a runner: the command in QX_DOS_RUNNER (a bare
@@ -26,6 +26,8 @@
 #include <vector>
 
 #include "host/dos/dos.h"
+#include "host/dos/file.h"
+#include "host/terminal/console.h"
 
 namespace host {
 
@@ -37,8 +39,19 @@ constexpr char kKeysVariable[] = "QX_DOS_KEYS";
 /// The most of a command tail that reaches a DOS program (its PSP holds no more).
 constexpr size_t kMaxCommandTail = 126;
 
-/// Key codes as QX_DOS_KEYS holds them, and back; what is not two hex digits ends the keys.
-std::string KeyCodesText(const std::vector<int>& codes);
+/// Starts a program by file name with a DOS command tail (at most 126 characters reach it),
+/// the caller's environment and the DOS machine's current directory and drives, and waits for
+/// it. Never through a shell: the tail is split at blanks into arguments. A host executable runs
+/// directly; a DOS program file (MZ header) through QX_DOS_RUNNER; a pkunzip.exe through the
+/// suite's own extractor. Returns 0 when it ran (exit status in *exit_status) or the DOS error
+/// (2, 5, 8, 11) when it could not be started. `kept`: a lock of ours that the program (and a
+/// runner, and what the runner runs) holds too, so that it lasts while the program runs
+/// whatever becomes of us. SIGTERM and SIGHUP sent to us while the program runs are passed on
+/// to it, and we end by that signal once it has ended.
+int StartProgram(Dos& dos, Console& con, std::string_view program, std::string_view tail,
+                 int* exit_status = nullptr, const FileLock* kept = nullptr);
+
+/// The key codes QX_DOS_KEYS holds (two hex digits each); what is not two hex digits ends them.
 std::vector<int> KeyCodesOfText(std::string_view text);
 
 /// Words separated by blanks (spaces, tabs).

@@ -49,8 +49,9 @@ TEST_F(StartProgram, ScriptRunsDirectlyWithTheTailSplitAtBlanks) {
   WriteProgram(dir_.File("BIN/ECHO.SH"), kEchoArgs);
   int status = -1;
   // No shell: quotes, globs and semicolons reach the program as they stand.
-  EXPECT_EQ(dos_.StartProgram(*con_, "bin\\echo.sh", " DEMO.LBL  /K\t'a b' *.* ;x $HOME", &status),
-            0);
+  EXPECT_EQ(
+      host::StartProgram(dos_, *con_, "bin\\echo.sh", " DEMO.LBL  /K\t'a b' *.* ;x $HOME", &status),
+      0);
   EXPECT_EQ(status, 7);
   EXPECT_EQ(ReadFile(dir_.File("args.out")), "DEMO.LBL\n/K\n'a\nb'\n*.*\n;x\n$HOME\n");
 }
@@ -58,15 +59,15 @@ TEST_F(StartProgram, ScriptRunsDirectlyWithTheTailSplitAtBlanks) {
 TEST_F(StartProgram, AtMost126CharactersOfTheTailReachTheProgram) {
   WriteProgram(dir_.File("echo.sh"), kEchoArgs);
   const std::string tail = " " + std::string(124, 'a') + "bcdef";  // 130 characters
-  ASSERT_EQ(dos_.StartProgram(*con_, "echo.sh", tail), 0);
+  ASSERT_EQ(host::StartProgram(dos_, *con_, "echo.sh", tail), 0);
   EXPECT_EQ(ReadFile(dir_.File("args.out")), std::string(124, 'a') + "b\n");
 }
 
 TEST_F(StartProgram, HostExecutableRunsDirectly) {
   int status = -1;
-  ASSERT_EQ(dos_.StartProgram(*con_, "/bin/false", " ignored", &status), 0);
+  ASSERT_EQ(host::StartProgram(dos_, *con_, "/bin/false", " ignored", &status), 0);
   EXPECT_EQ(status, 1);
-  ASSERT_EQ(dos_.StartProgram(*con_, "/bin/true", "", &status), 0);
+  ASSERT_EQ(host::StartProgram(dos_, *con_, "/bin/true", "", &status), 0);
   EXPECT_EQ(status, 0);
 }
 
@@ -75,7 +76,7 @@ TEST_F(StartProgram, AFileWithoutAHeaderIsADosMemoryImage) {
   WriteProgram(dir_.File("runner.sh"), kEchoArgs);
   setenv("QX_DOS_RUNNER", (dir_.File("runner.sh")).c_str(), 1);
   int status = -1;
-  ASSERT_EQ(dos_.StartProgram(*con_, "QX.EXE", " DEMO.LBL", &status), 0);
+  ASSERT_EQ(host::StartProgram(dos_, *con_, "QX.EXE", " DEMO.LBL", &status), 0);
   EXPECT_EQ(status, 7);
   EXPECT_EQ(ReadFile(dir_.File("args.out")), (dir_.File("QX.EXE")) + "\nDEMO.LBL\n");
 }
@@ -85,12 +86,12 @@ TEST_F(StartProgram, DosProgramsRunThroughTheRunner) {
   WriteProgram(dir_.File("runner.sh"), kEchoArgs);
   setenv("QX_DOS_RUNNER", (dir_.File("runner.sh")).c_str(), 1);
   int status = -1;
-  ASSERT_EQ(dos_.StartProgram(*con_, "QX.EXE", " DEMO.LBL /K", &status), 0);
+  ASSERT_EQ(host::StartProgram(dos_, *con_, "QX.EXE", " DEMO.LBL /K", &status), 0);
   EXPECT_EQ(status, 7);
   EXPECT_EQ(ReadFile(dir_.File("args.out")), (dir_.File("QX.EXE")) + "\nDEMO.LBL\n/K\n");
   // The runner may carry arguments of its own.
   setenv("QX_DOS_RUNNER", ((dir_.File("runner.sh")) + " -q  --exec").c_str(), 1);
-  ASSERT_EQ(dos_.StartProgram(*con_, "QX.EXE", ""), 0);
+  ASSERT_EQ(host::StartProgram(dos_, *con_, "QX.EXE", ""), 0);
   EXPECT_EQ(ReadFile(dir_.File("args.out")), "-q\n--exec\n" + (dir_.File("QX.EXE")) + "\n");
 }
 
@@ -107,24 +108,24 @@ TEST_F(StartProgram, TheRunnerGetsTheExactTailAndReportsStartFailures) {
   setenv("QX_DOS_RUNNER", (dir_.File("runner.sh")).c_str(), 1);
   const std::string tail = " /X  DEMO.LBL %PATH% <a >b |c " + std::string(110, 'x');
   int status = -1;
-  ASSERT_EQ(dos_.StartProgram(*con_, "QX.EXE", tail, &status), 0);
+  ASSERT_EQ(host::StartProgram(dos_, *con_, "QX.EXE", tail, &status), 0);
   EXPECT_EQ(status, 3);
   EXPECT_EQ(ReadFile(dir_.File("tail.out")), tail.substr(0, 126) + "|3");
   // Its report is the start's outcome: no exit status then, and its line on the console.
   setenv("FAIL_WITH", "2", 1);
   status = -1;
   script_.ClearTranscript();
-  EXPECT_EQ(dos_.StartProgram(*con_, "QX.EXE", " DEMO.LBL", &status), 2);
+  EXPECT_EQ(host::StartProgram(dos_, *con_, "QX.EXE", " DEMO.LBL", &status), 2);
   EXPECT_EQ(status, -1);
   EXPECT_EQ(script_.Transcript(), "no emulator\r\n");
   setenv("FAIL_WITH", "junk", 1);
-  EXPECT_EQ(dos_.StartProgram(*con_, "QX.EXE", " DEMO.LBL", &status), 0);
+  EXPECT_EQ(host::StartProgram(dos_, *con_, "QX.EXE", " DEMO.LBL", &status), 0);
   EXPECT_EQ(status, 127);
   unsetenv("FAIL_WITH");
   // Other programs never see the runner's variables.
   WriteProgram(dir_.File("host.sh"), kTailRunner);
   setenv("QX_DOS_TAIL", "stale", 1);
-  ASSERT_EQ(dos_.StartProgram(*con_, "host.sh", " DEMO.LBL", &status), 0);
+  ASSERT_EQ(host::StartProgram(dos_, *con_, "host.sh", " DEMO.LBL", &status), 0);
   EXPECT_EQ(ReadFile(dir_.File("tail.out")), "|");
   unsetenv("QX_DOS_TAIL");
 }
@@ -134,7 +135,7 @@ TEST_F(StartProgram, WithoutARunnerTheEmulatorDecides) {
   WriteProgram(dir_.File("emulator"), "#!/bin/sh\n");
   ScopedEnv emulator("QX_DOSBOX", (dir_.File("none")).c_str());
   // No emulator: ours says so, as a program DOS cannot run.
-  EXPECT_EQ(dos_.StartProgram(*con_, "qx.exe", " DEMO.LBL"), 11);
+  EXPECT_EQ(host::StartProgram(dos_, *con_, "qx.exe", " DEMO.LBL"), 11);
   setenv("QX_DOSBOX", (dir_.File("emulator")).c_str(), 1);
   const std::string ours = FindSuiteProgram("qx-dosbox");
   if (ours.empty()) {
@@ -147,7 +148,7 @@ TEST_F(StartProgram, WithoutARunnerTheEmulatorDecides) {
   }
   setenv("QX_DOS_RUNNER", "no-such-runner", 1);
   EXPECT_EQ(DosRunnerCommand(), std::vector<std::string>{"no-such-runner"});
-  EXPECT_EQ(dos_.StartProgram(*con_, "qx.exe", ""), 2);  // not on PATH either
+  EXPECT_EQ(host::StartProgram(dos_, *con_, "qx.exe", ""), 2);  // not on PATH either
 }
 
 TEST_F(StartProgram, ProgramsThatCannotStart) {
@@ -165,7 +166,7 @@ TEST_F(StartProgram, ProgramsThatCannotStart) {
   };
   for (const Case& c : cases) {
     int status = -1;
-    EXPECT_EQ(dos_.StartProgram(*con_, c.program, "", &status), c.error) << c.program;
+    EXPECT_EQ(host::StartProgram(dos_, *con_, c.program, "", &status), c.error) << c.program;
     EXPECT_EQ(status, -1) << c.program;
   }
   EXPECT_FALSE(std::filesystem::exists(dir_.File("args.out")));

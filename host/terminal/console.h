@@ -94,10 +94,4 @@ class Console {
   std::unique_ptr<Impl> impl_;
 };
 
-/// The console of this process: the terminal when stdin and stdout are terminals, else stream mode.
-std::unique_ptr<Console> OpenConsole();
-/// Whether OpenConsole would draw screens on a terminal: standard input and output are one, and
-/// it can place its cursor.
-bool ConsoleDrawsScreens();
-
 }  // namespace host

@@ -85,12 +85,6 @@ void FlushOutput(Console::Impl& c);
 /// Reads whatever input is there (waiting at most timeout_ms, -1 for ever) into the keyboard
 /// buffer; returns at once when a signal arrives or one of `others` becomes readable.
 void PumpInput(Console::Impl& c, int timeout_ms, const std::vector<int>& others = {});
-/// Takes the terminal again: after Ctrl-Z the whole screen is drawn anew; after a child program
-/// a line program goes on below what the child wrote (as at the start), a full-screen program
-/// is drawn anew.
-void TakeTerminal(Console::Impl& c, bool after_child);
-/// Gives the terminal back as it was found; `leaving`: for good (not for a child program).
-void ReleaseTerminal(Console::Impl& c, bool leaving);
 /// The bytes that undo what the console set on the terminal (pen, cursor).
 std::string ResetSequence(const Console::Impl& c);
 /// Hands the signal handlers what they write on the way out: ResetSequence, and a full-screen
@@ -100,23 +94,5 @@ void UpdateResetSequence(const Console::Impl& c);
 bool Usable(const Console::Impl& c);
 /// The window size once more; the next frame repaints the whole view.
 void TakeWindowSize(Console::Impl& c);
-
-/// The cursor query's answer for what still waits for it (see above): the screen's cursor
-/// (Write, ClrEol, WhereX), the view (a frame, a resize, giving the terminal back, reading keys).
-void NeedScreenCursor(Console::Impl& c);
-void NeedView(Console::Impl& c);
-/// The program placed the cursor (GotoXY, ClearScreen): on a terminal of at most 25 rows the
-/// view's origin is its first row wherever the terminal's cursor is, so no answer is needed.
-void CursorPlaced(Console::Impl& c);
-/// Before the terminal goes to others: an answer still on its way is taken, not left to them.
-void TakeLateAnswer(Console::Impl& c);
-
-/// QX_DELAY_SCALE: a percentage for every wait (100 when unset or not a number).
-int ParseDelayScale(const char* text);
-/// A stream-mode console over the given descriptors (keys from in_fd, plain output to out_fd).
-std::unique_ptr<Console> MakeStreamConsole(int in_fd, int out_fd, bool utf8);
-/// The state of a scripted console (host/testing/scripted_console.h): keys only from the buffer
-/// (when they run out, the next read is a Ctrl-Break), nothing reaching a terminal.
-std::unique_ptr<Console::Impl> ScriptedConsoleState(int video_mode);
 
 }  // namespace host

@@ -1,4 +1,5 @@
-// Console (console.h): opening it, and taking and giving back the terminal.
+#include "host/terminal/console_open.h"
+
 #include <unistd.h>
 
 #include <algorithm>

@@ -11,6 +11,7 @@
 
 #include "host/program_exit.h"
 #include "host/terminal/console_impl.h"
+#include "host/terminal/console_open.h"
 #include "host/terminal/cp437.h"
 #include "host/terminal/keys.h"
 #include "host/terminal/tty.h"

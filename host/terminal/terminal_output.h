@@ -26,37 +26,9 @@
 
 #include "host/terminal/cell_screen.h"
 #include "host/terminal/screen_use.h"
+#include "host/terminal/term_caps.h"
 
 namespace host {
-
-// What the terminal is and the strings it understands, from its terminfo entry (filled by
-// tty::LoadTerminalInfo). The defaults are the ANSI strings, kept where an entry lacks one.
-// Parameterised strings are terminfo templates, formatted here with tparm; a counted cursor
-// move the entry lacks is left empty (the single steps are repeated instead).
-struct TermCaps {
-  bool utf8 = true;  // PC characters as Unicode glyphs, else ASCII stand-ins
-  int colors = 256;  // fewer than 8: bold, reverse and blink only; 16 or more: bright colours
-  bool rgb = false;  // takes 24-bit colours (COLORTERM, or the entry's RGB or Tc)
-  bool bce = true;   // erasing fills with the current background
-  std::string cup = "\x1b[%i%p1%d;%p2%dH";  // row, column from 0
-  std::string home = "\x1b[H";
-  std::string cuu1 = "\x1b[A", cuu = "\x1b[%p1%dA";
-  std::string cud1 = "\n", cud = "\x1b[%p1%dB";
-  std::string cub1 = "\b", cub = "\x1b[%p1%dD";
-  std::string cuf1 = "\x1b[C", cuf = "\x1b[%p1%dC";
-  std::string cr = "\r";
-  std::string ind = "\n";    // on the last row: scrolls the terminal up
-  std::string ri = "\x1bM";  // on the first row: scrolls it down (none: the view is repainted)
-  std::string el = "\x1b[K";
-  std::string ech = "\x1b[%p1%dX";  // erases that many from the cursor, which stays
-  std::string ed = "\x1b[J";        // erases from the cursor to the end of the terminal
-  std::string sgr0 = "\x1b[m";      // every attribute off, default colours
-  std::string bold = "\x1b[1m", blink = "\x1b[5m", rev = "\x1b[7m";
-  std::string setaf = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
-  std::string setab = "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
-  bool pc_colour_order = false;  // setaf/setab are the entry's setf/setb (1 is blue, not red)
-  std::string civis = "\x1b[?25l", cnorm = "\x1b[?25h";
-};
 
 /// What the terminal shows now, as far as the renderer knows; updated by RenderFrame.
 struct TermView {
@@ -91,24 +63,6 @@ std::string RenderFrame(const CellScreen& prev, const CellScreen& next, const Te
 /// program wrote meanwhile is lost. Nothing for a line program's view.
 std::string LeaveTerminal(const CellScreen& s, const TermCaps& caps, TermView& view,
                           const ScreenUse& use);
-
-/// The notice of a terminal too small for the program, fitted to its width and rows.
-std::vector<std::string> NoticeLines(const ScreenUse& use, int term_cols, int term_rows);
-
-/// How the PC's colours reach the terminal.
-enum class Palette {
-  kTheme,    // a line program's: light grey and black are the terminal's own default colours
-  kIndexes,  // every colour sent, as an index into the terminal's palette of 8 or 16
-  k256,      // the PC's own colours, the nearest of a 256-colour palette's fixed entries
-  kRgb,      // the PC's own colours, as 24-bit RGB
-};
-/// The palette a program's cells are drawn in on this terminal: the PC's own colours where the
-/// program asks for them and the terminal has more than 16, else indexes into its palette (a
-/// full-screen program's all explicit).
-Palette PaletteFor(const TermCaps& caps, const ScreenUse& use);
-
-/// The terminal's pen for an attribute, from scratch (sgr0 first).
-std::string FullSgr(uint8_t attr, const TermCaps& caps, Palette palette = Palette::kTheme);
 
 /// The origin that puts the terminal cursor (row from 1) inside the screen: the highest window
 /// holding it.

@@ -10,8 +10,10 @@
 
 #include "host/terminal/cell_screen.h"
 #include "host/terminal/cp437.h"
+#include "host/terminal/pen.h"
+#include "host/terminal/size_notice.h"
 #include "host/terminal/tty.h"
-#include "host/testing/scoped_env.h"
+#include "host/testing/term_caps.h"
 #include "host/testing/terminal_emulator.h"
 
 namespace host {
@@ -19,14 +21,7 @@ namespace {
 
 constexpr int kAnsiOfDos[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-// The strings of a terminfo entry, as the console takes them at start (in whatever terminal
-// the tests run).
-TermCaps CapsOf(const char* term) {
-  testing::ScopedEnv colorterm("COLORTERM", nullptr);
-  tty::TerminalInfo info = tty::LoadTerminalInfo(term);
-  EXPECT_TRUE(info.found) << term;
-  return info.caps;
-}
+using testing::CapsOf;
 
 // The PC's colours as RGB, and the nearest of xterm's 256-colour palette (16 is 000000, 19
 // 0000AF, 130 AF5F00, 248 A8A8A8, 240 585858, 231 FFFFFF, ...). libvterm's cube is not
@@ -339,49 +334,6 @@ TEST(TerminalOutput, UntouchedCellsAreNeverPainted) {
   EXPECT_EQ(RenderFrame(prev, next, caps, view), "");
 }
 
-TEST(TerminalOutput, PensAreMadeOfTheEntrysStrings) {
-  // Without colours (vt100) a bright foreground is bold and a background reverse; with eight
-  // (linux, screen) bright is bold; with 256 bright is a colour of its own. Padding ($<2>) is
-  // left out.
-  // A full-screen program sends light grey and black as colours too (explicit).
-  const struct {
-    const char* term;  // "": no entry, ANSI
-    uint8_t attr;
-    std::string pen;
-    Palette palette = Palette::kTheme;
-  } cases[] = {
-      {"vt100", 0x07, "\x1b[m\x0f"},
-      {"vt100", 0x0F, "\x1b[m\x0f\x1b[1m"},
-      {"vt100", 0x70, "\x1b[m\x0f\x1b[7m"},
-      {"vt100", 0x9E, "\x1b[m\x0f\x1b[1m\x1b[5m\x1b[7m"},
-      {"linux", 0x07, "\x1b[m\x0f"},
-      {"linux", 0x1E, "\x1b[m\x0f\x1b[1m\x1b[33m\x1b[44m"},
-      {"linux", 0x8C, "\x1b[m\x0f\x1b[1m\x1b[5m\x1b[31m"},
-      {"screen", 0x4F, "\x1b[m\x0f\x1b[1m\x1b[37m\x1b[41m"},
-      {"xterm-256color", 0x1E, "\x1b(B\x1b[m\x1b[93m\x1b[44m"},
-      {"xterm-256color", 0x00, "\x1b(B\x1b[m\x1b[30m\x1b[40m"},  // black on black stays hidden
-      {"", 0x07, "\x1b[m"},
-      {"", 0x8C, "\x1b[m\x1b[5m\x1b[91m"},
-      {"xterm-256color", 0x07, "\x1b(B\x1b[m\x1b[37m\x1b[40m", Palette::kIndexes},
-      {"xterm-256color", 0x0F, "\x1b(B\x1b[m\x1b[97m\x1b[40m", Palette::kIndexes},
-      {"xterm-256color", 0x70, "\x1b(B\x1b[m\x1b[30m\x1b[47m", Palette::kIndexes},
-      {"linux", 0x0F, "\x1b[m\x0f\x1b[1m\x1b[37m\x1b[40m", Palette::kIndexes},
-      {"vt100", 0x07, "\x1b[m\x0f", Palette::kIndexes},  // no colours to send
-      // The PC's own colours (brown on blue, light grey on black, white on light grey), in one
-      // sequence of ECMA-48's.
-      {"xterm-256color", 0x16, "\x1b[0;38;5;130;48;5;19m", Palette::k256},
-      {"xterm-256color", 0x07, "\x1b[0;38;5;248;48;5;16m", Palette::k256},
-      {"xterm-256color", 0xFF, "\x1b[0;5;38;5;231;48;5;248m", Palette::k256},
-      {"xterm-256color", 0x16, "\x1b[0;38;2;170;85;0;48;2;0;0;170m", Palette::kRgb},
-      {"xterm-256color", 0x7F, "\x1b[0;38;2;255;255;255;48;2;170;170;170m", Palette::kRgb},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.term << " attr " << int{c.attr});
-    const TermCaps caps = *c.term ? CapsOf(c.term) : TermCaps{};
-    EXPECT_EQ(FullSgr(c.attr, caps, c.palette), c.pen);
-  }
-}
-
 TEST(TerminalOutput, WithoutColoursOnlyBoldReverseAndBlinkAreSent) {
   CellScreen s;
   for (int attr = 0; attr < 256; ++attr) {
@@ -612,32 +564,6 @@ TEST(TerminalOutput, ARepaintAfterOthersWroteGoesBelowTheirLines) {
     }
     f.Expect(s);
   }
-}
-
-TEST(TerminalOutput, TheNoticeNamesBothSizesInTheWidthThereIs) {
-  const ScreenUse use{.program = "runqx", .min_rows = 22};
-  for (const Size size : {Size{79, 24}, Size{40, 12}, Size{20, 5}, Size{80, 21}, Size{8, 2}}) {
-    SCOPED_TRACE(::testing::Message() << size.cols << "x" << size.rows);
-    const std::vector<std::string> lines = NoticeLines(use, size.cols, size.rows);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_LE(static_cast<int>(lines.size()), size.rows);
-    std::string text;
-    for (const std::string& line : lines) {
-      EXPECT_LE(static_cast<int>(line.size()), size.cols) << line;
-      text += line + " ";
-    }
-    if (size.cols >= 8 && size.rows >= 3) {
-      EXPECT_NE(text.find("80x22"), std::string::npos) << text;
-      EXPECT_NE(text.find(std::to_string(size.cols) + "x" + std::to_string(size.rows)),
-                std::string::npos)
-          << text;
-    }
-  }
-  EXPECT_EQ(NoticeLines(use, 79, 24),
-            (std::vector<std::string>{
-                "runqx needs a terminal of at least 80x22; this one is 79x24. Make it larger to",
-                "go on."}));
-  EXPECT_EQ(NoticeLines(use, 12, 3), (std::vector<std::string>{"Needs 80x22,", "has 12x3."}));
 }
 
 TEST(TerminalOutput, AFullScreenProgramLeavesTheCursorOnAFreshLineBelowItsDrawing) {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/terminal/terminal_output.h"
+#include "host/terminal/term_caps.h"
 
 namespace host::tty {
 

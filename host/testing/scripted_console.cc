@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "host/terminal/console_impl.h"
+#include "host/terminal/console_open.h"
 
 namespace host::testing {
 

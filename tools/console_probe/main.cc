@@ -28,6 +28,7 @@
 #include "host/terminal/keys.h"
 
 namespace probe {
+namespace {
 
 struct ProbeState {
   std::vector<std::string> args;
@@ -206,6 +207,7 @@ constexpr host::ProgramUsage kUsage = {
         "Runs console commands in turn, for the host console's tests (see its source).\n",
 };
 
+}  // namespace
 }  // namespace probe
 
 int main(int argc, char** argv) {

@@ -7,6 +7,7 @@
 #include "host/dos/names.h"
 #include "host/os/clock.h"
 #include "host/terminal/console.h"
+#include "host/terminal/console_open.h"
 #include "host/terminal/keys.h"
 #include "host/terminal/pc_keyboard.h"
 #include "host/terminal/tty.h"

@@ -6,6 +6,23 @@
 
 namespace qxtool {
 
+const host::ProgramUsage kUsage = {
+    .name = "qxtool",
+    .command_line =
+        "Usage: qxtool label list FILE [--json]\n"
+        "         show a label file's fields\n"
+        "       qxtool label make DESCRIPTION OUT\n"
+        "         build a label file from a text description\n"
+        "       qxtool win make DESCRIPTION... OUT\n"
+        "         build a window file from text descriptions\n"
+        "       qxtool win show FILE [N] [--recolour]\n"
+        "         list a window file, or draw its image N\n"
+        "qxtool label --help and qxtool win --help tell more.\n",
+    .settings = host::HostSettings::kNone,
+    .man_page = "qxtool",
+    .short_help = true,
+};
+
 int UsageError(const std::string& what) { return host::UsageError(kUsage, what); }
 
 bool AsksForHelp(const std::vector<std::string>& args) {

@@ -28,6 +28,8 @@
 //   datafile SHIP.DAT
 //   field C39 options "" text "ABC123" measure1 1.5 measure2 0.25
 //   field "   " text "LOT !0001!"
+#include "tools/qxtool/label_cmd.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
@@ -38,7 +40,6 @@
 #include "host/terminal/cp437.h"
 #include "host/terminal/utf8.h"
 #include "tools/qxtool/command_support.h"
-#include "tools/qxtool/commands.h"
 #include "tools/qxtool/label_describe.h"
 
 namespace qxtool {

@@ -17,18 +17,20 @@
 //
 // Images are written one after the other behind the directory; each must lie on the 80 x 25
 // screen.
+#include "tools/qxtool/win_cmd.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "formats/real48.h"
 #include "host/terminal/cp437.h"
-#include "host/terminal/terminal_output.h"
+#include "host/terminal/pen.h"
+#include "host/terminal/term_caps.h"
 #include "host/terminal/tty.h"
 #include "qxinst/colour_table.h"
 #include "qxinst/window_format.h"
 #include "tools/qxtool/command_support.h"
-#include "tools/qxtool/commands.h"
 #include "tools/qxtool/win_describe.h"
 
 namespace qxtool {

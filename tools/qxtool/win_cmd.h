@@ -1,4 +1,4 @@
-// The subcommands of qxtool, each given the arguments after its own name.
+// qxtool win: a window file built from text sources, and its listing or one image drawn.
 #pragma once
 
 #include <string>
@@ -6,8 +6,6 @@
 
 namespace qxtool {
 
-/// qxtool label list FILE [--json] | qxtool label make DESCRIPTION OUT
-int LabelCommand(const std::vector<std::string>& args);
 /// qxtool win make DESCRIPTION... OUT | qxtool win show FILE [N] [--recolour]
 int WinCommand(const std::vector<std::string>& args);
 

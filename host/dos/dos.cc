@@ -1,11 +1,13 @@
-// Dos (dos.h): opening, closing, binary access and the fault seam of the DOS file services.
+// Dos: opening, closing, binary access and the fault seam of the DOS file services; its other
+// groups of operations are in the sources dos.h names.
+#include "host/dos/dos.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "host/dos/dos.h"
 #include "host/os/io.h"
 
 namespace host {

@@ -1,3 +1,5 @@
+#include "host/dos/dos.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "host/dos/dos.h"
 #include "host/dos/fatal.h"
 #include "host/program_exit.h"
 #include "host/terminal/console.h"

@@ -1,8 +1,10 @@
-// RunProgram (host.h): a program's main flow on the real console, and every way out of it.
+// RunProgram: a program's main flow on the real console, and every way out of it.
+#include "host/host.h"
+
 #include <cstdlib>
 #include <string_view>
 
-#include "host/host.h"
+#include "host/terminal/console_open.h"
 
 namespace host {
 
