@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,17 +21,17 @@
 #include <string>
 #include <vector>
 
+#include "bench/dosbox_runs.h"
 #include "bench/measures.h"
 #include "formats/testing/job_builder.h"
 #include "formats/testing/label_builder.h"
-#include "host/os/child.h"
 #include "host/testing/scratch_dir.h"
 #include "tests/harness/terminal_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 constexpr int kRounds = 11;
 constexpr double kTarget = 0.10;
@@ -50,12 +49,8 @@ void SetUpShop(const std::string& dir) {
 }
 
 std::vector<std::string> Environment(const std::string& dir) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    if (strncmp(*e, "DISPLAY=", 8) != 0 && strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0) {
-      env.emplace_back(*e);
-    }
-  }
+  std::vector<std::string> env = bench::EnvironmentWithout(
+      {"DISPLAY", "WAYLAND_DISPLAY", "HOME", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER"});
   env.push_back("QX_DRIVE_C=" + dir + "/c");
   env.push_back("QX_DOS_RUNNER=qx-dosbox");
   env.push_back("QX_DOSBOX_LOG=" + dir + "/dosbox.log");
@@ -63,33 +58,6 @@ std::vector<std::string> Environment(const std::string& dir) {
   env.push_back("SDL_AUDIODRIVER=dummy");
   env.push_back("HOME=" + dir);  // a plain `dosbox` writes its configuration there
   return env;
-}
-
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-            const std::string& cwd, int in, int out) {
-  std::vector<char*> a, e;
-  for (const std::string& s : argv) a.push_back(const_cast<char*>(s.c_str()));
-  a.push_back(nullptr);
-  for (const std::string& s : env) e.push_back(const_cast<char*>(s.c_str()));
-  e.push_back(nullptr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    int null = open("/dev/null", O_RDWR);
-    dup2(in >= 0 ? in : null, 0);
-    dup2(out >= 0 ? out : null, 1);
-    dup2(null, 2);
-    if (chdir(cwd.c_str()) != 0) _exit(127);
-    execve(a[0], a.data(), e.data());
-    _exit(127);
-  }
-  return pid;
-}
-
-int Wait(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Reads from fd until text has arrived (or 30 s have gone by).
@@ -108,57 +76,32 @@ bool ReadUntil(int fd, const std::string& text, std::string& seen) {
   return true;
 }
 
-// Seconds from t0 until TAIL.OUT is created in the watched directory; -1 after 30 s without.
-double WaitForTail(int watch, Clock::time_point t0) {
-  for (;;) {
-    pollfd p{watch, POLLIN, 0};
-    if (poll(&p, 1, 30000) <= 0) return -1;
-    alignas(inotify_event) char buf[4096];
-    ssize_t n = read(watch, buf, sizeof buf);
-    for (ssize_t at = 0; at < n;) {
-      auto* ev = reinterpret_cast<inotify_event*>(buf + at);
-      if (ev->len > 0 && strcmp(ev->name, "TAIL.OUT") == 0) {
-        return std::chrono::duration<double>(Clock::now() - t0).count();
-      }
-      at += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
-    }
-  }
-}
-
-// One run of the road: seconds from the last answer to TAIL.OUT's creation; -1 on failure.
+// One run of the road: milliseconds from the last answer to TAIL.OUT's creation; -1 on failure.
 double RunRoad(const std::string& dir, const std::vector<std::string>& env) {
   const std::string jobs = dir + "/c/JOBS";
   fs::remove(jobs + "/TAIL.OUT");
   fs::remove(jobs + "/COPY.OUT");
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) return -1;
-  pid_t pid = Spawn({harness::BinPath("runqx"), "BENCH.JOB"}, env, jobs, in[0], out[1]);
+  pid_t pid = bench::Spawn({harness::BinPath("runqx"), "BENCH.JOB"}, env, jobs, in[0], out[1]);
   close(in[0]);
   close(out[1]);
   std::string seen;
   // The field, the review, the quantity; then the last answer, once it is asked for.
   bool ok = write(in[1], "\r\r\r", 3) == 3 && ReadUntil(out[0], "Another batch", seen);
-  int watch = inotify_init1(IN_CLOEXEC);
-  ok = ok && watch >= 0 && inotify_add_watch(watch, jobs.c_str(), IN_CREATE) >= 0;
+  const int watch = bench::WatchCreations(jobs);
+  ok = ok && watch >= 0;
   const auto t0 = Clock::now();
   ok = ok && write(in[1], "n", 1) == 1;
-  const double seconds = ok ? WaitForTail(watch, t0) : -1;
+  const double ms = ok ? bench::MsToTail(watch, t0) : -1;
   if (watch >= 0) close(watch);
   close(in[1]);
   char drain[4096];
   while (read(out[0], drain, sizeof drain) > 0) {
   }
   close(out[0]);
-  const int code = Wait(pid);
-  return code == 0 && fs::exists(jobs + "/COPY.OUT") ? seconds : -1;
-}
-
-double RunFloor(const std::string& dosbox, const std::string& dir,
-                const std::vector<std::string>& env) {
-  const auto t0 = Clock::now();
-  pid_t pid = Spawn({dosbox, "-c", "exit"}, env, dir, -1, -1);
-  if (Wait(pid) != 0) return -1;
-  return std::chrono::duration<double>(Clock::now() - t0).count();
+  const int code = bench::Wait(pid);
+  return code == 0 && fs::exists(jobs + "/COPY.OUT") ? ms : -1;
 }
 
 // DOSBox on a configuration of our own that starts qxprobe straight away: to TAIL.OUT.
@@ -172,23 +115,20 @@ double RunDirect(const std::string& dosbox, const std::string& dir,
             "[midi]\nmpu401=none\nmididevice=none\n[sblaster]\nsbtype=none\n[gus]\ngus=false\n"
             "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n[autoexec]\nmount c " +
                 dir + "/c\nc:\ncd \\JOBS\nQX.EXE BENCH.LBL\nexit\n");
-  int watch = inotify_init1(IN_CLOEXEC);
-  if (watch < 0 || inotify_add_watch(watch, jobs.c_str(), IN_CREATE) < 0) return -1;
+  const int watch = bench::WatchCreations(jobs);
+  if (watch < 0) return -1;
   const auto t0 = Clock::now();
-  pid_t pid = Spawn({dosbox, "-conf", dir + "/direct.conf"}, env, dir, -1, -1);
-  const double seconds = WaitForTail(watch, t0);
+  pid_t pid = bench::Spawn({dosbox, "-conf", dir + "/direct.conf"}, env, dir, -1, -1);
+  const double ms = bench::MsToTail(watch, t0);
   close(watch);
-  return Wait(pid) == 0 ? seconds : -1;
+  return bench::Wait(pid) == 0 ? ms : -1;
 }
 
 }  // namespace
 
 int main() {
-  const std::string dosbox = host::FindOnPath("dosbox");
-  if (dosbox.empty()) {
-    std::printf("dosbox is not installed (make deps installs it)\n");
-    return 1;
-  }
+  const std::string dosbox = bench::DosboxOrSay();
+  if (dosbox.empty()) return 1;
   const host::testing::ScratchDir scratch({.prefix = "dosbox-bench"});
   const std::string& dir = scratch.path();
   SetUpShop(dir);
@@ -198,18 +138,17 @@ int main() {
   for (int i = 0; i < kRounds && ok; ++i) {
     road.push_back(RunRoad(dir, env));
     direct.push_back(RunDirect(dosbox, dir, env));
-    floor.push_back(RunFloor(dosbox, dir, env));
+    floor.push_back(bench::DosboxFloorMs(dosbox, dir));
     ok = road.back() > 0 && direct.back() > 0 && floor.back() > 0;
   }
   if (!ok) {
-    std::printf("a run failed (road %.3f s, direct %.3f s, dosbox -c exit %.3f s)\n", road.back(),
-                direct.back(), floor.back());
+    std::printf("a run failed (road %.3f s, direct %.3f s, dosbox -c exit %.3f s)\n",
+                road.back() / 1000, direct.back() / 1000, floor.back() / 1000);
     return 1;
   }
-  const double r = bench::Median(road) * 1000, d = bench::Median(direct) * 1000,
-               f = bench::Median(floor) * 1000;
+  const double r = bench::Median(road), d = bench::Median(direct), f = bench::Median(floor);
   std::vector<double> added;  // round by round
-  for (size_t i = 0; i < road.size(); ++i) added.push_back((road[i] - direct[i]) * 1000);
+  for (size_t i = 0; i < road.size(); ++i) added.push_back(road[i] - direct[i]);
   const double cost = bench::Median(added);
   const double share = cost / f;
   std::printf("medians of %d rounds:\n", kRounds);

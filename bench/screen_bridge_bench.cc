@@ -12,8 +12,6 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
-#include <sys/inotify.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,23 +24,20 @@
 #include <string>
 #include <vector>
 
+#include "bench/dosbox_runs.h"
 #include "bench/measures.h"
-#include "host/os/child.h"
 #include "host/testing/scratch_dir.h"
 #include "tests/harness/terminal_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::MsSince;
 
 constexpr int kKeys = 200;
 constexpr int kFullScreens = 15;
 constexpr int kStartRounds = 11;
-
-double Since(Clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
 
 double Percentile(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());
@@ -80,7 +75,7 @@ bool KeyToScreen(const std::string& dir, std::vector<double>& ms) {
     if (!s->WaitUntil([&] { return s->Cell(1, 1).text == k; }, std::chrono::seconds(5))) {
       return false;
     }
-    ms.push_back(Since(t0));
+    ms.push_back(MsSince(t0));
   }
   s->Type("\x1b");
   return s->WaitForExit() == 0;
@@ -97,20 +92,15 @@ bool FullScreens(const std::string& dir, std::vector<double>& ms) {
                       std::chrono::seconds(10))) {
       return false;
     }
-    ms.push_back(Since(t0));
+    ms.push_back(MsSince(t0));
   }
   s->Type("\x1b");
   return s->WaitForExit() == 0;
 }
 
 std::vector<std::string> Environment(const std::string& dir) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    if (strncmp(*e, "DISPLAY=", 8) != 0 && strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0 &&
-        strncmp(*e, "TERM=", 5) != 0) {
-      env.emplace_back(*e);
-    }
-  }
+  std::vector<std::string> env = bench::EnvironmentWithout(
+      {"DISPLAY", "WAYLAND_DISPLAY", "TERM", "QX_DRIVE_C", "QX_DOSBOX_LOG", "HOME"});
   for (const auto& [name, value] : SessionEnv(dir)) {
     if (!value.empty()) env.push_back(name + "=" + value);
   }
@@ -126,62 +116,22 @@ struct Child {
 
 // qx-dosbox on qxprobe, on a pseudo-terminal of its own or with its output into a pipe.
 Child StartQxDosbox(const std::string& dir, const std::vector<std::string>& env, bool terminal) {
-  std::vector<std::string> argv = {harness::BinPath("qx-dosbox"), "QX.EXE"};
-  std::vector<char*> a, e;
-  for (const std::string& s : argv) a.push_back(const_cast<char*>(s.c_str()));
-  a.push_back(nullptr);
-  for (const std::string& s : env) e.push_back(const_cast<char*>(s.c_str()));
-  e.push_back(nullptr);
+  const std::vector<std::string> argv = {harness::BinPath("qx-dosbox"), "QX.EXE"};
   const std::string cwd = dir + "/c/JOBS";
   Child c;
-  if (terminal) {
-    winsize ws{25, 80, 0, 0};
-    c.pid = forkpty(&c.out, nullptr, nullptr, &ws);
-  } else {
+  if (!terminal) {
     int p[2];
     if (pipe(p) != 0) return c;
-    c.pid = fork();
-    if (c.pid == 0) {
-      int null = open("/dev/null", O_RDWR);
-      dup2(null, 0);
-      dup2(p[1], 1);
-      dup2(p[1], 2);
-    }
+    c.pid = bench::Spawn(argv, env, cwd, -1, p[1], true);
     close(p[1]);
     c.out = p[0];
+    return c;
   }
-  if (c.pid == 0) {
-    if (chdir(cwd.c_str()) != 0) _exit(127);
-    execve(a[0], a.data(), e.data());
-    _exit(127);
-  }
+  const bench::ExecArgs exec(argv, env);
+  winsize ws{25, 80, 0, 0};
+  c.pid = forkpty(&c.out, nullptr, nullptr, &ws);
+  if (c.pid == 0) exec.Exec(cwd);
   return c;
-}
-
-// Milliseconds from t0 until TAIL.OUT is created in the watched directory, reading (and, on a
-// terminal, answering) the child's output meanwhile; -1 after 30 s without.
-double WaitForTail(int watch, const Child& c, Clock::time_point t0) {
-  const auto deadline = t0 + std::chrono::seconds(30);
-  while (Clock::now() < deadline) {
-    pollfd p[2] = {{watch, POLLIN, 0}, {c.out, POLLIN, 0}};
-    if (poll(p, 2, 1000) <= 0) continue;
-    if (p[1].revents != 0) {
-      char buf[4096];
-      const ssize_t n = read(c.out, buf, sizeof buf);
-      if (n > 0 && memmem(buf, static_cast<size_t>(n), "\x1b[6n", 4) != nullptr) {
-        (void)!write(c.out, "\x1b[1;1R", 6);
-      }
-    }
-    if (p[0].revents == 0) continue;
-    alignas(inotify_event) char buf[4096];
-    const ssize_t n = read(watch, buf, sizeof buf);
-    for (ssize_t at = 0; at < n;) {
-      auto* ev = reinterpret_cast<inotify_event*>(buf + at);
-      if (ev->len > 0 && strcmp(ev->name, "TAIL.OUT") == 0) return Since(t0);
-      at += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
-    }
-  }
-  return -1;
 }
 
 int Finish(Child& c) {
@@ -189,52 +139,26 @@ int Finish(Child& c) {
   while (read(c.out, buf, sizeof buf) > 0) {
   }
   close(c.out);
-  int status = 0;
-  while (waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return bench::Wait(c.pid);
 }
 
 double RunStart(const std::string& dir, const std::vector<std::string>& env, bool terminal) {
   const std::string jobs = dir + "/c/JOBS";
   fs::remove(jobs + "/TAIL.OUT");
-  const int watch = inotify_init1(IN_CLOEXEC);
-  if (watch < 0 || inotify_add_watch(watch, jobs.c_str(), IN_CREATE) < 0) return -1;
+  const int watch = bench::WatchCreations(jobs);
+  if (watch < 0) return -1;
   const auto t0 = Clock::now();
   Child c = StartQxDosbox(dir, env, terminal);
-  const double ms = c.pid > 0 ? WaitForTail(watch, c, t0) : -1;
+  const double ms = c.pid > 0 ? bench::MsToTail(watch, t0, c.out) : -1;
   close(watch);
   return c.pid > 0 && Finish(c) == 0 ? ms : -1;
-}
-
-double RunFloor(const std::string& dosbox, const std::string& dir) {
-  const auto t0 = Clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(null, 2);
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("HOME", dir.c_str(), 1);
-    execl(dosbox.c_str(), dosbox.c_str(), "-c", "exit", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Since(t0) : -1;
 }
 
 }  // namespace
 
 int main() {
-  const std::string dosbox = host::FindOnPath("dosbox");
-  if (dosbox.empty()) {
-    std::printf("dosbox is not installed (make deps installs it)\n");
-    return 1;
-  }
+  const std::string dosbox = bench::DosboxOrSay();
+  if (dosbox.empty()) return 1;
   const host::testing::ScratchDir scratch({.prefix = "screen-bench"});
   const std::string& dir = scratch.path();
   fs::create_directories(dir + "/c/JOBS");
@@ -250,7 +174,7 @@ int main() {
   std::vector<double> added, floor;
   for (int i = 0; i < kStartRounds; ++i) {
     const double bridged = RunStart(dir, env, true), plain = RunStart(dir, env, false);
-    const double own = RunFloor(dosbox, dir);
+    const double own = bench::DosboxFloorMs(dosbox, dir);
     if (bridged < 0 || plain < 0 || own < 0) {
       std::printf("a start failed (bridged %.0f ms, plain %.0f ms, dosbox -c exit %.0f ms)\n",
                   bridged, plain, own);

@@ -9,26 +9,13 @@
 ; 5 COPY.OUT or TAIL.OUT cannot be written. With /E<digit> in the tail it ends with that digit
 ; right after writing TAIL.OUT (a program that fails); with /W it waits for a key at the end.
 ;
-; Built with `nasm -f bin`: the 32-byte EXE header is written out below, so that the file is a
-; real MZ program for every DOS loader.
+; Built with `nasm -f bin`: the 32-byte EXE header is written out below (mz_header), so that the
+; file is a real MZ program for every DOS loader.
         cpu     8086
+%include "dos_lib.inc"
 
         section header progbits start=0
-        db      "MZ"
-        dw      file_size % 512                 ; bytes on the last page
-        dw      (file_size + 511) / 512         ; pages
-        dw      0                               ; relocations
-        dw      2                               ; header size in paragraphs
-        dw      (bss_size + stack_size + 15) / 16 ; extra paragraphs needed
-        dw      0FFFFh                          ; extra paragraphs wanted
-        dw      0                               ; SS, relative to the image
-        dw      image_size + bss_size + stack_size ; SP
-        dw      0                               ; checksum
-        dw      start                           ; IP
-        dw      0                               ; CS, relative to the image
-        dw      1Ch                             ; relocation table
-        dw      0                               ; overlay
-        times   32 - ($ - $$) db 0
+        mz_header (bss_size + stack_size + 15) / 16, 0FFFFh, 0, image_size + bss_size + stack_size, 0
 
         section image progbits follows=header vstart=0
 start:  ; DS = ES = the PSP; our data is in our own segment (SS = CS).
@@ -110,20 +97,9 @@ find_label:
 
         ; The label's first 76 bytes hold the data file name at 9.
         mov     dx, label_name
-        mov     ax, 3D00h
-        int     21h
-        jc      no_label_file
-        mov     bx, ax
-        mov     ah, 3Fh
+        mov     si, buffer
         mov     cx, 76
-        mov     dx, buffer
-        int     21h
-        pushf
-        push    ax
-        mov     ah, 3Eh
-        int     21h
-        pop     ax
-        popf
+        call    read_file
         jc      no_label_file
         cmp     ax, 10
         jb      no_label_file
@@ -258,28 +234,7 @@ find_switch:
 .none:  or      sp, sp
         ret
 
-; Creates the file named at DX and writes CX bytes from SI to it; CF on failure.
-write_file:
-        push    cx
-        mov     ah, 3Ch
-        xor     cx, cx
-        int     21h
-        pop     cx
-        jc      .done
-        mov     bx, ax
-        mov     dx, si
-        mov     ah, 40h
-        int     21h
-        pushf
-        mov     ah, 3Eh
-        int     21h
-        popf
-.done:  ret
-
-; Writes the "$"-ended text at DX to the screen.
-say:    mov     ah, 9
-        int     21h
-        ret
+        dos_routines
 
 ; Writes CX bytes from SI to the screen.
 say_bytes:

@@ -11,7 +11,7 @@ namespace host {
 int RunProgram(int argc, char** argv, ProgramMain program_main, const ProgramUsage& usage) {
   if (std::optional<int> answered = AnswerHelpOrVersion(argc, argv, usage)) return *answered;
   std::unique_ptr<Console> console = OpenConsole();
-  // The notice names the program as it was started (install, or qx-install from the package).
+  // The notice names the program as it was started (a package may install it renamed).
   ScreenUse use = usage.screen;
   const std::string_view started = argc > 0 && argv[0] != nullptr ? argv[0] : "";
   if (use.program.empty()) use.program = started.substr(started.find_last_of('/') + 1);

@@ -28,7 +28,7 @@ constexpr bool Holds(HostSettings set, HostSettings setting) {
 }
 
 struct ProgramUsage {
-  std::string_view name;          // the command as installed, such as "qx-install"
+  std::string_view name;          // the command as installed (a package may rename one)
   std::string_view command_line;  // "Usage: ..." and what the arguments mean, lines ending in \n
   HostSettings settings = HostSettings::kDrives;
   std::string_view man_page{};  // the manual page's name; none when empty

@@ -93,14 +93,9 @@ std::string FindOnPath(const std::string& name) {
   }
 }
 
-namespace {
-
-// The exit status a wait tells: the exit code, or 128 + the signal that ended the child.
 int ExitStatusOf(int wait_status) {
   return WIFSIGNALED(wait_status) ? 128 + WTERMSIG(wait_status) : WEXITSTATUS(wait_status);
 }
-
-}  // namespace
 
 int WaitForChild(pid_t pid) {
   int status = 0;

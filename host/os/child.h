@@ -49,6 +49,9 @@ bool IsExecutable(const std::string& path);
 /// The first executable file called name in PATH's directories; empty when there is none.
 std::string FindOnPath(const std::string& name);
 
+/// The exit status a wait tells of a child that ended: its exit code, or 128 + the signal that
+/// ended it.
+int ExitStatusOf(int wait_status);
 /// Waits for the child to end (again after a signal): its exit status.
 int WaitForChild(pid_t pid);
 /// Whether the child has ended, without waiting; then its exit status in status (255 when it

@@ -13,6 +13,10 @@ namespace host {
 constexpr std::array<int, 2> kKeySignals = {SIGINT, SIGQUIT};
 /// The ending signals sent from outside: kill's, and the terminal's hang-up.
 constexpr std::array<int, 2> kSentSignals = {SIGTERM, SIGHUP};
+/// Whether signo is one of kSentSignals.
+constexpr bool IsSentSignal(int signo) {
+  return signo == kSentSignals[0] || signo == kSentSignals[1];
+}
 /// Every signal that ends a program and that it may catch, to end tidily or to pass on.
 constexpr std::array<int, 4> kEndingSignals = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 

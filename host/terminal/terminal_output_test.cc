@@ -13,24 +13,21 @@
 #include "host/terminal/pen.h"
 #include "host/terminal/size_notice.h"
 #include "host/terminal/tty.h"
+#include "host/testing/pc_colours.h"
 #include "host/testing/term_caps.h"
 #include "host/testing/terminal_emulator.h"
 
 namespace host {
 namespace {
 
-constexpr int kAnsiOfDos[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 using testing::CapsOf;
 
 // The PC's colours as RGB, and the nearest of xterm's 256-colour palette (16 is 000000, 19
 // 0000AF, 130 AF5F00, 248 A8A8A8, 240 585858, 231 FFFFFF, ...). libvterm's cube is not
 // xterm's, so the index is what is compared there.
-constexpr uint32_t kPcRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                 0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-constexpr int kPcOn256[16] = {16,  19, 34, 37, 124, 127, 130, 248,
-                              240, 63, 83, 87, 203, 207, 227, 231};
+using testing::kAnsiOfPc;
+using testing::kPcOn256;
+using testing::kPcRgb;
 
 // Every touched cell of the screen that the view shows as the emulator shows it: glyph,
 // colours (or, without colours, bold and reverse), blink, and the cursor where the program has
@@ -82,7 +79,7 @@ void ExpectShown(const testing::Emulator& e, const CellScreen& s, const TermCaps
         continue;
       }
       if (!blank && (got.attrs.bold != 0) != (bright && caps.colors < 16)) return fail("bold");
-      const int index = kAnsiOfDos[fg & 7] + (caps.colors >= 16 ? fg & 8 : 0);
+      const int index = kAnsiOfPc[fg & 7] + (caps.colors >= 16 ? fg & 8 : 0);
       if (!blank && fg == 7 && !explicit_colours) {
         if (!VTERM_COLOR_IS_DEFAULT_FG(&got.fg)) return fail("default foreground");
       } else if (!blank && (!VTERM_COLOR_IS_INDEXED(&got.fg) || got.fg.indexed.idx != index)) {
@@ -90,7 +87,7 @@ void ExpectShown(const testing::Emulator& e, const CellScreen& s, const TermCaps
       }
       if (bg == 0 && fg != 0 && !explicit_colours) {
         if (!VTERM_COLOR_IS_DEFAULT_BG(&got.bg)) return fail("default background");
-      } else if (!VTERM_COLOR_IS_INDEXED(&got.bg) || got.bg.indexed.idx != kAnsiOfDos[bg]) {
+      } else if (!VTERM_COLOR_IS_INDEXED(&got.bg) || got.bg.indexed.idx != kAnsiOfPc[bg]) {
         return fail("background");
       }
     }

@@ -19,6 +19,7 @@
 ;   V       writes its environment block, up to the closing zero, to ENV.OUT
 ; Exit code 0, or 10 plus the number (from 1) of the route that failed.
         cpu     8086
+%include "dos_lib.inc"
         org     100h
 
 start:  mov     word [repeat], 1
@@ -358,18 +359,9 @@ r_status:
         jb      .port
         mov     [di], byte 0
         mov     dx, status_name
-        mov     ah, 3Ch
-        xor     cx, cx
-        int     21h
-        jc      .done
-        mov     bx, ax
-        mov     ah, 40h
+        mov     si, status
         mov     cx, 11
-        mov     dx, status
-        int     21h
-        mov     ah, 3Eh
-        int     21h
-.done:  ret
+        jmp     write_file
 
 r_break:
         int     23h
@@ -383,17 +375,14 @@ r_illegal:
         ret
 
 r_pause:
-        push    ds
-        mov     ax, 40h
-        mov     ds, ax
-        mov     bx, [6Ch]
+        call    bios_ticks
+        mov     bx, ax
 .wait:  sti
         hlt
-        mov     ax, [6Ch]
+        call    bios_ticks
         sub     ax, bx
         cmp     ax, 55
         jb      .wait
-        pop     ds
         clc
         ret
 
@@ -404,14 +393,10 @@ r_environment:
         int     21h
         jc      .done
         mov     bx, ax
+        call    env_length
+        mov     cx, si
         push    ds
         mov     ds, [2Ch]
-        xor     si, si
-.scan:  cmp     word [si], 0
-        je      .end
-        inc     si
-        jmp     .scan
-.end:   lea     cx, [si + 1]
         xor     dx, dx
         mov     ah, 40h
         int     21h
@@ -419,6 +404,8 @@ r_environment:
         mov     ah, 3Eh
         int     21h
 .done:  ret
+
+        dos_routines
 
 status_name:    db      "STATUS.OUT", 0
 env_name:       db      "ENV.OUT", 0

@@ -20,7 +20,7 @@
 #include "host/os/child.h"
 #include "host/terminal/cp437.h"
 #include "host/terminal/utf8.h"
-#include "tests/harness/pc_colours.h"
+#include "host/testing/pc_colours.h"
 #include "tests/runqx/runqx_fixture.h"
 #include "tools/qx-dosbox/screen_link.h"
 
@@ -98,12 +98,13 @@ bool Shows(const harness::ScreenCell& c, uint8_t ch, uint8_t attr, Colours colou
   const bool blank = ch == 0 || ch == ' ' || ch == 255;
   switch (colours) {
     case Colours::kRgb:
-      return (blank || c.fg_rgb == harness::kPcRgb[fg]) && c.bg_rgb == harness::kPcRgb[bg];
+      return (blank || c.fg_rgb == host::testing::kPcRgb[fg]) &&
+             c.bg_rgb == host::testing::kPcRgb[bg];
     case Colours::k256:
-      return (blank || c.fg == harness::kPcOn256[fg]) && c.bg == harness::kPcOn256[bg];
+      return (blank || c.fg == host::testing::kPcOn256[fg]) && c.bg == host::testing::kPcOn256[bg];
     case Colours::kPalette:
-      return (blank || (c.fg == harness::kAnsiOfPc[fg & 7] && c.bold == ((fg & 8) != 0))) &&
-             c.bg == harness::kAnsiOfPc[bg];
+      return (blank || (c.fg == host::testing::kAnsiOfPc[fg & 7] && c.bold == ((fg & 8) != 0))) &&
+             c.bg == host::testing::kAnsiOfPc[bg];
   }
   return false;
 }

@@ -18,23 +18,11 @@
 ; data start at 100h in the segment of its PSP, which the header's CS and SS of -10h paragraphs
 ; (relative to the image, which DOS loads 100h bytes after the PSP) make current.
         cpu     8086
+%include "dos_lib.inc"
 
         section header progbits start=0
-        db      "MZ"
-        dw      file_size % 512                 ; bytes on the last page
-        dw      (file_size + 511) / 512         ; pages
-        dw      0                               ; relocations
-        dw      2                               ; header size in paragraphs
-        dw      1000h                           ; extra paragraphs needed: a 64 KB segment
-        dw      1000h                           ; and wanted
-        dw      0FFF0h                          ; SS: the PSP's segment
-        dw      0FFFEh                          ; SP
-        dw      0                               ; checksum
-        dw      start                           ; IP
-        dw      0FFF0h                          ; CS: the PSP's segment
-        dw      1Ch                             ; relocation table
-        dw      0                               ; overlay
-        times   32 - ($ - $$) db 0
+        ; A 64 KB segment; SS and CS the PSP's segment.
+        mz_header 1000h, 1000h, 0FFF0h, 0FFFEh, 0FFF0h
 
         section image progbits follows=header vstart=100h
 
@@ -393,25 +381,7 @@ show_char:
         int     10h
         ret
 
-say:    mov     ah, 09h
-        int     21h
-        ret
-
-; Creates the file named at DX and writes CX bytes from SI to it.
-write_file:
-        push    cx
-        mov     ah, 3Ch
-        xor     cx, cx
-        int     21h
-        pop     cx
-        jc      .done
-        mov     bx, ax
-        mov     dx, si
-        mov     ah, 40h
-        int     21h
-        mov     ah, 3Eh
-        int     21h
-.done:  ret
+        dos_routines
 
 keys_name:      db      "KEYS.OUT", 0
 screen_name:    db      "SCREEN.OUT", 0

@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "host/os/child.h"
 #include "tests/harness/terminal_session.h"
 
 extern char** environ;
@@ -141,29 +142,6 @@ void RunJobShell(int slave, const ExecPlan& plan, int event_fd, bool stays) {
   }
 }
 
-int ExitCodeOf(int status) {
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return -1;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN) {
-        pollfd p{fd, POLLOUT, 0};
-        poll(&p, 1, 100);
-        continue;
-      }
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
 std::string FormatModes(const termios& t) {
   // GNU stty -g: the four flag words, then every control character, in hex.
   char buf[64];
@@ -266,7 +244,7 @@ StreamResult RunStream(const std::string& program, const std::vector<std::string
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  result.exit_code = timed_out ? -1 : ExitCodeOf(status);
+  result.exit_code = timed_out ? -1 : host::ExitStatusOf(status);
   return result;
 }
 

@@ -52,10 +52,6 @@ struct JobEvent {
 /// its terminal (until the shell is killed). Does not return.
 [[noreturn]] void RunJobShell(int slave, const ExecPlan& plan, int event_fd, bool stays = false);
 
-/// The exit code of a wait status; 128 + the signal number for a killed process.
-int ExitCodeOf(int wait_status);
-/// Writes all of bytes, retrying on EINTR and short writes; false on error.
-bool WriteAll(int fd, std::string_view bytes);
 /// Terminal modes as `stty -g` prints them.
 std::string FormatModes(const termios& t);
 

@@ -22,6 +22,9 @@
 #include <thread>
 #include <utility>
 
+#include "host/os/child.h"
+#include "host/os/io.h"
+#include "host/terminal/utf8.h"
 #include "tests/harness/child_process.h"
 
 namespace harness {
@@ -59,29 +62,11 @@ bool IsInputWaitCall(long nr) {
   }
 }
 
-void AppendUtf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // A cell's glyph as UTF-8: nothing for an erased cell or the right half of a wide glyph.
 void AppendGlyph(std::string& out, const VTermScreenCell& cell) {
   if (cell.chars[0] == static_cast<uint32_t>(-1)) return;
   for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i) {
-    AppendUtf8(out, cell.chars[i]);
+    host::AppendUtf8(out, cell.chars[i]);
   }
 }
 
@@ -255,7 +240,7 @@ struct TerminalSession::Impl {
 
   static void OnVtermOutput(const char* s, size_t len, void* user) {
     auto* self = static_cast<Impl*>(user);
-    WriteAll(self->master, std::string_view(s, len));
+    host::WriteAll(self->master, std::string_view(s, len));
   }
 
   void Handle(const JobEvent& e) {
@@ -272,7 +257,7 @@ struct TerminalSession::Impl {
       case JobEvent::kEnded:
         exited = true;
         stopped = false;
-        exit_code = ExitCodeOf(e.status);
+        exit_code = host::ExitStatusOf(e.status);
         max_rss_kb = e.max_rss_kb;
         break;
     }
@@ -433,7 +418,7 @@ void TerminalSession::Type(std::string_view key_sequence) {
     while (!m.InRawMode() && !m.eof && Clock::now() < deadline) m.Pump(10);
     m.seen_raw = true;
   }
-  WriteAll(m.master, key_sequence);
+  host::WriteAll(m.master, key_sequence);
   if (key_sequence == key::kEsc) {
     auto until = Clock::now() + kLoneEscPause;
     while (Clock::now() < until) m.Pump(MsLeft(until));
@@ -443,7 +428,7 @@ void TerminalSession::Type(std::string_view key_sequence) {
 
 void TerminalSession::TypeLine(std::string_view line) {
   Impl& m = *impl_;
-  WriteAll(m.master, std::string(line) + "\r");
+  host::WriteAll(m.master, std::string(line) + "\r");
   m.Pump(0);
 }
 

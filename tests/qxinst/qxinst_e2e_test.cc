@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "host/testing/pc_colours.h"
 #include "host/testing/scratch_dir.h"
-#include "tests/harness/pc_colours.h"
 #include "tests/harness/road.h"
 #include "tests/harness/terminal_session.h"
 
@@ -20,9 +20,9 @@ using harness::TerminalSession;
 using host::testing::ScratchDir;
 namespace key = harness::key;
 
-using harness::kAnsiOfPc;
-using harness::kPcOn256;
-using harness::kPcRgb;
+using host::testing::kAnsiOfPc;
+using host::testing::kPcOn256;
+using host::testing::kPcRgb;
 constexpr int kBlue = kPcOn256[1], kRed = kPcOn256[4], kBlack = kPcOn256[0], kWhite = kPcOn256[15];
 
 std::string Qxinst() { return harness::BinPath("qxinst"); }

@@ -17,6 +17,7 @@
 ; Tail: the drive of PRINTn.OUT, then the digits of the LPT ports that lead somewhere (" Y13");
 ; the others print nowhere. The BIOS data area (40:08h) and the equipment word list those ports.
         cpu     8086
+%include "dos_lib.inc"
         org     100h
 
 start:  jmp     install
@@ -657,20 +658,10 @@ install:
         mov     [10h], ax
         pop     ds
 
-        mov     ax, 3521h
-        int     21h
-        mov     [old_21], bx
-        mov     [old_21 + 2], es
-        mov     ax, 3517h
-        int     21h
-        mov     [old_17], bx
-        mov     [old_17 + 2], es
-        mov     dx, int21
-        mov     ax, 2521h
-        int     21h
-        mov     dx, int17
-        mov     ax, 2517h
-        int     21h
+        save_vector 21h, old_21
+        save_vector 17h, old_17
+        set_vector 21h, int21
+        set_vector 17h, int17
         mov     es, [2Ch]
         mov     ah, 49h
         int     21h

@@ -31,6 +31,7 @@
 ; D701h, where each resident hands on what it holds: here the last screen and 'E' are sent, the
 ; UART has sent them when it returns, and the call goes on to the handler before ours.
         cpu     8086
+%include "dos_lib.inc"
         org     100h
 
 HAND_ON         equ     0D701h          ; int 2Fh: the program has ended
@@ -384,28 +385,12 @@ try_work:
         pop     ss
         mov     sp, stack_top
         sti
-        push    ax
-        push    bx
-        push    cx
-        push    dx
-        push    si
-        push    di
-        push    bp
-        push    ds
-        push    es
+        push_all
         mov     ax, cs
         mov     ds, ax
         call    move_keys
         call    scan
-        pop     es
-        pop     ds
-        pop     bp
-        pop     di
-        pop     si
-        pop     dx
-        pop     cx
-        pop     bx
-        pop     ax
+        pop_all
         cli
         mov     ss, [cs:saved_ss]
         mov     sp, [cs:saved_sp]
@@ -698,15 +683,7 @@ send_run:
 
 ; After the program: no more keys; the last screen and 'E' are sent, and the UART has sent
 ; them (at most about two seconds), then two ticks more for the emulator to pass them on.
-drain:  push    ax
-        push    bx
-        push    cx
-        push    dx
-        push    si
-        push    di
-        push    bp
-        push    ds
-        push    es
+drain:  push_all
         mov     ax, cs
         mov     ds, ax
         sti
@@ -745,15 +722,7 @@ drain:  push    ax
         loop    .empty
 .sent:  call    tick
         call    tick
-.back:  pop     es
-        pop     ds
-        pop     bp
-        pop     di
-        pop     si
-        pop     dx
-        pop     cx
-        pop     bx
-        pop     ax
+.back:  pop_all
         ret
 
 ; Takes the scan for ourselves (the timer's may be running): busy is ours.
@@ -794,20 +763,9 @@ init:   mov     si, 81h                 ; the tail: our drive, else the current 
         add     al, 'A'
 .drive: mov     [in_name], al
         mov     dx, in_name
-        mov     ax, 3D00h
-        int     21h
-        jc      .no_request
-        mov     bx, ax
-        mov     ah, 3Fh
+        mov     si, request
         mov     cx, request_size
-        mov     dx, request
-        int     21h
-        pushf
-        push    ax
-        mov     ah, 3Eh
-        int     21h
-        pop     ax
-        popf
+        call    read_file
         jc      .no_request
         cmp     ax, request_size
         jne     .no_request
@@ -899,34 +857,14 @@ init:   mov     si, 81h                 ; the tail: our drive, else the current 
         mov     al, [irq_vector]
         mov     ah, 25h
         int     21h
-        mov     ax, 3508h
-        int     21h
-        mov     [old08], bx
-        mov     [old08 + 2], es
-        mov     ax, 3516h
-        int     21h
-        mov     [old16], bx
-        mov     [old16 + 2], es
-        mov     ax, 352Fh
-        int     21h
-        mov     [old2f], bx
-        mov     [old2f + 2], es
-        mov     ax, 3521h
-        int     21h
-        mov     [old21], bx
-        mov     [old21 + 2], es
-        mov     dx, int2f
-        mov     ax, 252Fh
-        int     21h
-        mov     dx, int16
-        mov     ax, 2516h
-        int     21h
-        mov     dx, int08
-        mov     ax, 2508h
-        int     21h
-        mov     dx, int21
-        mov     ax, 2521h
-        int     21h
+        save_vector 08h, old08
+        save_vector 16h, old16
+        save_vector 2Fh, old2f
+        save_vector 21h, old21
+        set_vector 2Fh, int2f
+        set_vector 16h, int16
+        set_vector 08h, int08
+        set_vector 21h, int21
 
         ; The interrupt line open at the PIC (and the cascade for IRQ 8-15).
         cli
@@ -958,6 +896,8 @@ init:   mov     si, 81h                 ; the tail: our drive, else the current 
         mov     dx, resident_paras
         mov     ax, 3100h
         int     21h
+
+        dos_routines
 
 in_name:        db      "?:\QXSCREEN.IN", 0
 irq_vector:     db      0

@@ -25,6 +25,7 @@
 ; ended (DOS function 4Dh; how is 1 after Ctrl-C), or "D"/"V"/"X"/"R"/"T",error,0 when a
 ; directory, the drive, the start, the request or a resident program failed.
         cpu     8086
+%include "dos_lib.inc"
         org     100h
 
 start:  mov     sp, stack_top
@@ -42,17 +43,10 @@ start:  mov     sp, stack_top
         mov     [env_name], al
 
         mov     dx, in_name
-        mov     ax, 3D00h
-        int     21h
-        jc      bad_request
-        mov     bx, ax
-        mov     ah, 3Fh
+        mov     si, request
         mov     cx, request_max
-        mov     dx, request
-        int     21h
+        call    read_file
         jc      bad_request
-        mov     ah, 3Eh
-        int     21h
 
         call    read_environment
         jc      bad_request
@@ -116,30 +110,15 @@ dirs_done:
         mov     ax, [env_segment]
         mov     [block], ax
 
-        mov     ax, 3523h
-        int     21h
-        mov     [old_23], bx
-        mov     [old_23 + 2], es
+        save_vector 23h, old_23
         push    cs
         pop     es
-        mov     dx, on_break
-        mov     ax, 2523h
-        int     21h
+        set_vector 23h, on_break
 
         mov     byte [result], 'S'
         call    write_result
-        mov     [saved_sp], sp
         mov     dx, [program]
-        mov     bx, block
-        mov     ax, 4B00h
-        int     21h
-        cli
-        mov     bx, cs
-        mov     ss, bx
-        mov     sp, [cs:saved_sp]
-        sti
-        mov     ds, bx
-        mov     es, bx
+        call    exec
         pushf
         push    ax
         push    ds
@@ -188,6 +167,22 @@ on_break:
         mov     ax, 4C00h
         int     21h
 
+; Starts the program named at DX with the parameter block `block` and waits for it (DOS
+; function 4B00h), which keeps no register: the stack and the segments come back here. CF and
+; AX as DOS left them.
+exec:   mov     [saved_sp], sp
+        mov     bx, block
+        mov     ax, 4B00h
+        int     21h
+        cli
+        mov     bx, cs
+        mov     ss, bx
+        mov     sp, [cs:saved_sp]
+        sti
+        mov     ds, bx
+        mov     es, bx
+        ret
+
 ; Moves SI past the next zero byte.
 skip_string:
         lodsb
@@ -220,17 +215,7 @@ load_residents:
         mov     [block], ax
         mov     [block_fcb1 + 2], cs
         mov     [block_fcb2 + 2], cs
-        mov     [saved_sp], sp
-        mov     bx, block
-        mov     ax, 4B00h
-        int     21h
-        cli
-        mov     bx, cs
-        mov     ss, bx
-        mov     sp, [cs:saved_sp]
-        sti
-        mov     ds, bx
-        mov     es, bx
+        call    exec
         pop     si
         jc      .failed
         mov     ah, 4Dh
@@ -287,17 +272,7 @@ read_environment:
         xor     cx, cx
         xor     dx, dx
         int     21h
-        ; Our variables' length, up to their closing zero.
-        push    ds
-        mov     ds, [2Ch]
-        xor     si, si
-.ours:  cmp     word [si], 0
-        je      .counted
-        inc     si
-        jmp     .ours
-.counted:
-        pop     ds
-        inc     si                              ; our last variable's zero
+        call    env_length
         mov     [own_env_size], si
         push    bx
         mov     bx, si
@@ -410,11 +385,7 @@ hand_on:
 .wait:  in      al, dx
         test    al, 40h                         ; transmitter empty
         jnz     .next
-        push    ds
-        mov     ax, 40h
-        mov     ds, ax
-        mov     ax, [6Ch]
-        pop     ds
+        call    bios_ticks
         sub     ax, cx
         cmp     ax, 18
         jb      .wait
@@ -437,18 +408,11 @@ hand_on:
 
 write_result:
         mov     dx, out_name
-        mov     ah, 3Ch
-        xor     cx, cx
-        int     21h
-        jc      .done
-        mov     bx, ax
-        mov     ah, 40h
+        mov     si, result
         mov     cx, 3
-        mov     dx, result
-        int     21h
-        mov     ah, 3Eh
-        int     21h
-.done:  ret
+        jmp     write_file
+
+        dos_routines
 
 in_name:        db      "?:\QXSTART.IN", 0
 out_name:       db      "?:\QXSTART.OUT", 0

@@ -11,6 +11,7 @@
 #include "host/dos/start_program.h"
 #include "host/os/child.h"
 #include "host/os/clock.h"
+#include "host/os/signals.h"
 #include "host/terminal/tty.h"
 #include "tools/qx-dosbox/dos_programs.h"
 #include "tools/qx-dosbox/emulator.h"
@@ -694,7 +695,7 @@ int RunQxDosbox(host::Dos& dos, std::vector<std::string> args) {
   CloseLog(s.log);
   if (!s.run_dir.empty()) RemoveRunDirectory(s.run_dir);
   for (int sig : s.signals) {
-    if (sig == SIGTERM || sig == SIGHUP) host::tty::EndBySignal(sig);
+    if (host::IsSentSignal(sig)) host::tty::EndBySignal(sig);
   }
   return exit_code;
 }
