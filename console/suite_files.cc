@@ -21,7 +21,7 @@ constexpr const char* kPrograms[] = {"runqx",    "prompts", "qxinst", "install",
 
 // The running program, and the suite's programs beside it.
 std::vector<std::string> ProgramFiles() {
-  std::vector<std::string> files = {"/proc/self/exe"};
+  std::vector<std::string> files = {host::ExecutableFile()};
   const std::string dir = host::ExecutableDirectory();
   if (dir.empty()) return files;
   for (const char* name : kPrograms) files.push_back(dir + "/" + name);

@@ -19,11 +19,13 @@
 
 namespace host {
 
+std::string ExecutableFile() { return "/proc/self/exe"; }
+
 std::string ExecutableDirectory() {
   // Asked for at every data file a program opens; where it was started from stays.
   static const std::string dir = [] {
     char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    ssize_t n = readlink(ExecutableFile().c_str(), buf, sizeof buf - 1);
     if (n <= 0) return std::string();
     std::string path(buf, static_cast<size_t>(n));
     size_t slash = path.rfind('/');

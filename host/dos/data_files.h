@@ -9,7 +9,9 @@
 
 namespace host {
 
-/// The directory of the running executable (from /proc/self/exe), or empty when unknown.
+/// A name of the running executable's own file, which opens it whatever it is called.
+std::string ExecutableFile();
+/// The directory of the running executable (from its file's link), or empty when unknown.
 std::string ExecutableDirectory();
 
 /// Where a shipped data file (catalogue, window file) is: the current directory first, then the
