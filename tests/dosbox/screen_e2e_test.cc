@@ -77,6 +77,22 @@ class TerminalScreen : public runqx_e2e::RunqxSession {
   }
 
   void Type(const std::string& sequence) { s_->Type(sequence); }
+
+  /// program in drive C: on SHIP.JOB, a one-field job whose QX.EXE is scrtest told what to do by
+  /// those options, answered up to runqx's last question.
+  void RunqxToAnotherBatch(const std::string& scrtest_options, harness::SessionOptions o,
+                           const std::string& program = harness::BinPath("runqx")) {
+    fs::copy_file(harness::BinPath("scrtest.exe"), dir_.File("c/QX.EXE"));
+    MakeLabel("c/SHIP.LBL", "datafile \"C:\\\\RUN.DAT\"\nfield .10 text \"ACME\"\n");
+    dir_.Write("c/SHIP.JOB", runqx_e2e::JobBytes("SHIP.LBL", {scrtest_options, "Name:"}));
+    o.env = Env();
+    o.cwd = dir_.File("c");
+    s_ = std::make_unique<TerminalSession>(program, o);
+    Answer("Name: ACME", "");
+    Answer("Number of a field to change, or Enter to go on:", "");
+    Answer("Number of labels (Enter for 1):", "");
+    AtPrompt("Another batch (Y/N)?");
+  }
 };
 
 std::string Glyph(uint8_t ch) {
@@ -495,19 +511,10 @@ TEST_F(TerminalScreen, ATerminalTooSmallShowsANoticeUntilItIsLargeEnough) {
 TEST_F(TerminalScreen, RunqxsTypeAheadReachesQxExeInOrderOnResizedTerminals) {
   // runqx's road at 80 x 24, QX.EXE being scrtest reading six keys; three are typed with the
   // last answer, three once its screen is there, and the terminal grows to 80 x 25 meanwhile.
-  fs::copy_file(harness::BinPath("scrtest.exe"), dir_.File("c/QX.EXE"));
-  MakeLabel("c/SHIP.LBL", "datafile \"C:\\\\RUN.DAT\"\nfield .10 text \"ACME\"\n");
-  dir_.Write("c/SHIP.JOB", runqx_e2e::JobBytes("SHIP.LBL", {"K1 6", "Name:"}));
   harness::SessionOptions o;
   o.rows = 24;
-  o.env = Env();
   o.args = {"SHIP.JOB"};
-  o.cwd = dir_.File("c");
-  s_ = std::make_unique<TerminalSession>(harness::BinPath("runqx"), o);
-  Answer("Name: ACME", "");
-  Answer("Number of a field to change, or Enter to go on:", "");
-  Answer("Number of labels (Enter for 1):", "");
-  AtPrompt("Another batch (Y/N)?");
+  RunqxToAnotherBatch("K1 6", o);
   s_->Type("nabc");
   ASSERT_TRUE(s_->WaitForText("Ctrl-] stops QX.EXE and DOSBox.", kLong)) << s_->ScreenText();
   s_->Resize(80, 25);
@@ -527,18 +534,9 @@ TEST_F(TerminalScreen, RunqxsTypeAheadReachesQxExeInOrderOnResizedTerminals) {
 
 TEST_F(TerminalScreen, KeysTypedOnceQxExeHasEndedAreTheShells) {
   // The shell after runqx: what it reads next is what was typed after QX.EXE had ended.
-  fs::copy_file(harness::BinPath("scrtest.exe"), dir_.File("c/QX.EXE"));
-  MakeLabel("c/SHIP.LBL", "datafile \"C:\\\\RUN.DAT\"\nfield .10 text \"ACME\"\n");
-  dir_.Write("c/SHIP.JOB", runqx_e2e::JobBytes("SHIP.LBL", {"K1 1", "Name:"}));
   harness::SessionOptions o;
-  o.env = Env();
   o.args = {"-c", harness::BinPath("runqx") + " SHIP.JOB && head -c 3 > REST.OUT"};
-  o.cwd = dir_.File("c");
-  s_ = std::make_unique<TerminalSession>("/bin/sh", o);
-  Answer("Name: ACME", "");
-  Answer("Number of a field to change, or Enter to go on:", "");
-  Answer("Number of labels (Enter for 1):", "");
-  AtPrompt("Another batch (Y/N)?");
+  RunqxToAnotherBatch("K1 1", o, "/bin/sh");
   s_->Type("n");
   ASSERT_TRUE(s_->WaitForText("Ctrl-] stops QX.EXE and DOSBox.", kLong)) << s_->ScreenText();
   s_->Type("a");
@@ -553,18 +551,9 @@ TEST_F(TerminalScreen, KeysTypedOnceQxExeHasEndedAreTheShells) {
 }
 
 TEST_F(TerminalScreen, TheStopKeyIsToldOnRunqxsScreen) {
-  fs::copy_file(harness::BinPath("scrtest.exe"), dir_.File("c/QX.EXE"));
-  MakeLabel("c/SHIP.LBL", "datafile \"C:\\\\RUN.DAT\"\nfield .10 text \"ACME\"\n");
-  dir_.Write("c/SHIP.JOB", runqx_e2e::JobBytes("SHIP.LBL", {"E", "Name:"}));
   harness::SessionOptions o;
-  o.env = Env();
   o.args = {"SHIP.JOB"};
-  o.cwd = dir_.File("c");
-  s_ = std::make_unique<TerminalSession>(harness::BinPath("runqx"), o);
-  Answer("Name: ACME", "");
-  Answer("Number of a field to change, or Enter to go on:", "");
-  Answer("Number of labels (Enter for 1):", "");
-  AtPrompt("Another batch (Y/N)?");
+  RunqxToAnotherBatch("E", o);
   s_->Type("n");
   ASSERT_TRUE(s_->WaitForText("Ctrl-] stops QX.EXE and DOSBox.", kLong)) << s_->ScreenText();
   s_->Type("q");
