@@ -9,7 +9,7 @@
 # `make test-release` builds and tests as a packager's Release build; `make check-format` checks
 # the sources' formatting.
 .PHONY: all deps deps-build deps-test deps-dos deps-print deps-package deps-fuzz deps-format build \
-  build-programs test test-dev test-asan test-release check-format demo demo-dos demo-prompts \
+  build-programs test test-dev test-asan test-release check-format check-commits demo demo-dos demo-prompts \
   demo-install bench fuzz package check-package clean
 
 # Debian packages by need; add a package to the list of the first target that needs it.
@@ -114,6 +114,14 @@ test-release: deps-test
 check-format: deps-format
 	$(if $(FORMAT_BASE),git diff -z --name-only --diff-filter=d $(FORMAT_BASE) --,git ls-files -z) \
 	  '*.cc' '*.h' '*.c' | xargs -0 -r $(CLANG_FORMAT) --dry-run -Werror
+
+# Commit subjects of at most 72 characters, checked from the first commit the rule was checked
+# on (a clone without it checks only the last commit).
+COMMITS_BASE ?= e817a1098c72f1c966650d7fca01f4fdb9715618
+check-commits:
+	@range=$$(git cat-file -e $(COMMITS_BASE)^{commit} 2>/dev/null && echo $(COMMITS_BASE)..HEAD || echo HEAD~1..HEAD); \
+	long=$$(git log --format='%h %s' $$range | awk 'length($$0) - index($$0, " ") > 72'); \
+	if [ -n "$$long" ]; then echo "Commit subjects over 72 characters:"; echo "$$long"; exit 1; fi
 
 demo: build-programs
 	demo/run-demo
