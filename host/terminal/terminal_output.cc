@@ -522,8 +522,10 @@ std::string LeaveTerminal(const CellScreen& s, const TermCaps& caps, TermView& v
   if (lowest == 0) return out;
   const int below = view.origin_row + lowest;
   if (below <= view.term_rows) {
+    // The blank rows below in the shell's colours, for the shell's line and what follows it:
+    // the PC's black painted there would stay behind the shell's text on a light theme.
     painter.MoveTo(1, below);
-    out += caps.el;  // a row of blanks on black: the shell's line in the shell's colours
+    painter.EraseBelow();
   } else {
     painter.ScrollTerminal(false);
     --view.origin_row;

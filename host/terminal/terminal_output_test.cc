@@ -570,15 +570,19 @@ TEST(TerminalOutput, AFullScreenProgramLeavesTheCursorOnAFreshLineBelowItsDrawin
     int cursor_row;   // on the terminal afterwards
     size_t scrolled;  // rows that went into the scrollback
   } cases[] = {
-      {{80, 25}, 25, 25, 1}, {{80, 25}, 24, 25, 0},  {{80, 24}, 25, 24, 1},
-      {{80, 24}, 23, 24, 0}, {{100, 40}, 25, 26, 0},
+      {{80, 25}, 25, 25, 1},  {{80, 25}, 24, 25, 0}, {{80, 24}, 25, 24, 1}, {{80, 24}, 23, 24, 0},
+      {{100, 40}, 25, 26, 0}, {{80, 25}, 10, 11, 0}, {{80, 24}, 10, 11, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message()
                  << c.size.cols << "x" << c.size.rows << " drawn to row " << c.last_row);
     Frames f(c.size.rows, c.size.cols);
     f.use.full_screen = true;
+    f.use.pc_colours = true;
+    f.caps = CapsOf("xterm-256color");
+    f.caps.rgb = true;
     CellScreen s;
+    ClearScreen(s);  // the rest is blanks on the PC's black, painted as such
     s.text_attr = 0x1F;
     for (int row = 1; row <= c.last_row; ++row) {
       GotoXY(s, 1, row);
@@ -587,6 +591,7 @@ TEST(TerminalOutput, AFullScreenProgramLeavesTheCursorOnAFreshLineBelowItsDrawin
     GotoXY(s, 1, c.last_row);
     ConsoleWrite(s, std::string(70, ' '));  // blanks in a colour are drawn too
     GotoXY(s, 1, c.last_row);               // the view shows the last row
+    f.view.repaint = true;                  // as the console's first frame is
     f.Send(s);
     const std::string last = f.emulator.Row(f.view.origin_row + c.last_row - 1);
     const int scrolled_before = static_cast<int>(f.emulator.scrollback().size());
@@ -596,9 +601,13 @@ TEST(TerminalOutput, AFullScreenProgramLeavesTheCursorOnAFreshLineBelowItsDrawin
     EXPECT_EQ(f.emulator.Row(c.cursor_row - 1), last);
     EXPECT_EQ(f.emulator.Row(c.cursor_row), "");
     EXPECT_EQ(f.emulator.scrollback().size() - scrolled_before, c.scrolled);
-    // What the shell writes there is in its own colours.
-    const VTermScreenCell cell = f.emulator.Cell(1, c.cursor_row);
-    EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));
+    // What the shell writes there and below is in its own colours.
+    for (int row = c.cursor_row; row <= c.size.rows; ++row) {
+      for (int col : {1, c.size.cols}) {
+        const VTermScreenCell cell = f.emulator.Cell(col, row);
+        EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) << "row " << row << " column " << col;
+      }
+    }
   }
 }
 
