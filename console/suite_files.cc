@@ -13,8 +13,8 @@ namespace {
 // The suite's data files in the current directory; the shipped ones are also found in the
 // installation's data directories.
 constexpr const char* kShipped[] = {kRunqxCatalogue.file_name, kPromptsCatalogue.file_name,
-                                    kQxinstCatalogue.file_name, "QXINST.WIN"};
-constexpr const char* kWritten[] = {"QXINST.DAT", "QXCONFIG"};
+                                    kQxinstCatalogue.file_name, kWindowFileName};
+constexpr const char* kWritten[] = {kSchemeFileName, kConfigFileName};
 // The suite's programs, as they are installed beside each other (install also as qx-install).
 constexpr const char* kPrograms[] = {"runqx",    "prompts", "qxinst", "install",  "qx-install",
                                      "serialed", "qxunzip", "qxtool", "qx-dosbox"};
@@ -32,7 +32,7 @@ std::vector<std::string> ProgramFiles() {
 
 bool IsSuiteFile(host::Dos& dos, std::string_view name, std::string_view label_file,
                  std::string_view job_file) {
-  std::vector<std::string> files = {std::string(label_file), std::string(job_file), "QX.EXE"};
+  std::vector<std::string> files = {std::string(label_file), std::string(job_file), kLabelProgram};
   const std::vector<std::string> dirs = host::DataFileDirectories();
   for (const char* shipped : kShipped) {
     files.push_back(shipped);

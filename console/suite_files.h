@@ -1,4 +1,4 @@
-// The files a label's data file must never be: runqx empties its data file at every run.
+// The suite's own files by name, and the check that a data file runqx empties is none of them.
 #pragma once
 
 #include <string_view>
@@ -6,6 +6,12 @@
 #include "host/dos/dos.h"
 
 namespace console {
+
+// The suite's data files besides the catalogues, and the label program, by their bare names.
+inline constexpr char kWindowFileName[] = "QXINST.WIN";
+inline constexpr char kSchemeFileName[] = "QXINST.DAT";
+inline constexpr char kConfigFileName[] = "QXCONFIG";
+inline constexpr char kLabelProgram[] = "QX.EXE";
 
 /// Whether name stands for the label file, the job file (also one not saved yet), a data file
 /// of the suite wherever the programs may find one (a message catalogue or QXINST.WIN in the

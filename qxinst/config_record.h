@@ -5,12 +5,13 @@
 
 #include <optional>
 
+#include "console/suite_files.h"
 #include "host/host.h"
 #include "qxinst/state.h"
 
 namespace qxinst {
 
-constexpr char kConfigFileName[] = "QXCONFIG";
+using console::kConfigFileName;
 constexpr size_t kSnowCheckOffset = 293;
 constexpr size_t kColourTableOffset = 294;
 

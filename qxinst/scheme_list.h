@@ -8,12 +8,13 @@
 
 #include <array>
 
+#include "console/suite_files.h"
 #include "host/host.h"
 #include "qxinst/state.h"
 
 namespace qxinst {
 
-constexpr char kSchemeFileName[] = "QXINST.DAT";
+using console::kSchemeFileName;
 constexpr int kSchemeSlots = 6;
 constexpr int kStoredSchemes = 4;  // slots 3 to 6
 constexpr size_t kSchemeSize = 73;

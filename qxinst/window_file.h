@@ -3,13 +3,14 @@
 
 #include <string>
 
+#include "console/suite_files.h"
 #include "host/host.h"
 #include "qxinst/state.h"
 #include "qxinst/window_format.h"
 
 namespace qxinst {
 
-constexpr char kWindowFileName[] = "QXINST.WIN";
+using console::kWindowFileName;
 
 /// Image n of the window file `file` (QXINST.WIN as FindDataFile finds it). When the file cannot
 /// be opened, reports it on line 25 and ends the program (exit code 0).

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "console/suite_files.h"
 #include "host/dos/fatal.h"
 #include "host/dos/start_program.h"
 #include "runqx/data_file.h"
@@ -12,7 +13,7 @@
 namespace runqx {
 namespace {
 
-constexpr char kLabelProgram[] = "QX.EXE";
+using console::kLabelProgram;
 
 void EnterBatch(RunqxState& st) {
   st.FieldChanged.fill(false);
