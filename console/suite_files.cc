@@ -35,10 +35,8 @@ bool IsSuiteFile(host::Dos& dos, std::string_view name, std::string_view label_f
   std::vector<std::string> files = {std::string(label_file), std::string(job_file), kLabelProgram};
   const std::vector<std::string> dirs = host::DataFileDirectories();
   for (const char* shipped : kShipped) {
-    files.push_back(shipped);
-    for (const std::string& dir : dirs) {
-      if (!dir.empty() && dir[0] == '/') files.push_back(dir + "/" + shipped);
-    }
+    const std::vector<std::string> places = host::DataFilePlaces(shipped, dirs);
+    files.insert(files.end(), places.begin(), places.end());
   }
   for (const char* written : kWritten) files.push_back(written);
   for (const std::string& program : ProgramFiles()) files.push_back(program);

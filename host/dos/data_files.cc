@@ -50,21 +50,29 @@ std::vector<std::string> DataFileDirectories() {
   return dirs;
 }
 
+std::vector<std::string> DataFilePlaces(std::string_view bare_name,
+                                        const std::vector<std::string>& dirs) {
+  std::vector<std::string> places = {std::string(bare_name)};
+  for (const std::string& dir : dirs) {
+    if (!dir.empty() && dir[0] == '/') places.push_back(dir + "/" + std::string(bare_name));
+  }
+  return places;
+}
+
 std::string FindDataFileIn(Dos& dos, std::string_view bare_name,
                            const std::vector<std::string>& dirs) {
+  const std::vector<std::string> places = DataFilePlaces(bare_name, dirs);
   std::string path;
   bool exists = false;
   int error = 0;
-  if (dos.Resolve(bare_name, path, &exists, &error) && exists) return std::string(bare_name);
-  for (const std::string& dir : dirs) {
-    if (dir.empty() || dir[0] != '/') continue;
-    // Our own paths, exact as they stand: a missing one is passed over without the
-    // case-blind search of its parents.
+  if (dos.Resolve(places.front(), path, &exists, &error) && exists) return places.front();
+  for (size_t i = 1; i < places.size(); ++i) {
+    // Our own paths, exact as they stand: one in a missing directory is passed over without
+    // the case-blind search of its parents.
+    const std::string dir = places[i].substr(0, places[i].size() - bare_name.size() - 1);
     struct stat st;
     if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
-    if (dos.Resolve(dir + "/" + std::string(bare_name), path, &exists, &error) && exists) {
-      return path;
-    }
+    if (dos.Resolve(places[i], path, &exists, &error) && exists) return path;
   }
   return std::string(bare_name);
 }

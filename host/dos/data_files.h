@@ -22,6 +22,10 @@ std::string FindDataFile(Dos& dos, std::string_view bare_name);
 /// FindDataFile over given directories, after the current one.
 std::string FindDataFileIn(Dos& dos, std::string_view bare_name,
                            const std::vector<std::string>& dirs);
+/// The names FindDataFileIn tries for bare_name, in order: the bare name itself, then the name
+/// in each of the absolute ones of dirs.
+std::vector<std::string> DataFilePlaces(std::string_view bare_name,
+                                        const std::vector<std::string>& dirs);
 /// Where FindDataFile looks after the current directory: the data directory as seen from the
 /// running program's directory in each layout, then the installed data directory.
 std::vector<std::string> DataFileDirectories();
