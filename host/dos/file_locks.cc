@@ -42,10 +42,6 @@ bool HasOption(std::string_view options, std::string_view wanted) {
   return false;
 }
 
-bool StartsWith(std::string_view s, std::string_view head) {
-  return s.substr(0, head.size()) == head;
-}
-
 // What a failed lock call's errno means: another holder, or a file system without locks.
 LockOutcome LockOutcomeFromErrno(int err) {
   return err == EAGAIN || err == EACCES ? LockOutcome::kHeldElsewhere : LockOutcome::kNoLocks;
@@ -81,7 +77,7 @@ bool FindMount(std::string_view mountinfo, unsigned major, unsigned minor, Mount
 
 bool LocksStayHere(long statfs_type, const MountInfo& mount) {
   const std::string_view type = mount.fs_type;
-  if (statfs_type == kFuseMagic || StartsWith(type, "fuse")) return true;
+  if (statfs_type == kFuseMagic || type.starts_with("fuse")) return true;
   if (statfs_type == kNfsMagic || type == "nfs" || type == "nfs4") {
     // local_lock=flock keeps only flock() locks here; record locks still reach the server.
     return HasOption(mount.options, "nolock") || HasOption(mount.options, "local_lock=posix") ||
