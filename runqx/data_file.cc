@@ -157,12 +157,6 @@ void AddDoubleBar(RunqxState& st, Block& block) {
 
 }  // namespace
 
-std::string DoubleQuotes(std::string_view value) {
-  std::string out;
-  AppendDoubledQuotes(out, value);
-  return out;
-}
-
 __int128 SerialIncrement(int64_t quantity, int64_t dupes, int64_t step) {
   if (dupes == 0) return 0;
   return static_cast<__int128>(quantity / dupes) * step;

@@ -14,8 +14,6 @@ namespace runqx {
 
 /// Counts and serial numbers convert as the line editor's numbers do.
 using console::ConvertNumber;
-/// The text with every double quote written twice.
-std::string DoubleQuotes(std::string_view value);
 /// How far the serial number moves after a batch: (quantity div duplicates) x step, without
 /// overflow. Duplicates are never 0 (the entry is asked again).
 __int128 SerialIncrement(int64_t quantity, int64_t dupes, int64_t step);
