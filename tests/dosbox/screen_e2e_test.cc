@@ -15,13 +15,13 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "host/os/child.h"
 #include "host/terminal/cp437.h"
 #include "host/terminal/utf8.h"
+#include "tests/dosbox/dos_road.h"
 #include "tests/harness/screen_colours.h"
-#include "tests/runqx/runqx_fixture.h"
 #include "tools/qx-dosbox/screen_link.h"
 
 namespace screen_e2e {
@@ -33,24 +33,20 @@ namespace key = harness::key;
 
 constexpr auto kLong = std::chrono::milliseconds(30000);
 
-class TerminalScreen : public runqx_e2e::RunqxSession {
+class TerminalScreen : public dosbox_e2e::DosRoad {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(host::FindOnPath("dosbox").empty()) << "dosbox is not installed (make deps)";
+    DosRoad::SetUp();
+    if (HasFatalFailure()) return;
     fs::create_directories(dir_.File("c"));
     fs::create_directories(dir_.File("tmp"));
     fs::copy_file(harness::BinPath("scrtest.exe"), dir_.File("c/SCRTEST.EXE"));
   }
 
-  /// What every run gets: drive C:, the log and the run directories in the scratch directory,
-  /// no display.
+  /// What every run of the road gets, and the run directories (TMPDIR) in the scratch directory.
   std::map<std::string, std::string> Env(std::map<std::string, std::string> more = {}) {
-    more.emplace("QX_DRIVE_C", dir_.File("c"));
-    more.emplace("QX_DOSBOX_LOG", dir_.File("dosbox.log"));
     more.emplace("TMPDIR", dir_.File("tmp"));
-    more.emplace("DISPLAY", "");
-    more.emplace("WAYLAND_DISPLAY", "");
-    return more;
+    return DosRoad::Env(std::move(more));
   }
 
   /// qx-dosbox on scrtest with the tail, in a terminal of those options.
@@ -61,8 +57,6 @@ class TerminalScreen : public runqx_e2e::RunqxSession {
     o.env["QX_DOS_TAIL"] = " " + tail;
     s_ = std::make_unique<TerminalSession>(harness::BinPath("qx-dosbox"), o);
   }
-
-  std::string Log() const { return dir_.Read("dosbox.log"); }
 
   /// Waits for SCREEN.OUT of that round: 3 bytes (round, cursor column and row) and the page.
   std::string Dump(int round) {
