@@ -1,11 +1,8 @@
 #include "prompts/start_up.h"
 
-#include <poll.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <thread>
-
+#include "host/testing/held_run.h"
 #include "prompts/testing.h"
 
 namespace prompts {
@@ -113,20 +110,12 @@ TEST_F(StartUpTest, ADataFileNameThatIsTheLabelOrTheJobIsAskedAgain) {
 TEST_F(StartUpTest, ANameAnotherStationStoredMeanwhileWins) {
   WriteLabel("L.LBL", MakeLabel("", {{"C39", "A"}}));
   Restart({.args = {"T:L.LBL"}});
-  int reached[2], release[2];
-  ASSERT_EQ(pipe(reached), 0);
-  ASSERT_EQ(pipe(release), 0);
-  std::thread station([&] {
-    Run("MINE.DAT\rMORE.DAT\r", StartUp,
-        host::FaultPlan::HoldAt(1, host::FileOp::kLock, reached[1], release[0]));
-  });
-  pollfd held{reached[0], POLLIN, 0};
-  ASSERT_EQ(poll(&held, 1, 10000), 1) << "the station never reached the label's lock";
+  host::testing::HeldRun station(1, host::FileOp::kLock);
+  station.Start([&] { Run("MINE.DAT\rMORE.DAT\r", StartUp, station.plan()); });
+  ASSERT_TRUE(station.Reached(10000)) << "the station never reached the label's lock";
   const std::string theirs = formats::testing::LabelBytes(MakeLabel("THEIRS.DAT", {{"C39", "A"}}));
   Write("L.LBL", theirs);
-  ASSERT_EQ(write(release[1], "g", 1), 1);
-  station.join();
-  for (int fd : {reached[0], reached[1], release[0], release[1]}) close(fd);
+  ASSERT_TRUE(station.Release());
   EXPECT_EQ(Read("L.LBL"), theirs);
   EXPECT_EQ(formats::DataFileName(st_->Label), "THEIRS.DAT");
   EXPECT_EQ(Count("[7]"), 1u) << "not asked again";

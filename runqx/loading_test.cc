@@ -1,15 +1,14 @@
 #include "runqx/loading.h"
 
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
 #include <filesystem>
-#include <thread>
 
 #include "host/dos/data_files.h"
+#include "host/testing/held_run.h"
 #include "runqx/testing.h"
 
 namespace runqx {
@@ -184,12 +183,10 @@ TEST_F(LoadingTest, TwoStationsNamingTheDataFileAtOnceGoOnWithTheNameStoredFirst
   Write("L.LBL", label);
   Write("JOB", JobBytes("L.LBL", {"", "A:"}));
   Restart({.args = {"JOB"}});
-  int reached[2], release[2];
-  ASSERT_EQ(pipe(reached), 0);
-  ASSERT_EQ(pipe(release), 0);
   int first_exit = 99;
-  std::thread first([&] {
-    // The label's lock is the first lock of the run: held as it is about to be taken.
+  // The label's lock is the first lock of the run: held as it is about to be taken.
+  host::testing::HeldRun first(1, host::FileOp::kLock);
+  first.Start([&] {
     first_exit = Run(
         "ADATA.DAT\r",
         [](RunqxState& st) {
@@ -197,10 +194,9 @@ TEST_F(LoadingTest, TwoStationsNamingTheDataFileAtOnceGoOnWithTheNameStoredFirst
           LoadLabel(st);
           OpenDataFile(st);
         },
-        host::FaultPlan::HoldAt(1, host::FileOp::kLock, reached[1], release[0]));
+        first.plan());
   });
-  pollfd held{reached[0], POLLIN, 0};
-  ASSERT_EQ(poll(&held, 1, 10000), 1) << "station A never reached the label's lock";
+  ASSERT_TRUE(first.Reached(10000)) << "station A never reached the label's lock";
 
   host::testing::Machine other(machine_.root(), {.args = {"JOB"}});
   RunqxState second(other.host());
@@ -214,9 +210,7 @@ TEST_F(LoadingTest, TwoStationsNamingTheDataFileAtOnceGoOnWithTheNameStoredFirst
                 })
                 .exit_code,
             host::testing::kReturned);
-  ASSERT_EQ(write(release[1], "g", 1), 1);
-  first.join();
-  for (int fd : {reached[0], reached[1], release[0], release[1]}) close(fd);
+  ASSERT_TRUE(first.Release());
 
   EXPECT_EQ(first_exit, 0);
   EXPECT_TRUE(Transcript().ends_with("[10]ADATA.DAT\r\n[13]BDATA.DAT[5]\r\n")) << Transcript();
@@ -235,26 +229,21 @@ TEST_F(LoadingTest, TheNameIsStoredInTheLabelAsItIsNow) {
   Write("L.LBL", PatternedLabel("", formats::kLabelRecordSize));
   Write("JOB", JobBytes("L.LBL", {"", "A:"}));
   Restart({.args = {"JOB"}});
-  int reached[2], release[2];
-  ASSERT_EQ(pipe(reached), 0);
-  ASSERT_EQ(pipe(release), 0);
-  std::thread station([&] {
+  host::testing::HeldRun station(1, host::FileOp::kLock);
+  station.Start([&] {
     Run(
         "N.DAT\r",
         [](RunqxState& st) {
           LoadJob(st);
           LoadLabel(st);
         },
-        host::FaultPlan::HoldAt(1, host::FileOp::kLock, reached[1], release[0]));
+        station.plan());
   });
-  pollfd held{reached[0], POLLIN, 0};
-  ASSERT_EQ(poll(&held, 1, 10000), 1) << "the station never reached the label's lock";
+  ASSERT_TRUE(station.Reached(10000)) << "the station never reached the label's lock";
   std::string now = PatternedLabel("", 10000);
   now[5000] = 'X';
   Write("L.LBL", now);
-  ASSERT_EQ(write(release[1], "g", 1), 1);
-  station.join();
-  for (int fd : {reached[0], reached[1], release[0], release[1]}) close(fd);
+  ASSERT_TRUE(station.Release());
   now.replace(9, 6, "\x05N.DAT");
   EXPECT_TRUE(Read("L.LBL") == now);
   EXPECT_EQ(st_->bytes_read, 10000u);

@@ -16,6 +16,7 @@
 
 #include "host/dos/dos.h"
 #include "host/dos/file_locks.h"
+#include "host/testing/held_run.h"
 #include "host/testing/scratch_dir.h"
 #include "host/testing/unprivileged.h"
 
@@ -217,27 +218,22 @@ TEST_F(DosReplace, AnotherStationsSaveIsWaitedForAndARunIsRefusedAtOnce) {
 // temporary and renaming it, keeps it locked, so the second's clean-up leaves it alone and both
 // saves succeed, the later rename winning.
 TEST_F(DosReplace, ATemporaryStaysLockedUntilItIsRenamed) {
-  int reached[2], release[2];
-  ASSERT_EQ(pipe(reached), 0);
-  ASSERT_EQ(pipe(release), 0);
   ReplaceResult first_result = ReplaceResult::kCreateFailed;
-  std::thread first([&] {
+  // Committing a replacement: flushed, closed, renamed; held before the rename.
+  testing::HeldRun first(3, FileOp::kClose);
+  first.Start([&] {
     Dos dos;
-    // Committing a replacement: flushed, closed, renamed; held before the rename.
-    dos.SetFaultPlan(FaultPlan::HoldAt(3, FileOp::kClose, reached[1], release[0]));
+    dos.SetFaultPlan(first.plan());
     first_result = dos.ReplaceFile("NEW.SER", "1\r\n");
   });
-  char c;
-  ASSERT_EQ(read(reached[0], &c, 1), 1);
+  ASSERT_TRUE(first.Reached(10000)) << "the first never reached its rename";
   EXPECT_EQ(Entries(dir_.path()).size(), 1u) << "the first's temporary";
   EXPECT_EQ(dos_.ReplaceFile("NEW.SER", "2\r\n"), ReplaceResult::kReplaced);
   EXPECT_EQ(ReadFile(dir_.File("NEW.SER")), "2\r\n");
-  ASSERT_EQ(write(release[1], "go", 1), 1);
-  first.join();
+  ASSERT_TRUE(first.Release());
   EXPECT_EQ(first_result, ReplaceResult::kReplaced);
   EXPECT_EQ(ReadFile(dir_.File("NEW.SER")), "1\r\n");
   EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"NEW.SER"});
-  for (int fd : {reached[0], reached[1], release[0], release[1]}) close(fd);
 }
 
 TEST_F(DosReplace, TemporariesThatAKilledRunLeftAreRemoved) {

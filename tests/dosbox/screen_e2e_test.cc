@@ -15,13 +15,13 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "host/os/child.h"
 #include "host/terminal/cp437.h"
 #include "host/terminal/utf8.h"
-#include "host/testing/pc_colours.h"
-#include "tests/runqx/runqx_fixture.h"
+#include "tests/dosbox/dos_road.h"
+#include "tests/harness/screen_colours.h"
 #include "tools/qx-dosbox/screen_link.h"
 
 namespace screen_e2e {
@@ -33,24 +33,20 @@ namespace key = harness::key;
 
 constexpr auto kLong = std::chrono::milliseconds(30000);
 
-class TerminalScreen : public runqx_e2e::RunqxSession {
+class TerminalScreen : public dosbox_e2e::DosRoad {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(host::FindOnPath("dosbox").empty()) << "dosbox is not installed (make deps)";
+    DosRoad::SetUp();
+    if (HasFatalFailure()) return;
     fs::create_directories(dir_.File("c"));
     fs::create_directories(dir_.File("tmp"));
     fs::copy_file(harness::BinPath("scrtest.exe"), dir_.File("c/SCRTEST.EXE"));
   }
 
-  /// What every run gets: drive C:, the log and the run directories in the scratch directory,
-  /// no display.
+  /// What every run of the road gets, and the run directories (TMPDIR) in the scratch directory.
   std::map<std::string, std::string> Env(std::map<std::string, std::string> more = {}) {
-    more.emplace("QX_DRIVE_C", dir_.File("c"));
-    more.emplace("QX_DOSBOX_LOG", dir_.File("dosbox.log"));
     more.emplace("TMPDIR", dir_.File("tmp"));
-    more.emplace("DISPLAY", "");
-    more.emplace("WAYLAND_DISPLAY", "");
-    return more;
+    return DosRoad::Env(std::move(more));
   }
 
   /// qx-dosbox on scrtest with the tail, in a terminal of those options.
@@ -61,8 +57,6 @@ class TerminalScreen : public runqx_e2e::RunqxSession {
     o.env["QX_DOS_TAIL"] = " " + tail;
     s_ = std::make_unique<TerminalSession>(harness::BinPath("qx-dosbox"), o);
   }
-
-  std::string Log() const { return dir_.Read("dosbox.log"); }
 
   /// Waits for SCREEN.OUT of that round: 3 bytes (round, cursor column and row) and the page.
   std::string Dump(int round) {
@@ -101,33 +95,19 @@ std::string Glyph(uint8_t ch) {
   return out;
 }
 
-// How a terminal shows the PC's colours: as RGB, as the nearest of xterm's 256, or as its own
-// palette's eight with bold for bright.
-enum class Colours { kRgb, k256, kPalette };
+using harness::PcColours;
 
-// Whether a cell shows the PC's character and attribute as that kind of terminal does (a
-// blank's foreground does not show, and is not looked at).
-bool Shows(const harness::ScreenCell& c, uint8_t ch, uint8_t attr, Colours colours) {
-  const int fg = attr & 15, bg = (attr >> 4) & 7;
+// Whether a cell shows the PC's character and attribute as that kind of terminal does.
+bool Shows(const harness::ScreenCell& c, uint8_t ch, uint8_t attr, PcColours colours) {
   const std::string text = c.text.empty() ? " " : c.text;
   if (text != Glyph(ch) || c.blink != ((attr & 0x80) != 0)) return false;
   const bool blank = ch == 0 || ch == ' ' || ch == 255;
-  switch (colours) {
-    case Colours::kRgb:
-      return (blank || c.fg_rgb == host::testing::kPcRgb[fg]) &&
-             c.bg_rgb == host::testing::kPcRgb[bg];
-    case Colours::k256:
-      return (blank || c.fg == host::testing::kPcOn256[fg]) && c.bg == host::testing::kPcOn256[bg];
-    case Colours::kPalette:
-      return (blank || (c.fg == host::testing::kAnsiOfPc[fg & 7] && c.bold == ((fg & 8) != 0))) &&
-             c.bg == host::testing::kAnsiOfPc[bg];
-  }
-  return false;
+  return static_cast<bool>(harness::ShowsPcColours(c, attr & 15, (attr >> 4) & 7, colours, blank));
 }
 
 // The first cell of terminal rows 1..rows that is not the page's (rows top..), or "".
 std::string Mismatch(const TerminalSession& s, const std::string& page, int top, int rows,
-                     Colours colours) {
+                     PcColours colours) {
   for (int row = 1; row <= rows; ++row) {
     for (int col = 1; col <= 80; ++col) {
       const size_t at = (static_cast<size_t>(top + row - 2) * 80 + col - 1) * 2;
@@ -152,7 +132,7 @@ TEST_F(TerminalScreen, TheTerminalsCellsAreTheDosScreensAfterRandomChanges) {
     harness::Theme theme;
     std::string term;
     std::map<std::string, std::string> env;
-    Colours colours;
+    PcColours colours;
     int seed;
   };
   const Case cases[] = {
@@ -161,16 +141,16 @@ TEST_F(TerminalScreen, TheTerminalsCellsAreTheDosScreensAfterRandomChanges) {
        harness::Theme::kDark,
        "xterm-256color",
        {},
-       Colours::k256,
+       PcColours::k256,
        1},
       {"80x24, light, 24-bit colour",
        24,
        harness::Theme::kLight,
        "xterm-256color",
        {{"COLORTERM", "truecolor"}},
-       Colours::kRgb,
+       PcColours::kRgb,
        2},
-      {"80x25, the Linux console", 25, harness::Theme::kDark, "linux", {}, Colours::kPalette, 3},
+      {"80x25, the Linux console", 25, harness::Theme::kDark, "linux", {}, PcColours::kPalette, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,12 +1,10 @@
 #include "tests/harness/tmux_session.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 
+#include "host/os/child.h"
 #include "tests/harness/terminal_session.h"
 
 namespace harness {
@@ -14,16 +12,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
-
-std::string TmuxPath() {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    const std::string candidate = (dir.empty() ? "." : dir) + "/tmux";
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return "";
-}
 
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -38,7 +26,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 }  // namespace
 
-bool TmuxInstalled() { return !TmuxPath().empty(); }
+bool TmuxInstalled() { return !host::FindOnPath("tmux").empty(); }
 
 TmuxSession::TmuxSession(const std::string& command, TmuxOptions options)
     : socket_(dir_.File("socket")) {
@@ -79,7 +67,7 @@ TmuxSession::~TmuxSession() { Run({"kill-server"}); }
 std::string TmuxSession::Run(const std::vector<std::string>& args) {
   std::vector<std::string> all = {"-S", socket_};
   all.insert(all.end(), args.begin(), args.end());
-  return RunStream(TmuxPath(), all, "", "", {}, Scaled(milliseconds(10000))).output;
+  return RunStream(host::FindOnPath("tmux"), all, "", "", {}, Scaled(milliseconds(10000))).output;
 }
 
 void TmuxSession::Type(std::string_view text) {

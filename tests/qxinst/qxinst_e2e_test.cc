@@ -12,6 +12,7 @@
 #include "host/testing/pc_colours.h"
 #include "host/testing/scratch_dir.h"
 #include "tests/harness/road.h"
+#include "tests/harness/screen_colours.h"
 #include "tests/harness/terminal_session.h"
 
 namespace {
@@ -20,7 +21,6 @@ using harness::TerminalSession;
 using host::testing::ScratchDir;
 namespace key = harness::key;
 
-using host::testing::kAnsiOfPc;
 using host::testing::kPcOn256;
 using host::testing::kPcRgb;
 constexpr int kBlue = kPcOn256[1], kRed = kPcOn256[4], kBlack = kPcOn256[0], kWhite = kPcOn256[15];
@@ -375,12 +375,12 @@ TEST_F(QxinstE2eTest, EveryCellHasItsOwnColoursInEitherTheme) {
 // grid shows every foreground on every background; the scheme list and the save question have
 // no colour that is not one of the PC's.
 TEST_F(QxinstE2eTest, ThePcsOwnColoursOnEveryKindOfTerminal) {
-  enum Kind { kRgb, k256, kPalette };
+  using enum harness::PcColours;
   const struct {
     const char* what;
     std::string term;
     std::map<std::string, std::string> env;
-    Kind kind;
+    harness::PcColours kind;
   } terminals[] = {
       {"COLORTERM=truecolor", "xterm-256color", {{"COLORTERM", "truecolor"}}, kRgb},
       {"COLORTERM=24bit on screen", "screen", {{"COLORTERM", "24bit"}}, kRgb},
@@ -396,16 +396,8 @@ TEST_F(QxinstE2eTest, ThePcsOwnColoursOnEveryKindOfTerminal) {
     auto expect_colour = [&](const harness::ScreenCell& c, int fg, int bg) {
       if (t.kind == kRgb) {
         EXPECT_TRUE(c.fg == -2 && c.bg == -2);
-        EXPECT_EQ(c.fg_rgb, kPcRgb[fg]);
-        EXPECT_EQ(c.bg_rgb, kPcRgb[bg]);
-      } else if (t.kind == k256) {
-        EXPECT_EQ(c.fg, kPcOn256[fg]);
-        EXPECT_EQ(c.bg, kPcOn256[bg]);
-      } else {
-        EXPECT_EQ(c.fg, kAnsiOfPc[fg & 7]);
-        EXPECT_EQ(c.bold, (fg & 8) != 0);
-        EXPECT_EQ(c.bg, kAnsiOfPc[bg]);
       }
+      EXPECT_TRUE(harness::ShowsPcColours(c, fg, bg, t.kind));
     };
     for (int bg = 0; bg < 8; ++bg) {
       for (int fg = 0; fg < 16; ++fg) {

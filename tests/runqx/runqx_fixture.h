@@ -23,6 +23,19 @@ namespace key = harness::key;
 using formats::testing::DosLines;
 using formats::testing::JobBytes;
 
+/// Waits until the cursor's row of s holds text (the question being asked now).
+inline void AtPrompt(TerminalSession& s, const std::string& text) {
+  bool ok = s.WaitUntil([&] { return s.RowText(s.CursorRow()).find(text) != std::string::npos; });
+  ASSERT_TRUE(ok) << "waiting for \"" << text << "\" on the cursor row; screen:\n"
+                  << s.ScreenText();
+}
+/// Answers the prompt on the cursor row of s: text (each character a key), then Enter.
+inline void Answer(TerminalSession& s, const std::string& prompt, const std::string& text) {
+  AtPrompt(s, prompt);
+  s.TypeText(text);
+  s.Type(key::kEnter);
+}
+
 class RunqxSession : public ::testing::Test {
  protected:
   RunqxSession() { std::filesystem::copy_file(harness::BinPath("qxstandin"), dir_.File("QX.EXE")); }
@@ -76,12 +89,7 @@ class RunqxSession : public ::testing::Test {
   }
 
   /// Waits until the cursor's row holds text (the question being asked now).
-  void AtPrompt(const std::string& text) {
-    bool ok =
-        s_->WaitUntil([&] { return s_->RowText(s_->CursorRow()).find(text) != std::string::npos; });
-    ASSERT_TRUE(ok) << "waiting for \"" << text << "\" on the cursor row; screen:\n"
-                    << s_->ScreenText();
-  }
+  void AtPrompt(const std::string& text) { runqx_e2e::AtPrompt(*s_, text); }
   /// Types text (each character a key), then Enter.
   void Enter(const std::string& text) {
     s_->TypeText(text);
@@ -89,8 +97,7 @@ class RunqxSession : public ::testing::Test {
   }
   /// Answers the prompt on the cursor row.
   void Answer(const std::string& prompt, const std::string& text) {
-    AtPrompt(prompt);
-    Enter(text);
+    runqx_e2e::Answer(*s_, prompt, text);
   }
   /// The screen holds text.
   void Shows(const std::string& text) {

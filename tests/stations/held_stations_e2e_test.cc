@@ -14,7 +14,6 @@
 namespace stations {
 namespace {
 
-using runqx_e2e::TerminalSession;
 namespace key = harness::key;
 
 class HeldStations : public ::testing::Test {
@@ -50,24 +49,6 @@ class HeldStations : public ::testing::Test {
     close(hold_);
     hold_ = -1;
   }
-  std::unique_ptr<TerminalSession> Runqx(const std::string& log,
-                                         std::map<std::string, std::string> env = {}) {
-    harness::SessionOptions o;
-    o.args = {"JOB1"};
-    o.cwd = dir_.path();
-    o.env = std::move(env);
-    o.env["QXSTANDIN_LOG"] = dir_.File(log);
-    return std::make_unique<TerminalSession>(harness::BinPath("runqx"), o);
-  }
-  static void Answer(TerminalSession& s, const std::string& prompt, const std::string& text) {
-    ASSERT_TRUE(s.WaitUntil([&] {
-      return s.RowText(s.CursorRow()).find(prompt) != std::string::npos;
-    })) << "waiting for \""
-        << prompt << "\"; screen:\n"
-        << s.ScreenText();
-    s.TypeText(text);
-    s.Type(key::kEnter);
-  }
   /// One batch whose only field is text, then no more: QX.EXE is shown.
   static void Batch(TerminalSession& s, const std::string& value) {
     Answer(s, "Name: ABC", value);
@@ -96,10 +77,10 @@ TEST_F(HeldStations, TwoRunqxFillingInOneLabelsDataFileNameAgreeOnTheFirstStored
     for (const char* f : {"a.log", "b.log", "ADATA.DAT", "BDATA.DAT"}) {
       std::filesystem::remove(dir_.File(f));
     }
-    auto a = Runqx("a.log", HeldAt("fcntl", "/L.LBL"));
+    auto a = StartStation(dir_.path(), dir_.File("a.log"), HeldAt("fcntl", "/L.LBL"));
     Answer(*a, "Name for the label's data file", "ADATA.DAT");
     ASSERT_TRUE(Held()) << a->ScreenText();
-    auto b = Runqx("b.log");
+    auto b = StartStation(dir_.path(), dir_.File("b.log"));
     Answer(*b, "Name for the label's data file", "BDATA.DAT");
     Batch(*b, "BEE");
     if (b_done) {

@@ -21,7 +21,6 @@ namespace stations {
 namespace {
 
 namespace fs = std::filesystem;
-using runqx_e2e::TerminalSession;
 namespace key = harness::key;
 
 constexpr char kNote[] = "Note: RUN.DAT is on fuse.sshfs, whose locks keep no other machine out.";
@@ -131,13 +130,6 @@ class Sshfs : public ::testing::Test {
     mounted_.push_back(dir_.File(point));
     return "";
   }
-  std::unique_ptr<TerminalSession> Station(const std::string& cwd) {
-    harness::SessionOptions o;
-    o.args = {"JOB1"};
-    o.cwd = cwd;
-    return std::make_unique<TerminalSession>(harness::BinPath("runqx"), o);
-  }
-
   host::testing::ScratchDir dir_;
   int port_ = -1;
   pid_t sshd_ = -1;
@@ -148,10 +140,10 @@ TEST_F(Sshfs, EachStationIsToldItsLocksKeepNoOtherMachineOut) {
   MakeLabel(dir_.File("share/L.LBL"), "datafile RUN.DAT\nfield .10 text \"ABC\"\n");
   dir_.Write("share/JOB1", JobBytes("L.LBL", {"", "Name:"}));
   InstallStandIn(dir_.File("share"));
-  auto a = Station(dir_.File("m1"));
+  auto a = StartStation(dir_.File("m1"));
   ASSERT_TRUE(a->WaitForText("Name: ABC")) << a->ScreenText();
   EXPECT_NE(a->ScreenText().find(kNote), std::string::npos) << a->ScreenText();
-  auto b = Station(dir_.File("m2"));
+  auto b = StartStation(dir_.File("m2"));
   ASSERT_TRUE(b->WaitForText("Name: ABC")) << b->ScreenText();
   EXPECT_NE(b->ScreenText().find(kNote), std::string::npos) << b->ScreenText();
   for (auto* s : {a.get(), b.get()}) {
@@ -159,7 +151,7 @@ TEST_F(Sshfs, EachStationIsToldItsLocksKeepNoOtherMachineOut) {
     EXPECT_EQ(s->WaitForExit(), 255);
   }
   // The same job on a local disk: nothing to say.
-  auto local = Station(dir_.File("share"));
+  auto local = StartStation(dir_.File("share"));
   ASSERT_TRUE(local->WaitForText("Name: ABC")) << local->ScreenText();
   EXPECT_EQ(local->ScreenText().find("Note:"), std::string::npos) << local->ScreenText();
   local->Type(key::kCtrlC);

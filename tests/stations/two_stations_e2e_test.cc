@@ -6,14 +6,11 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "tests/runqx/runqx_fixture.h"
+#include "tests/stations/stations_support.h"
 
 namespace stations {
 namespace {
 
-using runqx_e2e::DosLines;
-using runqx_e2e::JobBytes;
-using runqx_e2e::TerminalSession;
 namespace fs = std::filesystem;
 
 class TwoStations : public runqx_e2e::RunqxSession {
@@ -21,16 +18,12 @@ class TwoStations : public runqx_e2e::RunqxSession {
   // Another station's runqx on the same job, in a terminal of its own: refused, exit 0, no
   // QX.EXE started.
   void SecondStationIsRefused() {
-    harness::SessionOptions o;
-    o.args = {"JOB1"};
-    o.cwd = dir_.path();
-    o.env["QXSTANDIN_LOG"] = dir_.File("second.log");
-    TerminalSession second(harness::BinPath("runqx"), o);
-    EXPECT_TRUE(second.WaitForText("Cannot create the data file \"RUN.DAT\"."))
-        << second.ScreenText();
-    EXPECT_EQ(second.WaitForExit(), 0);
+    auto second = StartStation(dir_.path(), dir_.File("second.log"));
+    EXPECT_TRUE(second->WaitForText("Cannot create the data file \"RUN.DAT\"."))
+        << second->ScreenText();
+    EXPECT_EQ(second->WaitForExit(), 0);
     EXPECT_FALSE(dir_.Exists("second.log"));
-    EXPECT_EQ(second.TerminalModes(), second.InitialTerminalModes());
+    EXPECT_EQ(second->TerminalModes(), second->InitialTerminalModes());
   }
 };
 
