@@ -277,14 +277,10 @@ bool PlanNamedFiles(QxDosboxState& s) {
     bool exists = false;
     int error = 0;
     if (!s.dos.Resolve(word, path, &exists, &error) || !exists || !IsFile(path) ||
-        !ReadFileFrom(path, 0, head, formats::kDataFileNameOffset + 67)) {
+        !ReadFileFrom(path, 0, head, formats::kDataFileNameEnd)) {
       continue;
     }
-    // A label holds its data file's name at a fixed place (length, then the characters).
-    const size_t at = formats::kDataFileNameOffset;
-    const size_t length = head.size() > at ? static_cast<unsigned char>(head[at]) : 0;
-    if (length == 0 || length > 66 || head.size() < at + 1 + length) continue;
-    std::string data = head.substr(at + 1, length);
+    std::string data(formats::DataFileNameIn(head));
     while (!data.empty() && data.back() == ' ') data.pop_back();
     if (!data.empty() && !reachable(data, "the data file " + data + ", named in " + word + ",")) {
       return false;
