@@ -115,21 +115,17 @@ void ReadSettings(QxDosboxState& s) {
 // The emulator is there to be run. Unasked (no QX_DOS_RUNNER), a DOS program without one
 // cannot be started at all, as DOS says of a program it cannot run.
 bool CheckEmulator(QxDosboxState& s) {
+  if (!InstalledEmulator().empty()) return true;
   const std::string& program = s.emulator[0];
-  const std::string path =
-      program.find('/') == std::string::npos ? host::FindOnPath(program) : program;
-  const int missing =
-      Setting("QX_DOS_RUNNER").empty() ? host::kErrBadFormat : host::kErrFileNotFound;
-  if (path.empty() || (!IsFile(path) && !IsDirectory(path))) {
-    return Fail(s, missing,
-                "the emulator " + program +
-                    " is not there: install Debian's dosbox package, or name one in QX_DOSBOX");
-  }
-  if (!host::IsExecutable(path)) {
+  if (program.find('/') != std::string::npos && (IsFile(program) || IsDirectory(program))) {
     return Fail(s, host::kErrAccessDenied,
                 "the emulator " + program + " (QX_DOSBOX) is no program that can be run");
   }
-  return true;
+  const int missing =
+      Setting("QX_DOS_RUNNER").empty() ? host::kErrBadFormat : host::kErrFileNotFound;
+  return Fail(s, missing,
+              "the emulator " + program +
+                  " is not there: install Debian's dosbox package, or name one in QX_DOSBOX");
 }
 
 // The program and its tail: the exact tail from the suite, else the arguments after the
