@@ -590,7 +590,7 @@ int CheckPorts() {
     return 2;
   }
   int status = 0;
-  for (const char* port : {"LPT1", "LPT2", "LPT3", "COM1", "COM2", "COM3", "COM4"}) {
+  for (const char* port : kPortNames) {
     const PortRoute* route = nullptr;
     for (const PortRoute& r : routes) {
       if (r.port == port) route = &r;
