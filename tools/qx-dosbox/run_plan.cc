@@ -119,14 +119,8 @@ std::string ConfigText(const std::vector<Mount>& mounts, char own_drive, const U
                        const std::string& own_sections) {
   std::string out =
       "# Written by qx-dosbox for one run; additions of your own go in the file named by\n"
-      "# QX_DOSBOX_CONF.\n"
-      "[sdl]\nfullscreen=false\noutput=surface\npriority=normal,normal\n"
-      "[cpu]\ncycles=max\n"
-      "[mixer]\nnosound=true\n"
-      "[midi]\nmpu401=none\nmididevice=none\n"
-      "[sblaster]\nsbtype=none\n"
-      "[gus]\ngus=false\n"
-      "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n";
+      "# QX_DOSBOX_CONF.\n";
+  out += kFixedSettings;
   out += own_sections;
   if (!user.sections.empty()) out += "# From QX_DOSBOX_CONF:\n" + user.sections;
   out += "[autoexec]\n@echo off\n";
