@@ -1,25 +1,20 @@
-// What the benchmarks that run DOSBox share: finding it, the environment, starting and waiting
-// for a program, DOSBox's own start and end (the floor), and qxprobe's first act (TAIL.OUT).
+// What the benchmarks that run DOSBox share: finding it, the clock, DOSBox's own start and end
+// (the floor), and qxprobe's first act (TAIL.OUT).
 #pragma once
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "bench/child.h"
 #include "host/os/child.h"
-
-extern char** environ;
 
 namespace bench {
 
@@ -34,60 +29,6 @@ inline std::string DosboxOrSay() {
   const std::string dosbox = host::FindOnPath("dosbox");
   if (dosbox.empty()) std::printf("dosbox is not installed (make deps installs it)\n");
   return dosbox;
-}
-
-/// Our environment without the variables named.
-inline std::vector<std::string> EnvironmentWithout(std::initializer_list<std::string_view> names) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string_view entry = *e;
-    bool dropped = false;
-    for (std::string_view name : names) {
-      dropped = dropped || (entry.starts_with(name) && entry.substr(name.size(), 1) == "=");
-    }
-    if (!dropped) env.emplace_back(entry);
-  }
-  return env;
-}
-
-/// argv and env as exec takes them, made before a fork (they point into the strings given).
-struct ExecArgs {
-  ExecArgs(const std::vector<std::string>& args, const std::vector<std::string>& vars) {
-    for (const std::string& s : args) argv.push_back(const_cast<char*>(s.c_str()));
-    argv.push_back(nullptr);
-    for (const std::string& s : vars) env.push_back(const_cast<char*>(s.c_str()));
-    env.push_back(nullptr);
-  }
-  /// In the child: enters cwd and runs the program (exit code 127 when it cannot).
-  [[noreturn]] void Exec(const std::string& cwd) const {
-    if (chdir(cwd.c_str()) == 0) execve(argv[0], argv.data(), env.data());
-    _exit(127);
-  }
-  std::vector<char*> argv, env;
-};
-
-/// Starts argv in cwd with env; standard input from `in` and output to `out` (/dev/null for
-/// -1), errors to /dev/null, or to `out` too with errors_to_out.
-inline pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                   const std::string& cwd, int in, int out, bool errors_to_out = false) {
-  const ExecArgs exec(argv, env);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null = open("/dev/null", O_RDWR);
-    dup2(in >= 0 ? in : null, 0);
-    dup2(out >= 0 ? out : null, 1);
-    dup2(errors_to_out && out >= 0 ? out : null, 2);
-    exec.Exec(cwd);
-  }
-  return pid;
-}
-
-/// The child's exit code; -1 when a signal ended it.
-inline int Wait(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 /// A watch on the files created in dir (for MsToTail); -1 when none can be had.

@@ -27,6 +27,7 @@
 #include "formats/testing/label_builder.h"
 #include "host/testing/scratch_dir.h"
 #include "tests/harness/terminal_session.h"
+#include "tools/qx-dosbox/run_plan.h"
 
 namespace {
 
@@ -110,11 +111,8 @@ double RunDirect(const std::string& dosbox, const std::string& dir,
   const std::string jobs = dir + "/c/JOBS";
   fs::remove(jobs + "/TAIL.OUT");
   // qx-dosbox's settings, so that only what it does differs.
-  WriteFile(dir + "/direct.conf",
-            "[sdl]\nfullscreen=false\noutput=surface\n[cpu]\ncycles=max\n[mixer]\nnosound=true\n"
-            "[midi]\nmpu401=none\nmididevice=none\n[sblaster]\nsbtype=none\n[gus]\ngus=false\n"
-            "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n[autoexec]\nmount c " +
-                dir + "/c\nc:\ncd \\JOBS\nQX.EXE BENCH.LBL\nexit\n");
+  WriteFile(dir + "/direct.conf", std::string(dosbox::kFixedSettings) + "[autoexec]\nmount c " +
+                                      dir + "/c\nc:\ncd \\JOBS\nQX.EXE BENCH.LBL\nexit\n");
   const int watch = bench::WatchCreations(jobs);
   if (watch < 0) return -1;
   const auto t0 = Clock::now();

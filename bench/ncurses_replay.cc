@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/terminal/cp437.h"
+#include "host/testing/pc_colours.h"
 #include "host/testing/scratch_dir.h"
 
 // After our headers: curses defines macros that would clash with them.
@@ -16,12 +17,9 @@
 namespace bench {
 namespace {
 
-constexpr int kAnsiOfDos[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-constexpr int kPcOn256[16] = {16,  19, 34, 37, 124, 127, 130, 248,
-                              240, 63, 83, 87, 203, 207, 227, 231};
-constexpr int kPcRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                            0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                            0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+using host::testing::kAnsiOfPc;
+using host::testing::kPcOn256;
+using host::testing::kPcRgb;
 
 // Colour pair 1 + (attr & 0x7F): the 16 x 8 PC colours; blink is an attribute of its own.
 void InitPcPairs(Colours colours) {
@@ -30,12 +28,12 @@ void InitPcPairs(Colours colours) {
     if (colours == Colours::k256) {
       init_extended_pair(a + 1, kPcOn256[fg], kPcOn256[bg]);
     } else if (colours == Colours::kRgb) {
-      init_extended_pair(a + 1, kPcRgb[fg], kPcRgb[bg]);
+      init_extended_pair(a + 1, static_cast<int>(kPcRgb[fg]), static_cast<int>(kPcRgb[bg]));
     } else if (colours == Colours::k16) {
-      init_extended_pair(a + 1, kAnsiOfDos[fg & 7] + (fg & 8), kAnsiOfDos[bg]);
+      init_extended_pair(a + 1, kAnsiOfPc[fg & 7] + (fg & 8), kAnsiOfPc[bg]);
     } else {
-      const int cfg = fg == 7 ? -1 : kAnsiOfDos[fg & 7] + (fg & 8);
-      const int cbg = (bg == 0 && fg != 0) ? -1 : kAnsiOfDos[bg];
+      const int cfg = fg == 7 ? -1 : kAnsiOfPc[fg & 7] + (fg & 8);
+      const int cbg = (bg == 0 && fg != 0) ? -1 : kAnsiOfPc[bg];
       init_extended_pair(a + 1, cfg, cbg);
     }
   }

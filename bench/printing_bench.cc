@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/dosbox_runs.h"
 #include "bench/measures.h"
 #include "host/testing/scratch_dir.h"
 #include "tests/harness/terminal_session.h"
@@ -23,7 +24,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kRounds = 5;
 constexpr double kJob = 65536;
@@ -57,14 +57,16 @@ struct Sink {
 };
 
 double Seconds(const std::function<void()>& f) {
-  const auto t0 = Clock::now();
+  const auto t0 = bench::Clock::now();
   f();
-  return std::chrono::duration<double>(Clock::now() - t0).count();
+  return bench::MsSince(t0) / 1000;
 }
 
 }  // namespace
 
 int main() {
+  const std::string dosbox_program = bench::DosboxOrSay();
+  if (dosbox_program.empty()) return 1;
   host::testing::ScratchDir dir;
   fs::create_directories(dir.File("c"));
   fs::copy_file(harness::BinPath("prtest.com"), dir.File("c/PR.COM"));
@@ -122,7 +124,7 @@ int main() {
             dir.File("c") + "\nmount y " + own + "\n" +
             std::string(with ? "y:\\QXPRINT.COM Y1\n" : "") + "c:\\PR.COM\nexit\n");
     harness::RunStream(
-        "/usr/bin/dosbox", {"-conf", dir.File("run.conf")}, "", dir.path(),
+        dosbox_program, {"-conf", dir.File("run.conf")}, "", dir.path(),
         {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}, {"HOME", dir.path()}});
   };
   // The resident as qx-dosbox puts it on its drive (the build's copy).

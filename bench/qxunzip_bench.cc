@@ -5,7 +5,6 @@
 // the median of the rounds' ratios. Target: qxunzip at most 1.0 x each of them in every case.
 // Prints each measure with its target; exits 1 when one is missed or a run fails.
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -17,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/child.h"
 #include "bench/measures.h"
 #include "host/testing/scratch_dir.h"
 #include "tests/harness/terminal_session.h"
@@ -131,25 +131,13 @@ bool MakeSmallArchive(const std::string& path) {
 
 // Seconds for one run of argv in dir, output thrown away; < 0 when it fails.
 double Run(const std::vector<std::string>& argv, const std::string& dir) {
-  std::vector<char*> cargv;
-  for (const std::string& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
-  cargv.push_back(nullptr);
+  const std::vector<std::string> env = bench::OurEnvironment();
   sync();  // what an earlier run left dirty is not this run's to write
   auto t0 = std::chrono::steady_clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    int null = open("/dev/null", O_RDWR);
-    if (null < 0 || chdir(dir.c_str()) != 0) _exit(127);
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(null, 2);
-    execv(cargv[0], cargv.data());
-    _exit(127);
-  }
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) < 0) return -1;
+  const pid_t pid = bench::Spawn(argv, env, dir, bench::kNullStream, bench::kNullStream);
+  const int code = bench::Wait(pid);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+  return code == 0 ? seconds : -1;
 }
 
 struct Case {

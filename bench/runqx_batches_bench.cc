@@ -14,7 +14,6 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/statfs.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -26,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/child.h"
 #include "bench/measures.h"
 #include "formats/testing/job_builder.h"
 #include "formats/testing/label_builder.h"
@@ -153,25 +153,18 @@ void FreshDisk(const std::string& dir) {
 Run RunPiped(const std::string& dir, const std::string& keys_file) {
   const std::string program = harness::BinPath("runqx");
   FreshDisk(dir);
-  const auto t0 = Clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    int in = open(keys_file.c_str(), O_RDONLY);
-    int out = open("/dev/null", O_WRONLY);
-    if (in < 0 || out < 0 || chdir(dir.c_str()) != 0) _exit(127);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(out, 2);
-    execl(program.c_str(), program.c_str(), "BENCH.JOB", static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  const std::vector<std::string> env = bench::OurEnvironment();
   Run r;
-  int status = 0;
-  struct rusage usage {};
-  if (pid < 0 || wait4(pid, &status, 0, &usage) < 0) return r;
+  const int in = open(keys_file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return r;
+  const auto t0 = Clock::now();
+  const pid_t pid = bench::Spawn({program, "BENCH.JOB"}, env, dir, in, bench::kNullStream);
+  close(in);
+  if (pid < 0) return r;
+  rusage usage{};
+  r.exit_code = bench::Wait(pid, &usage);
   r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
   r.peak_kb = usage.ru_maxrss;
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
 }
 

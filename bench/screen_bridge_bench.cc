@@ -122,7 +122,7 @@ Child StartQxDosbox(const std::string& dir, const std::vector<std::string>& env,
   if (!terminal) {
     int p[2];
     if (pipe(p) != 0) return c;
-    c.pid = bench::Spawn(argv, env, cwd, -1, p[1], true);
+    c.pid = bench::Spawn(argv, env, cwd, bench::kNullStream, p[1], p[1]);
     close(p[1]);
     c.out = p[0];
     return c;

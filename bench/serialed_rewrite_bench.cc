@@ -5,7 +5,6 @@
 // target is missed.
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/child.h"
 #include "bench/measures.h"
 #include "host/testing/scratch_dir.h"
 #include "tests/harness/terminal_session.h"
@@ -26,28 +26,15 @@ constexpr double kTarget = 1.25;
 // serialed in stream mode on BIG.SER in dir; its peak resident memory in KiB, -1 on failure.
 long StorePeakKb(const std::string& dir) {
   int in[2];
-  if (pipe(in) != 0) return -1;
-  const std::string program = harness::BinPath("serialed");
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(in[0], 0);
-    close(in[0]);
-    close(in[1]);
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  if (pipe2(in, O_CLOEXEC) != 0) return -1;
+  const pid_t pid = bench::Spawn({harness::BinPath("serialed")}, bench::OurEnvironment(), dir,
+                                 in[0], bench::kNullStream, bench::kOurStream);
   close(in[0]);
   const char input[] = "BIG.SER\r7\r";
   (void)!write(in[1], input, sizeof input - 1);
   close(in[1]);
-  int status = 0;
   rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    return -1;
-  }
+  if (bench::Wait(pid, &usage) != 0) return -1;
   return usage.ru_maxrss;
 }
 

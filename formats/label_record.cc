@@ -30,6 +30,16 @@ std::string DataFileName(const LabelRecord& rec) {
   return GetText(rec.image.data(), kDataFileNameOffset, kDataFileNameMax);
 }
 
+std::string_view DataFileNameIn(std::string_view head) {
+  static_assert(kDataFileNameEnd == kDataFileNameOffset + 1 + kDataFileNameMax);
+  if (head.size() <= kDataFileNameOffset) return {};
+  const size_t length = static_cast<unsigned char>(head[kDataFileNameOffset]);
+  if (length == 0 || length > kDataFileNameMax || head.size() < kDataFileNameOffset + 1 + length) {
+    return {};
+  }
+  return head.substr(kDataFileNameOffset + 1, length);
+}
+
 void SetDataFileName(LabelRecord& rec, std::string_view name) {
   PutText(rec.image.data(), kDataFileNameOffset, kDataFileNameMax, name);
 }

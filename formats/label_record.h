@@ -36,6 +36,11 @@ struct LabelRecord {
 constexpr size_t FieldOffset(int i) { return kLabelHeaderSize + kLabelFieldSize * (i - 1); }
 
 std::string DataFileName(const LabelRecord& rec);
+/// How many of a label's first bytes DataFileNameIn needs.
+constexpr size_t kDataFileNameEnd = kDataFileNameOffset + 1 + 66;
+/// The data file name in a label's first bytes, for a file not read whole: empty when the
+/// length byte is 0 or above 66 (not a label) or the name runs past the bytes given.
+std::string_view DataFileNameIn(std::string_view head);
 void SetDataFileName(LabelRecord& rec, std::string_view name);
 int16_t FieldCount(const LabelRecord& rec);
 /// FieldCount limited to 0..120, for walking the entries.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 namespace formats {
 namespace {
 
@@ -129,6 +132,38 @@ TEST(LabelRecordTest, OptionLetters) {
     EXPECT_EQ(AddOnDigits(c.options), c.add_on) << c.options;
     EXPECT_EQ(HasOption(c.options, 'D'), c.d) << c.options;
   }
+}
+
+TEST(LabelRecordTest, DataFileNameInALabelsFirstBytes) {
+  // head: the label's first bytes as read, the length byte at 9.
+  auto head = [](size_t length_byte, const std::string& name, size_t size) {
+    std::string h(9, 'x');
+    h += static_cast<char>(length_byte);
+    h += name;
+    h.resize(size, ' ');
+    return h;
+  };
+  const std::string name66(66, 'N');
+  const struct {
+    std::string head;
+    std::string_view want;
+  } cases[] = {
+      {head(8, "SHIP.DAT", kDataFileNameEnd), "SHIP.DAT"},
+      {head(66, name66, kDataFileNameEnd), name66},
+      {head(8, "SHIP.DAT  ", 18), "SHIP.DAT"},  // ends where the name ends
+      {head(3, "A  ", 13), "A  "},              // trailing blanks are the caller's
+      {head(0, "SHIP.DAT", kDataFileNameEnd), ""},
+      {head(67, name66 + "N", kDataFileNameEnd + 1), ""},  // not a label
+      {head(255, name66, kDataFileNameEnd), ""},
+      {head(8, "SHIP.DA", 17), ""},  // cut short
+      {std::string(9, 'x'), ""},     // no length byte
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DataFileNameIn(c.head), c.want)
+        << "length byte " << (c.head.size() > 9 ? int(uint8_t(c.head[9])) : -1);
+  }
+  EXPECT_EQ(kDataFileNameEnd, 76u);
 }
 
 }  // namespace

@@ -230,22 +230,6 @@ int RunExtractor(Console& con, const ProgramPlan& plan, ChildStart& child, int& 
 
 }  // namespace
 
-std::vector<int> KeyCodesOfText(std::string_view text) {
-  auto digit = [](char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-  };
-  std::vector<int> codes;
-  for (size_t i = 0; i + 1 < text.size(); i += 2) {
-    const int high = digit(text[i]), low = digit(text[i + 1]);
-    if (high < 0 || low < 0) break;
-    codes.push_back(high * 16 + low);
-  }
-  return codes;
-}
-
 std::vector<std::string> SplitAtBlanks(std::string_view text) {
   std::vector<std::string> words;
   size_t i = 0;

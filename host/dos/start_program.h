@@ -51,9 +51,6 @@ constexpr size_t kMaxCommandTail = 126;
 int StartProgram(Dos& dos, Console& con, std::string_view program, std::string_view tail,
                  int* exit_status = nullptr, const FileLock* kept = nullptr);
 
-/// The key codes QX_DOS_KEYS holds (two hex digits each); what is not two hex digits ends them.
-std::vector<int> KeyCodesOfText(std::string_view text);
-
 /// Words separated by blanks (spaces, tabs).
 std::vector<std::string> SplitAtBlanks(std::string_view text);
 /// The arguments a command tail gives: its first 126 characters split at blanks.

@@ -5,9 +5,7 @@
 #include "host/terminal/cell_screen.h"
 
 namespace host {
-namespace {
 
-// Words of text in lines of at most `width` characters (a longer word is cut).
 std::vector<std::string> Wrap(const std::string& text, int width) {
   std::vector<std::string> lines;
   std::string line;
@@ -36,8 +34,6 @@ std::vector<std::string> Wrap(const std::string& text, int width) {
   if (!line.empty()) lines.push_back(std::move(line));
   return lines;
 }
-
-}  // namespace
 
 std::vector<std::string> NoticeLines(const ScreenUse& use, int term_cols, int term_rows) {
   const std::string need = std::to_string(kScreenCols) + "x" + std::to_string(use.min_rows);

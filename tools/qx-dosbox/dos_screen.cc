@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "host/terminal/size_notice.h"
+
 namespace dosbox {
 namespace {
 
@@ -43,24 +45,6 @@ bool ApplyCursor(DosScreen& s, const std::string& p) {
   return true;
 }
 
-// Words of text in lines of at most width characters.
-std::vector<std::string> Wrapped(std::string_view text, size_t width) {
-  std::vector<std::string> lines;
-  std::string line;
-  while (!text.empty()) {
-    const size_t blank = text.find(' ');
-    std::string_view word = text.substr(0, blank);
-    text.remove_prefix(blank == std::string_view::npos ? text.size() : blank + 1);
-    if (!line.empty() && line.size() + 1 + word.size() > width) {
-      lines.push_back(std::move(line));
-      line.clear();
-    }
-    line += (line.empty() ? "" : " ") + std::string(word.substr(0, width));
-  }
-  if (!line.empty()) lines.push_back(std::move(line));
-  return lines;
-}
-
 void PutText(ShownScreen& shown, int row, int col, std::string_view text, uint8_t attr) {
   for (size_t i = 0; i < text.size() && col + static_cast<int>(i) < kCols; ++i) {
     const size_t at = (static_cast<size_t>(row) * kCols + col + i) * 2;
@@ -88,7 +72,7 @@ void ShowGraphicsNotice(ShownScreen& shown, const DosScreen& s, std::string_view
   };
   int row = (kRows - static_cast<int>(lines.size())) / 2;
   for (const std::string& line : lines) {
-    for (const std::string& part : Wrapped(line, kCols)) {
+    for (const std::string& part : host::Wrap(line, kCols)) {
       PutText(shown, row++, std::max(0, (kCols - static_cast<int>(part.size())) / 2), part, 0x07);
     }
   }

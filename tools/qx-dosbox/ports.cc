@@ -6,8 +6,6 @@ namespace dosbox {
 
 namespace {
 
-constexpr const char* kPorts[] = {"LPT1", "LPT2", "LPT3", "COM1", "COM2", "COM3", "COM4"};
-
 bool Starts(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
@@ -87,7 +85,7 @@ bool ParseRoute(const std::string& port, std::string_view setting, PortRoute& ro
 
 bool ReadPortRoutes(std::vector<PortRoute>& routes, std::string& why) {
   routes.clear();
-  for (const char* port : kPorts) {
+  for (const char* port : kPortNames) {
     const std::string name = std::string("QX_") + port;
     const std::string setting = Setting(name.c_str());
     if (setting.empty()) continue;
@@ -117,6 +115,12 @@ unsigned ComPortsTaken() {
     if (!Setting(name.c_str()).empty()) taken |= 1u << (n - 1);
   }
   return taken;
+}
+
+std::string NullModemSetting(int com, int tcp_port) {
+  return "serial" + std::to_string(com) +
+         "=nullmodem server:127.0.0.1 port:" + std::to_string(tcp_port) +
+         " transparent:1 txdelay:0";
 }
 
 }  // namespace dosbox

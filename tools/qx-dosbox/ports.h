@@ -8,6 +8,10 @@
 
 namespace dosbox {
 
+/// Every port a setting can lead somewhere, in the order they are read and listed.
+inline constexpr const char* kPortNames[] = {"LPT1", "LPT2", "LPT3", "COM1",
+                                             "COM2", "COM3", "COM4"};
+
 /// One port that a setting leads somewhere.
 struct PortRoute {
   enum class Kind { kTcp, kLp, kFile, kSerial };
@@ -35,5 +39,9 @@ bool ReadPortRoutes(std::vector<PortRoute>& routes, std::string& why);
 unsigned ComPortsTaken(const std::vector<PortRoute>& routes);
 /// The same from the environment: a port whose setting cannot be read counts as taken.
 unsigned ComPortsTaken();
+
+/// DOSBox's setting (no line end) that makes COM port `com` a null modem to our listener on
+/// 127.0.0.1 at `tcp_port`, passing every byte as it is and at once.
+std::string NullModemSetting(int com, int tcp_port);
 
 }  // namespace dosbox

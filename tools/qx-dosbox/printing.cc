@@ -185,9 +185,7 @@ std::string SerialConfig(const Printing& p) {
   std::string out;
   for (const PortOutput& o : p.ports) {
     if (!o.route.IsCom()) continue;
-    out += "serial" + std::to_string(o.route.Number()) +
-           "=nullmodem server:127.0.0.1 port:" + std::to_string(o.listen_port) +
-           " transparent:1 txdelay:0\n";
+    out += NullModemSetting(o.route.Number(), o.listen_port) + "\n";
   }
   return out.empty() ? out : "[serial]\n" + out;
 }
@@ -270,7 +268,7 @@ std::string PortOfKeptJob(const std::string& name) {
   const size_t n = sizeof kKeptPrefix - 1;
   if (base.compare(0, n, kKeptPrefix) != 0 || base.size() < n + 4) return {};
   const std::string port = base.substr(n, 4);
-  for (const char* known : {"LPT1", "LPT2", "LPT3", "COM1", "COM2", "COM3", "COM4"}) {
+  for (const char* known : kPortNames) {
     if (port == known) return port;
   }
   return {};

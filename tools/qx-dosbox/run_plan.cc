@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/ascii.h"
 #include "host/dos/start_program.h"
 #include "host/terminal/cp437.h"
 #include "tools/qx-dosbox/short_names.h"
@@ -22,9 +23,7 @@ std::string Trimmed(std::string_view line) {
 std::string SectionName(std::string_view line) {
   std::string t = Trimmed(line);
   if (t.size() < 2 || t.front() != '[' || t.find(']') == std::string::npos) return {};
-  std::string name = t.substr(1, t.find(']') - 1);
-  for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  return name;
+  return host::LowerAscii(std::string_view(t).substr(1, t.find(']') - 1));
 }
 
 }  // namespace
@@ -105,9 +104,8 @@ unsigned ComPortsOfConfig(const UserConfig& user) {
   std::string_view text = user.sections;
   while (!text.empty()) {
     const size_t end = text.find('\n');
-    std::string line = Trimmed(text.substr(0, end));
+    const std::string line = host::LowerAscii(Trimmed(text.substr(0, end)));
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    for (char& c : line) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
     const size_t eq = line.find('=');
     if (line.size() > 7 && line.compare(0, 6, "serial") == 0 && line[6] >= '1' && line[6] <= '4' &&
         eq != std::string::npos && Trimmed(line.substr(7, eq - 7)).empty()) {
@@ -121,14 +119,8 @@ std::string ConfigText(const std::vector<Mount>& mounts, char own_drive, const U
                        const std::string& own_sections) {
   std::string out =
       "# Written by qx-dosbox for one run; additions of your own go in the file named by\n"
-      "# QX_DOSBOX_CONF.\n"
-      "[sdl]\nfullscreen=false\noutput=surface\npriority=normal,normal\n"
-      "[cpu]\ncycles=max\n"
-      "[mixer]\nnosound=true\n"
-      "[midi]\nmpu401=none\nmididevice=none\n"
-      "[sblaster]\nsbtype=none\n"
-      "[gus]\ngus=false\n"
-      "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n";
+      "# QX_DOSBOX_CONF.\n";
+  out += kFixedSettings;
   out += own_sections;
   if (!user.sections.empty()) out += "# From QX_DOSBOX_CONF:\n" + user.sections;
   out += "[autoexec]\n@echo off\n";
@@ -166,7 +158,7 @@ DosEnvironment DosEnvironmentOf(const std::vector<std::string>& host_env) {
     bool takes = true;
     for (char& c : name) {
       takes = takes && c > ' ' && c < 127;
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+      c = host::UpperAscii(c);
     }
     std::string value;
     const char* why = nullptr;

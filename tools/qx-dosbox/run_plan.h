@@ -72,6 +72,16 @@ UserConfig SplitUserConfig(std::string_view text);
 /// 0 for COM1: ports of theirs, which no feature of ours takes.
 unsigned ComPortsOfConfig(const UserConfig& user);
 
+/// The settings every run starts with: a plain window, fast cycles, no sound card of any kind.
+inline constexpr std::string_view kFixedSettings =
+    "[sdl]\nfullscreen=false\noutput=surface\npriority=normal,normal\n"
+    "[cpu]\ncycles=max\n"
+    "[mixer]\nnosound=true\n"
+    "[midi]\nmpu401=none\nmididevice=none\n"
+    "[sblaster]\nsbtype=none\n"
+    "[gus]\ngus=false\n"
+    "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n";
+
 /// The configuration of one run: no sound, fast cycles, sections of qx-dosbox's own (a serial
 /// port), the user's additions, and an autoexec that mounts the drives and runs the start
 /// program from own_drive. Every line that is not the user's is fixed text, letters and

@@ -115,21 +115,17 @@ void ReadSettings(QxDosboxState& s) {
 // The emulator is there to be run. Unasked (no QX_DOS_RUNNER), a DOS program without one
 // cannot be started at all, as DOS says of a program it cannot run.
 bool CheckEmulator(QxDosboxState& s) {
+  if (!InstalledEmulator().empty()) return true;
   const std::string& program = s.emulator[0];
-  const std::string path =
-      program.find('/') == std::string::npos ? host::FindOnPath(program) : program;
-  const int missing =
-      Setting("QX_DOS_RUNNER").empty() ? host::kErrBadFormat : host::kErrFileNotFound;
-  if (path.empty() || (!IsFile(path) && !IsDirectory(path))) {
-    return Fail(s, missing,
-                "the emulator " + program +
-                    " is not there: install Debian's dosbox package, or name one in QX_DOSBOX");
-  }
-  if (!host::IsExecutable(path)) {
+  if (program.find('/') != std::string::npos && (IsFile(program) || IsDirectory(program))) {
     return Fail(s, host::kErrAccessDenied,
                 "the emulator " + program + " (QX_DOSBOX) is no program that can be run");
   }
-  return true;
+  const int missing =
+      Setting("QX_DOS_RUNNER").empty() ? host::kErrBadFormat : host::kErrFileNotFound;
+  return Fail(s, missing,
+              "the emulator " + program +
+                  " is not there: install Debian's dosbox package, or name one in QX_DOSBOX");
 }
 
 // The program and its tail: the exact tail from the suite, else the arguments after the
@@ -277,14 +273,10 @@ bool PlanNamedFiles(QxDosboxState& s) {
     bool exists = false;
     int error = 0;
     if (!s.dos.Resolve(word, path, &exists, &error) || !exists || !IsFile(path) ||
-        !ReadFileFrom(path, 0, head, formats::kDataFileNameOffset + 67)) {
+        !ReadFileFrom(path, 0, head, formats::kDataFileNameEnd)) {
       continue;
     }
-    // A label holds its data file's name at a fixed place (length, then the characters).
-    const size_t at = formats::kDataFileNameOffset;
-    const size_t length = head.size() > at ? static_cast<unsigned char>(head[at]) : 0;
-    if (length == 0 || length > 66 || head.size() < at + 1 + length) continue;
-    std::string data = head.substr(at + 1, length);
+    std::string data(formats::DataFileNameIn(head));
     while (!data.empty() && data.back() == ' ') data.pop_back();
     if (!data.empty() && !reachable(data, "the data file " + data + ", named in " + word + ",")) {
       return false;
@@ -598,7 +590,7 @@ int CheckPorts() {
     return 2;
   }
   int status = 0;
-  for (const char* port : {"LPT1", "LPT2", "LPT3", "COM1", "COM2", "COM3", "COM4"}) {
+  for (const char* port : kPortNames) {
     const PortRoute* route = nullptr;
     for (const PortRoute& r : routes) {
       if (r.port == port) route = &r;

@@ -13,6 +13,7 @@
 #include "host/terminal/tty.h"
 #include "tools/qx-dosbox/dos_programs.h"
 #include "tools/qx-dosbox/emulator.h"
+#include "tools/qx-dosbox/ports.h"
 #include "tools/qx-dosbox/print_io.h"
 #include "tools/qx-dosbox/runner.h"
 
@@ -320,9 +321,7 @@ bool PrepareScreen(QxDosboxState& s, const std::string& own) {
 
 std::string SerialConfig(const ScreenBridge& b) {
   if (b.com == 0) return {};
-  return "[serial]\nserial" + std::to_string(b.com) +
-         "=nullmodem server:127.0.0.1 port:" + std::to_string(b.port) +
-         " transparent:1 txdelay:0 irq:" + std::to_string(b.irq) + "\n";
+  return "[serial]\n" + NullModemSetting(b.com, b.port) + " irq:" + std::to_string(b.irq) + "\n";
 }
 
 int RunOnScreen(QxDosboxState& s, const std::vector<std::string>& argv,

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "host/ascii.h"
+
 namespace dosbox {
 
 namespace {
@@ -41,7 +43,7 @@ bool Is83(std::string_view upper) {
 
 Form FormOf(const std::string& name) {
   Form f;
-  for (char c : name) f.upper += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+  for (char c : name) f.upper += host::UpperAscii(c);
   std::string packed;  // without blanks
   for (char c : f.upper) {
     if (c != ' ') packed += c;

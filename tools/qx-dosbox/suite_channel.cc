@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "host/dos/start_program.h"
 #include "host/os/io.h"
@@ -13,6 +15,27 @@ namespace dosbox {
 using host::kErrorFdVariable;
 using host::kKeysVariable;
 using host::kTailVariable;
+
+namespace {
+
+// The key codes QX_DOS_KEYS holds (two hex digits each); what is not two hex digits ends them.
+std::vector<int> KeyCodesOfText(std::string_view text) {
+  auto digit = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  std::vector<int> codes;
+  for (size_t i = 0; i + 1 < text.size(); i += 2) {
+    const int high = digit(text[i]), low = digit(text[i + 1]);
+    if (high < 0 || low < 0) break;
+    codes.push_back(high * 16 + low);
+  }
+  return codes;
+}
+
+}  // namespace
 
 RunnerChannel TakeRunnerChannel() {
   RunnerChannel channel;
@@ -29,7 +52,7 @@ RunnerChannel TakeRunnerChannel() {
       fcntl(channel.error_fd, F_SETFD, FD_CLOEXEC);
     }
   }
-  if (const char* keys = getenv(kKeysVariable)) channel.keys = host::KeyCodesOfText(keys);
+  if (const char* keys = getenv(kKeysVariable)) channel.keys = KeyCodesOfText(keys);
   unsetenv(kTailVariable);
   unsetenv(kErrorFdVariable);
   unsetenv(kKeysVariable);
